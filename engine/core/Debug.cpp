@@ -1,0 +1,45 @@
+#include "engine/core/Debug.h"
+
+#include <cstdio>
+#include <map>
+
+#include "engine/core/Errors.h"
+
+namespace engine {
+namespace {
+struct LogState {
+    std::map<int, Debug::Listener> listeners;
+    int nextId = 1;
+    bool echo = true;
+};
+LogState& State() {
+    static LogState state;
+    return state;
+}
+void Emit(bool error, std::string_view text) {
+    LogState& s = State();
+    LogLine line{error, std::string(text)};
+    if (s.echo) std::fprintf(stderr, "%s%s\n", error ? "[error] " : "", line.text.c_str());
+    // Copy: a listener may remove itself while being told.
+    auto listeners = s.listeners;
+    for (auto& [id, fn] : listeners) fn(line);
+}
+}  // namespace
+
+void Debug::Log(std::string_view text) { Emit(false, text); }
+void Debug::LogError(std::string_view text) { Emit(true, text); }
+int Debug::AddListener(Listener listener) {
+    LogState& s = State();
+    int id = s.nextId++;
+    s.listeners[id] = std::move(listener);
+    return id;
+}
+void Debug::RemoveListener(int id) { State().listeners.erase(id); }
+void Debug::SetEcho(bool echo) { State().echo = echo; }
+
+std::string DescribeException(const std::exception& e) {
+    if (auto* ee = dynamic_cast<const EngineError*>(&e)) return std::string(ee->Kind()) + ": " + e.what();
+    return std::string("Exception: ") + e.what();
+}
+
+}  // namespace engine
