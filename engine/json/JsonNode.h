@@ -1,0 +1,141 @@
+#pragma once
+// A lenient JSON value for the word list, the web service and session records.
+//
+// Reading never fails:
+// - A missing member or index reads as an empty node (IsNull() true, Count() 0, every As*() its
+//   zero value), so chains such as node["a"]["b"][3] are always safe.
+// - AsString(): a string as is; a number as its JSON text ("5", "2.5"); a boolean as "true" or
+//   "false"; null, empty, object and array as "".
+// - AsDouble()/AsFloat()/AsInt(): a number as is (AsInt truncates toward zero and clamps to the int
+//   range); a string holding a plain decimal number (white space around it allowed, e.g. " 12",
+//   "-3.5e2") as that number; true as 1, false as 0; anything else, NaN included, as 0.
+// - AsBool(): a boolean as is; a string that reads "true" or "false" (any case, white space around
+//   it allowed) as that value, any other string as whether it holds a non-zero number; a number as
+//   whether it is non-zero; null, empty, object and array as false.
+//
+// Nodes are values: copying is cheap (children share the parsed tree until one of them changes) and
+// changing a copy never changes the original or the node it was read from. Objects keep their
+// members in written order, for iteration and for Dump().
+
+#include <concepts>
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+struct JsonParseResult;
+
+class JsonNode {
+  public:
+    using Json = nlohmann::ordered_json;
+
+    JsonNode() = default;
+    JsonNode(std::nullptr_t) {}
+    JsonNode(bool value);
+    JsonNode(double value);
+    // Single floats are kept as their shortest text of up to 7 significant digits, so 1/15.f
+    // writes as 0.06666667 rather than 0.06666667014360428.
+    JsonNode(float value);
+    template <std::integral T>
+    requires(!std::same_as<T, bool>) JsonNode(T value) : JsonNode(Json(value)) {}
+    JsonNode(const char* value);
+    JsonNode(std::string_view value);
+    JsonNode(const std::string& value);
+    explicit JsonNode(Json value);
+
+    static JsonNode Object();
+    static JsonNode Array();
+    static JsonParseResult Parse(std::string_view text);
+
+    bool IsNull() const { return value_ == nullptr || value_->is_null(); }
+    bool IsObject() const { return value_ != nullptr && value_->is_object(); }
+    bool IsArray() const { return value_ != nullptr && value_->is_array(); }
+    bool IsString() const { return value_ != nullptr && value_->is_string(); }
+    bool IsNumber() const { return value_ != nullptr && value_->is_number(); }
+    bool IsBool() const { return value_ != nullptr && value_->is_boolean(); }
+
+    std::string AsString() const;
+    int AsInt() const;
+    float AsFloat() const;
+    double AsDouble() const;
+    bool AsBool() const;
+
+    // Members of an object or items of an array; 0 for everything else.
+    std::size_t Count() const;
+    // Member names of an object in written order; empty for everything else.
+    std::vector<std::string> Keys() const;
+    bool HasKey(std::string_view key) const;
+
+    JsonNode operator[](std::string_view key) const;
+    JsonNode operator[](const char* key) const { return (*this)[std::string_view(key)]; }
+    JsonNode operator[](const std::string& key) const { return (*this)[std::string_view(key)]; }
+    JsonNode operator[](int index) const;
+
+    // Member name and value pairs of an object in written order (empty for everything else).
+    std::vector<std::pair<std::string, JsonNode>> Members() const;
+
+    // Iterates the values of an array or object in written order; nothing for other nodes.
+    class Iterator {
+      public:
+        JsonNode operator*() const;
+        Iterator& operator++() {
+            ++it_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return it_ == other.it_; }
+
+      private:
+        friend class JsonNode;
+        Iterator(std::shared_ptr<Json> owner, Json::const_iterator it)
+            : owner_(std::move(owner)), it_(it) {}
+        std::shared_ptr<Json> owner_;
+        Json::const_iterator it_;
+    };
+    Iterator begin() const;
+    Iterator end() const;
+
+    // Sets a member; an empty or null node becomes an object first. On an array or a scalar the
+    // call is refused with an error line, because replacing the value would silently lose it.
+    void Set(std::string_view key, const JsonNode& value);
+    // Appends an item; an empty or null node becomes an array first. Refused like Set otherwise.
+    void Add(const JsonNode& value);
+    // Removes a member if present.
+    void Remove(std::string_view key);
+
+    // Compact JSON text; an empty node writes as null. Invalid UTF-8 in strings is replaced by
+    // U+FFFD rather than failing the whole document.
+    std::string Dump() const;
+
+    const Json* Raw() const { return value_; }
+
+  private:
+    JsonNode(std::shared_ptr<Json> owner, const Json* value)
+        : owner_(std::move(owner)), value_(value) {}
+    Json& Mutable();
+
+    // owner_ keeps the tree alive; value_ points into it (null for an empty node).
+    std::shared_ptr<Json> owner_;
+    const Json* value_ = nullptr;
+};
+
+struct JsonParseResult {
+    enum Kind {
+        // Blank text, or text that is not JSON and does not start with '{' or '[' (for example
+        // an HTML error page).
+        Empty,
+        // The text is one JSON value.
+        Value,
+        // The text starts like an object or array but the parser rejects it; error says why.
+        Rejected,
+    };
+    Kind kind = Empty;
+    JsonNode node;
+    std::string error;
+};
+
+}  // namespace engine

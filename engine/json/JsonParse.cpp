@@ -1,0 +1,66 @@
+// JsonNode::Parse: tells blank or non-JSON text apart from JSON the parser rejects, and keeps
+// nesting within what the recursive writer and copier can handle.
+#include <string>
+
+#include "engine/json/JsonNode.h"
+
+namespace engine {
+namespace {
+constexpr int kMaxDepth = 512;
+
+// Deepest bracket nesting outside strings; stops counting once past the limit.
+int NestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > deepest) deepest = depth;
+            if (deepest > kMaxDepth) break;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+char FirstNonSpace(std::string_view text) {
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return c;
+    return '\0';
+}
+}  // namespace
+
+JsonParseResult JsonNode::Parse(std::string_view text) {
+    JsonParseResult result;
+    char first = FirstNonSpace(text);
+    if (first == '\0') return result;
+    bool looksStructured = first == '{' || first == '[';
+    if (looksStructured && NestingDepth(text) > kMaxDepth) {
+        result.kind = JsonParseResult::Rejected;
+        result.error = "JSON nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        return result;
+    }
+    try {
+        result.node = JsonNode(Json::parse(text.begin(), text.end()));
+        result.kind = JsonParseResult::Value;
+    } catch (const Json::parse_error& e) {
+        if (looksStructured) {
+            result.kind = JsonParseResult::Rejected;
+            result.error = e.what();
+        }
+    }
+    return result;
+}
+
+}  // namespace engine

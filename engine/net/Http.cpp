@@ -1,0 +1,161 @@
+#include "engine/net/Http.h"
+
+#include <cctype>
+#include <map>
+
+#include "engine/core/Debug.h"
+#include "engine/net/HttpTransfer.h"
+
+namespace engine {
+namespace {
+class Multi {
+  public:
+    Multi() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi_ = curl_multi_init();
+        if (!multi_) Debug::LogError("[Http] cannot start the HTTP client");
+    }
+    ~Multi() {
+        for (auto& [easy, transfer] : running_)
+            curl_multi_remove_handle(multi_, easy);
+        running_.clear();
+        if (multi_) curl_multi_cleanup(multi_);
+    }
+
+    std::shared_ptr<HttpRequest> Start(std::unique_ptr<HttpTransfer> transfer) {
+        auto request = transfer->request;
+        if (request->isDone()) return request;
+        if (!multi_ || curl_multi_add_handle(multi_, transfer->easy) != CURLM_OK) {
+            transfer->Fail("cannot start the request");
+            return request;
+        }
+        CURL* easy = transfer->easy;
+        running_[easy] = std::move(transfer);
+        return request;
+    }
+
+    void Poll() {
+        if (!multi_ || running_.empty()) return;
+        int stillRunning = 0;
+        curl_multi_perform(multi_, &stillRunning);
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi_, &queued)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            // The message dies with remove_handle, so its fields are copied first.
+            CURL* easy = msg->easy_handle;
+            CURLcode result = msg->data.result;
+            auto it = running_.find(easy);
+            if (it == running_.end()) continue;
+            curl_multi_remove_handle(multi_, easy);
+            auto transfer = std::move(it->second);
+            running_.erase(it);
+            transfer->Finish(result);
+        }
+    }
+
+    void Wait(int timeoutMs) {
+        if (!multi_ || running_.empty()) return;
+        curl_multi_poll(multi_, nullptr, 0, timeoutMs, nullptr);
+    }
+
+    void CancelAll() {
+        auto running = std::move(running_);
+        running_.clear();
+        for (auto& [easy, transfer] : running) {
+            curl_multi_remove_handle(multi_, easy);
+            transfer->Fail("cancelled");
+        }
+    }
+
+    std::size_t Running() const { return running_.size(); }
+
+    long connectSeconds = 15;
+    long stallSeconds = 30;
+
+  private:
+    CURLM* multi_ = nullptr;
+    std::map<CURL*, std::unique_ptr<HttpTransfer>> running_;
+};
+
+Multi& TheMulti() {
+    static Multi multi;
+    return multi;
+}
+
+std::unique_ptr<HttpTransfer> NewTransfer(const std::string& url) {
+    Multi& m = TheMulti();
+    return HttpTransfer::Create(url, m.connectSeconds, m.stallSeconds);
+}
+}  // namespace
+
+std::shared_ptr<HttpRequest> Http::Get(const std::string& url) {
+    return TheMulti().Start(NewTransfer(url));
+}
+
+std::shared_ptr<HttpRequest> Http::Download(const std::string& url,
+                                            const std::string& destinationPath) {
+    auto transfer = NewTransfer(url);
+    if (!transfer->request->isDone()) transfer->StreamInto(destinationPath);
+    return TheMulti().Start(std::move(transfer));
+}
+
+std::shared_ptr<HttpRequest> Http::Post(const std::string& url, std::string body,
+                                        const HttpHeaders& headers) {
+    auto transfer = NewTransfer(url);
+    if (!transfer->request->isDone())
+        transfer->SetPost(std::move(body), headers, "application/octet-stream");
+    return TheMulti().Start(std::move(transfer));
+}
+
+std::shared_ptr<HttpRequest> Http::PostForm(const std::string& url, const HttpFormFields& fields) {
+    auto transfer = NewTransfer(url);
+    if (!transfer->request->isDone())
+        transfer->SetPost(EncodeForm(fields), {}, "application/x-www-form-urlencoded");
+    return TheMulti().Start(std::move(transfer));
+}
+
+std::string Http::EncodeForm(const HttpFormFields& fields) {
+    // Every byte outside A-Z a-z 0-9 - . _ ~ is percent-encoded, so "&", "=", "+" and spaces in
+    // names or values arrive as written.
+    auto escape = [](const std::string& text) {
+        static const char kDigits[] = "0123456789ABCDEF";
+        std::string out;
+        for (unsigned char c : text) {
+            if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+                out.push_back(static_cast<char>(c));
+            } else {
+                out.push_back('%');
+                out.push_back(kDigits[c >> 4]);
+                out.push_back(kDigits[c & 0x0f]);
+            }
+        }
+        return out;
+    };
+    std::string encoded;
+    for (const auto& [name, value] : fields) {
+        if (!encoded.empty()) encoded.push_back('&');
+        encoded += escape(name) + "=" + escape(value);
+    }
+    return encoded;
+}
+
+void Http::Poll() {
+    TheMulti().Poll();
+}
+void Http::Wait(int timeoutMs) {
+    TheMulti().Wait(timeoutMs);
+}
+std::size_t Http::Running() {
+    return TheMulti().Running();
+}
+void Http::CancelAll() {
+    TheMulti().CancelAll();
+}
+
+void Http::SetTimeouts(long connectSeconds, long stallSeconds) {
+    Multi& m = TheMulti();
+    m.connectSeconds = connectSeconds;
+    m.stallSeconds = stallSeconds;
+}
+
+}  // namespace engine

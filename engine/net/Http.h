@@ -1,0 +1,56 @@
+#pragma once
+// HTTP(S) and file:// requests on libcurl's non-blocking interface. Requests start at once and
+// advance only in Poll(), which the engine calls once per frame, so nothing ever blocks the frame;
+// a routine waits with co_await engine::WaitUntil([r] { return r->isDone(); }).
+//
+// TLS peers and host names are always verified. A request fails (never hangs) when connecting takes
+// longer than the connect time-out or when no byte moves for the stall time-out. Redirects are
+// followed between http and https only. Several requests may run at once.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/net/HttpRequest.h"
+
+namespace engine {
+
+// Name and value pairs, sent in this order.
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+using HttpFormFields = std::vector<std::pair<std::string, std::string>>;
+
+class Http {
+  public:
+    // GET of a text body.
+    static std::shared_ptr<HttpRequest> Get(const std::string& url);
+    // GET streamed into a temporary file beside destinationPath, renamed over it only when the
+    // request succeeded; otherwise the temporary file is removed and destinationPath is untouched.
+    static std::shared_ptr<HttpRequest> Download(const std::string& url,
+                                                 const std::string& destinationPath);
+    // POST of body with the given headers ("Content-Type: application/octet-stream" unless one of
+    // them sets it). A header name or value that could split the header block is refused.
+    static std::shared_ptr<HttpRequest> Post(const std::string& url, std::string body,
+                                             const HttpHeaders& headers = {});
+    // POST of URL-encoded fields (application/x-www-form-urlencoded), names and values escaped.
+    static std::shared_ptr<HttpRequest> PostForm(const std::string& url,
+                                                 const HttpFormFields& fields);
+
+    // Advances every running request without blocking and finishes those that are done.
+    static void Poll();
+    // Waits up to timeoutMs for network activity on the running requests (for tests and tools
+    // that loop on Poll outside the frame loop); returns at once when nothing runs.
+    static void Wait(int timeoutMs);
+    // Number of requests still running.
+    static std::size_t Running();
+    // Ends every running request as failed ("cancelled"); their temporary files are removed.
+    static void CancelAll();
+
+    // Seconds to connect, and seconds without any byte moving before a request fails.
+    static void SetTimeouts(long connectSeconds, long stallSeconds);
+
+    // The URL-encoded text of fields, as PostForm sends it.
+    static std::string EncodeForm(const HttpFormFields& fields);
+};
+
+}  // namespace engine
