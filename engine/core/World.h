@@ -1,0 +1,152 @@
+#pragma once
+// The world: owner of every object and component, the frame loop, the clock, routines, scenes and the
+// installed subsystems. One world is current at a time (the app's, or a test's).
+//
+// One frame, Step(elapsed): fixed steps of 0.02 s as the elapsed time calls for (each: subsystems'
+// FixedStep = physics and triggers, FixedUpdate, routines waiting for the fixed step) -> pointer
+// events -> Start of new components -> Update -> routines (next-frame and timed waits) -> LateUpdate
+// -> draw -> end-of-frame routines -> destroys -> scene load.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Subsystem.h"
+
+namespace engine {
+
+struct RoutineState {
+    Routine::Handle root;
+    Ref<Component> owner;
+    bool hasOwner = false;
+    bool running = false;  // being resumed right now
+    bool finished = false;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Throws NullReference when no world exists.
+    static World& Current();
+    static bool Exists();
+
+    // Advances the clock by elapsedSeconds of real time and runs one frame.
+    void Step(double elapsedSeconds);
+    long frameCount() const { return frameCount_; }
+    long fixedSteps() const { return fixedStepCount_; }
+
+    // Installs (once) and returns the subsystem of type T.
+    template <class T>
+    T& GetSubsystem() {
+        auto key = std::type_index(typeid(T));
+        auto it = subsystemsByType_.find(key);
+        if (it != subsystemsByType_.end()) return static_cast<T&>(*it->second);
+        auto owned = std::make_unique<T>();
+        T& ref = *owned;
+        AddSubsystem(key, std::move(owned));
+        return ref;
+    }
+    template <class T>
+    T* FindSubsystem() {
+        auto it = subsystemsByType_.find(std::type_index(typeid(T)));
+        return it == subsystemsByType_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    template <class T>
+    Ref<T> FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : components_)
+            if (c && (includeInactive || c->isActiveAndEnabled()))
+                if (dynamic_cast<T*>(c)) return c->self<T>();
+        return {};
+    }
+    template <class T>
+    std::vector<Ref<T>> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<Ref<T>> out;
+        for (Component* c : components_)
+            if (c && (includeInactive || c->isActiveAndEnabled()))
+                if (dynamic_cast<T*>(c)) out.push_back(c->self<T>());
+        return out;
+    }
+    // Every live object, in creation order.
+    std::vector<Ref<GameObject>> Objects() const;
+    size_t ObjectCount() const { return objects_.size(); }
+
+    // A routine with no owner component (lives until it ends or the world goes).
+    RoutineHandle StartRoutine(Routine routine);
+
+    // Runs fn, logging any exception as an error line instead of letting it escape.
+    static void Guard(const std::function<void()>& fn);
+
+    // Removes every object, persistent ones too.
+    void Clear();
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    friend class SceneManager;
+    friend struct Time;
+    friend void Destroy(const Ref<GameObject>&);
+    friend void Destroy(const Ref<Component>&);
+    friend void DestroyImmediate(const Ref<GameObject>&);
+    friend void DestroyImmediate(const Ref<Component>&);
+    friend void DontDestroyOnLoad(const Ref<GameObject>&);
+    friend class RoutineHandle;
+
+    enum class Phase { Fixed, Frame, EndOfFrame };
+
+    void AddSubsystem(std::type_index key, std::unique_ptr<Subsystem> subsystem);
+    GameObject& Adopt(std::unique_ptr<GameObject> object);
+    void Register(Component* c) { components_.push_back(c); }
+    void Unregister(Component* c);
+    void DestroyObjectNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void RunStarts();
+    template <class F>
+    void ForEachLiveComponent(F&& f);
+    RoutineHandle Launch(Routine routine, Ref<Component> owner, bool hasOwner, GameObject* object);
+    void StopRoutinesOf(const Component* owner);
+    void StepRoutines(Phase phase);
+    bool Ready(const WaitState& w, Phase phase) const;
+    bool Advance(Routine::Handle h, Phase phase);  // true when the routine ended
+    void FinishRoutine(RoutineState& state);
+    void FlushDestroys();
+    void LoadPendingScene();
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // registry in creation order; null where removed
+    bool compactComponents_ = false;
+    std::vector<Ref<GameObject>> pendingObjectDestroys_;
+    std::vector<Ref<Component>> pendingComponentDestroys_;
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+    std::map<std::type_index, std::unique_ptr<Subsystem>> subsystemsByType_;
+    std::vector<Subsystem*> subsystems_;  // by order()
+
+    // Clock.
+    double time_ = 0, deltaTime_ = 0, fixedTime_ = 0, unscaledTime_ = 0, realtime_ = 0;
+    double timeScale_ = 1;
+    long frameCount_ = 0;
+    long fixedStepCount_ = 0;
+    bool inFixedStep_ = false;
+
+    // Scenes.
+    std::string activeScene_;
+    std::string pendingScene_;
+    std::map<int, SceneManager::Listener> sceneListeners_;
+    int nextListenerId_ = 1;
+
+    World* previous_ = nullptr;
+};
+
+}  // namespace engine
