@@ -75,14 +75,22 @@ JsonNode JsonNode::Iterator::operator*() const {
     return JsonNode(owner_, &*it_);
 }
 
+// Scalars and empty nodes iterate over nothing; the library would iterate a scalar as itself.
+namespace {
+const JsonNode::Json& NoChildren() {
+    static const JsonNode::Json empty = JsonNode::Json::array();
+    return empty;
+}
+}  // namespace
+
 JsonNode::Iterator JsonNode::begin() const {
     if (IsObject() || IsArray()) return Iterator(owner_, value_->cbegin());
-    return Iterator(nullptr, Json::const_iterator());
+    return Iterator(nullptr, NoChildren().cbegin());
 }
 
 JsonNode::Iterator JsonNode::end() const {
     if (IsObject() || IsArray()) return Iterator(owner_, value_->cend());
-    return Iterator(nullptr, Json::const_iterator());
+    return Iterator(nullptr, NoChildren().cend());
 }
 
 JsonNode::Json& JsonNode::Mutable() {
