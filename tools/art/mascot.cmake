@@ -1,0 +1,41 @@
+# Draws one pose of the mascot by stacking the parts its line in the pose list names.
+#   -DPOSE=Zibbo_Wave -DPOSES=poses.txt -DPARTS_DIR=parts -DOUT=Zibbo_Wave.png -DWORK_DIR=dir
+#   -DRSVG=rsvg-convert
+# The assembled SVG stays in WORK_DIR: the first-run video draws the mascot from it at a larger size.
+foreach(var POSE POSES PARTS_DIR OUT WORK_DIR RSVG)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "mascot.cmake: -D${var}=... is missing")
+  endif()
+endforeach()
+
+file(STRINGS "${POSES}" lines REGEX "^[^#].*:")
+set(parts "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([^:]+):(.*)$" AND CMAKE_MATCH_1 STREQUAL POSE)
+    string(STRIP "${CMAKE_MATCH_2}" parts)
+  endif()
+endforeach()
+if(parts STREQUAL "")
+  message(FATAL_ERROR "mascot.cmake: pose '${POSE}' has no line in ${POSES}")
+endif()
+separate_arguments(parts UNIX_COMMAND "${parts}")
+
+set(svg "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"320\" height=\"380\" viewBox=\"0 0 320 380\">\n")
+foreach(part IN LISTS parts)
+  set(file "${PARTS_DIR}/${part}.svg")
+  if(NOT EXISTS "${file}")
+    message(FATAL_ERROR "mascot.cmake: pose '${POSE}' names the part '${part}', but ${file} does not exist")
+  endif()
+  file(READ "${file}" body)
+  string(APPEND svg "${body}")
+endforeach()
+string(APPEND svg "</svg>\n")
+
+file(MAKE_DIRECTORY "${WORK_DIR}")
+file(WRITE "${WORK_DIR}/${POSE}.svg" "${svg}")
+get_filename_component(out_dir "${OUT}" DIRECTORY)
+file(MAKE_DIRECTORY "${out_dir}")
+execute_process(COMMAND "${RSVG}" -o "${OUT}" "${WORK_DIR}/${POSE}.svg" RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "mascot.cmake: rsvg-convert failed for '${POSE}': ${err}")
+endif()
