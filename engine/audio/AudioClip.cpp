@@ -1,0 +1,97 @@
+#include "engine/audio/AudioClip.h"
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+uint32_t le32(const std::string& b, size_t at) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
+           (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8) |
+           (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16) |
+           (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24);
+}
+uint16_t le16(const std::string& b, size_t at) {
+    return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
+}
+
+bool ReadWav(const std::string& b, long& samples, int& channels, int& frequency) {
+    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return false;
+    int bits = 0;
+    bool haveFormat = false;
+    size_t at = 12;
+    while (at + 8 <= b.size()) {
+        uint32_t size = le32(b, at + 4);
+        if (b.compare(at, 4, "fmt ") == 0 && at + 8 + 16 <= b.size()) {
+            channels = le16(b, at + 10);
+            frequency = static_cast<int>(le32(b, at + 12));
+            bits = le16(b, at + 22);
+            haveFormat = true;
+        } else if (b.compare(at, 4, "data") == 0) {
+            if (!haveFormat || channels <= 0 || bits <= 0) return false;
+            // A streamed WAV may leave the size unset; count what is there.
+            uint64_t available = b.size() - (at + 8);
+            uint64_t bytes = size == 0xFFFFFFFFu || size > available ? available : size;
+            samples = static_cast<long>(bytes / (static_cast<uint64_t>(channels) * (static_cast<uint64_t>(bits) / 8)));
+            return frequency > 0;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return false;
+}
+
+bool ReadOgg(const std::string& b, long& samples, int& channels, int& frequency) {
+    if (b.size() < 58 || b.compare(0, 4, "OggS") != 0) return false;
+    // The first page holds the identification header: "\x01vorbis", version, channels, rate.
+    size_t segments = static_cast<unsigned char>(b[26]);
+    size_t packet = 27 + segments;
+    if (packet + 16 > b.size() || b[packet] != 1 || b.compare(packet + 1, 6, "vorbis") != 0) return false;
+    channels = static_cast<unsigned char>(b[packet + 11]);
+    frequency = static_cast<int>(le32(b, packet + 12));
+    // The last page's granule position is the number of samples per channel.
+    size_t last = b.rfind("OggS");
+    if (last == std::string::npos || last + 14 > b.size()) return false;
+    uint64_t granule = 0;
+    for (int i = 7; i >= 0; --i) granule = (granule << 8) | static_cast<unsigned char>(b[last + 6 + static_cast<size_t>(i)]);
+    samples = static_cast<long>(granule);
+    return channels > 0 && frequency > 0;
+}
+}  // namespace
+
+bool ReadAudioInfo(const std::string& bytes, long& samples, int& channels, int& frequency) {
+    return ReadWav(bytes, samples, channels, frequency) || ReadOgg(bytes, samples, channels, frequency);
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromBytes(const std::string& name, std::shared_ptr<const std::string> bytes) {
+    if (!bytes) return nullptr;
+    auto c = std::make_shared<AudioClip>();
+    if (!ReadAudioInfo(*bytes, c->samples, c->channels, c->frequency)) return nullptr;
+    c->name = name;
+    c->sourceBytes = std::move(bytes);
+    return c;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromFile(const std::string& name, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    auto c = FromBytes(name, std::make_shared<const std::string>(ss.str()));
+    if (c) c->sourcePath = path;
+    return c;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Create(const std::string& name, long samples, int channels, int frequency) {
+    auto c = std::make_shared<AudioClip>();
+    c->name = name;
+    c->samples = samples;
+    c->channels = channels;
+    c->frequency = frequency;
+    c->silent = true;
+    return c;
+}
+
+}  // namespace engine
