@@ -1,0 +1,78 @@
+#include "engine/storage/Files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/engine/storage/TempFolder.h"
+#include "tests/support/LogCapture.h"
+
+namespace engine {
+namespace {
+
+std::size_t EntriesIn(const std::string& folder) {
+    std::size_t n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder))
+        ++n;
+    return n;
+}
+
+TEST(FilesTest, WriteAtomicReplacesTheFileOwnerOnlyAndLeavesNoTemporaryFile) {
+    velto::test::TempFolder dir;
+    std::string path = dir / "data.bin";
+    ASSERT_TRUE(Files::WriteAtomic(path, "first"));
+    ASSERT_TRUE(Files::WriteAtomic(path, std::string("sec\0nd", 6)));
+    EXPECT_EQ(Files::ReadAll(path), std::string("sec\0nd", 6));
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(FilesTest, FailedWriteKeepsTheOldContentAndSaysWhy) {
+    velto::test::TempFolder dir;
+    std::string path = dir / "occupied";
+    std::filesystem::create_directory(path);  // a rename cannot replace a folder
+    velto::test::LogCapture log;
+    EXPECT_FALSE(Files::WriteAtomic(path, "x"));
+    EXPECT_FALSE(Files::WriteAtomic(dir / "missing/file", "x"));
+    EXPECT_EQ(log.errors().size(), 2u) << log.All();
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+TEST(FilesTest, ReadAllAndExists) {
+    velto::test::TempFolder dir;
+    EXPECT_FALSE(Files::ReadAll(dir / "none").has_value());
+    EXPECT_FALSE(Files::Exists(dir / "none"));
+    ASSERT_TRUE(Files::WriteAtomic(dir / "empty", ""));
+    EXPECT_TRUE(Files::Exists(dir / "empty"));
+    EXPECT_EQ(Files::ReadAll(dir / "empty"), std::string());
+}
+
+TEST(FilesTest, PrivateDataPathFollowsXdgAndCanBeOverridden) {
+    velto::test::TempFolder dir;
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    std::string saved = oldXdg ? oldXdg : "";
+    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    Files::SetPrivateDataPath("");
+    EXPECT_EQ(Files::PrivateDataPath(), dir / "velto");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "velto"));
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "velto").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    Files::SetPrivateDataPath(dir / "custom/deeper");
+    EXPECT_EQ(Files::PrivateDataPath(), dir / "custom/deeper");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "custom/deeper"));
+    Files::SetPrivateDataPath("");
+    if (oldXdg)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
+}  // namespace engine
