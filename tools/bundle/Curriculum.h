@@ -1,0 +1,35 @@
+#pragma once
+// The teacher's curriculum as the bundle tool holds it between reading the source and writing
+// the word list: phases, their game start buttons and the words of each button.
+
+#include <string>
+#include <vector>
+
+namespace velto::bundle {
+
+struct CurriculumWord {
+    std::string text;                 // as written; also the asset name of picture and recording
+    std::vector<std::string> sounds;  // entries in reading order, split digraphs as "a*k*e"
+    bool alien = false;
+    std::string picture;  // emoji text of the picture, empty when the word has none
+    std::string say;      // espeak input replacing the written word, empty to speak the text
+    int line = 0;         // source line, for messages
+};
+
+struct CurriculumButton {
+    std::vector<std::string> spellings;  // "ai", "ay", "a_e"
+    std::string key;                     // spellings joined with "-", every "_" written "?"
+    std::vector<CurriculumWord> words;   // real and alien words in source order
+    int line = 0;
+};
+
+struct CurriculumPhase {
+    int number = 0;
+    std::vector<CurriculumButton> buttons;
+};
+
+struct Curriculum {
+    std::vector<CurriculumPhase> phases;
+};
+
+}  // namespace velto::bundle

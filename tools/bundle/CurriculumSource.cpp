@@ -1,0 +1,114 @@
+#include "tools/bundle/CurriculumSource.h"
+
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "tools/bundle/SoundEntries.h"
+
+namespace velto::bundle {
+namespace {
+
+std::vector<std::string> Tokens(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> tokens;
+    std::string token;
+    while (in >> token)
+        tokens.push_back(token);
+    return tokens;
+}
+
+class Reader {
+  public:
+    explicit Reader(const std::string& fileName) : fileName_(fileName) {}
+
+    void Line(const std::string& raw, int number) {
+        line_ = number;
+        std::string text = raw.substr(0, raw.find('#'));
+        std::vector<std::string> tokens = Tokens(text);
+        if (tokens.empty()) return;
+        if (tokens[0] == "phase") return Phase(tokens);
+        if (tokens[0] == "sound") return Sound(tokens);
+        if (tokens[0] == "alien") return Word({tokens.begin() + 1, tokens.end()}, true);
+        Word(tokens, false);
+    }
+
+    Curriculum Take() { return std::move(result_); }
+
+  private:
+    [[noreturn]] void Fail(const std::string& message) const {
+        throw std::runtime_error(fileName_ + ":" + std::to_string(line_) + ": " + message);
+    }
+
+    void Phase(const std::vector<std::string>& tokens) {
+        if (tokens.size() != 2) Fail("expected \"phase NUMBER\"");
+        int number = 0;
+        try {
+            size_t used = 0;
+            number = std::stoi(tokens[1], &used);
+            if (used != tokens[1].size())
+                Fail("phase number \"" + tokens[1] + "\" is not a number");
+        } catch (const std::logic_error&) {
+            Fail("phase number \"" + tokens[1] + "\" is not a number");
+        }
+        if (number < 1) Fail("phase number must be 1 or more");
+        for (const CurriculumPhase& p : result_.phases)
+            if (p.number == number) Fail("phase " + tokens[1] + " appears twice");
+        result_.phases.push_back({number, {}});
+    }
+
+    void Sound(const std::vector<std::string>& tokens) {
+        if (result_.phases.empty()) Fail("\"sound\" before the first \"phase\"");
+        if (tokens.size() < 2) Fail("expected \"sound SPELLING...\"");
+        CurriculumButton button;
+        button.spellings.assign(tokens.begin() + 1, tokens.end());
+        button.key = SoundKey(button.spellings);
+        button.line = line_;
+        for (const CurriculumButton& b : result_.phases.back().buttons)
+            if (b.key == button.key)
+                Fail("sound \"" + button.key + "\" appears twice in the phase");
+        result_.phases.back().buttons.push_back(std::move(button));
+    }
+
+    void Word(const std::vector<std::string>& tokens, bool alien) {
+        if (result_.phases.empty() || result_.phases.back().buttons.empty())
+            Fail("word before the first \"sound\"");
+        if (tokens.size() < 2) Fail("expected \"WORD SOUNDS\", for example \"ship sh,i,p\"");
+        CurriculumWord word;
+        word.text = tokens[0];
+        word.sounds = SplitEntries(tokens[1]);
+        word.alien = alien;
+        word.line = line_;
+        for (size_t i = 2; i < tokens.size(); ++i) {
+            const std::string& option = tokens[i];
+            if (option.rfind("picture:", 0) == 0 && !alien) {
+                word.picture = option.substr(8);
+                if (word.picture.empty()) Fail("\"picture:\" needs an emoji");
+            } else if (option.rfind("say:", 0) == 0) {
+                word.say = option.substr(4);
+                if (word.say.empty()) Fail("\"say:\" needs espeak input");
+            } else {
+                Fail("unknown option \"" + option + "\"" +
+                     (alien ? " (alien words have no picture)" : ""));
+            }
+        }
+        result_.phases.back().buttons.back().words.push_back(std::move(word));
+    }
+
+    std::string fileName_;
+    int line_ = 0;
+    Curriculum result_;
+};
+
+}  // namespace
+
+Curriculum ParseCurriculum(std::istream& in, const std::string& fileName) {
+    Reader reader(fileName);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line))
+        reader.Line(line, ++number);
+    return reader.Take();
+}
+
+}  // namespace velto::bundle

@@ -1,0 +1,59 @@
+#include "tools/bundle/WordListJson.h"
+
+#include <string>
+
+#include "tools/bundle/SoundEntries.h"
+
+namespace velto::bundle {
+namespace {
+
+nlohmann::ordered_json Record(const CurriculumWord& word) {
+    std::string sounds;
+    for (const std::string& entry : word.sounds) {
+        if (!sounds.empty()) sounds += ',';
+        sounds += entry;
+    }
+    nlohmann::ordered_json audio = nlohmann::ordered_json::array();
+    for (const std::string& spelling : SpokenSpellings(word.sounds))
+        audio.push_back(SoundRecordingName(spelling));
+    nlohmann::ordered_json record;
+    record["word"] = word.text;
+    record["sounds"] = sounds;
+    record["sounds_audio"] = audio;
+    record["alien"] = word.alien;
+    record["has_image"] = !word.picture.empty();
+    return record;
+}
+
+}  // namespace
+
+nlohmann::ordered_json BuildWordList(const Curriculum& curriculum) {
+    nlohmann::ordered_json stages = nlohmann::ordered_json::object();
+    for (const CurriculumPhase& phase : curriculum.phases) {
+        nlohmann::ordered_json keys = nlohmann::ordered_json::object();
+        for (const CurriculumButton& button : phase.buttons) {
+            nlohmann::ordered_json real = nlohmann::ordered_json::array();
+            nlohmann::ordered_json alien = nlohmann::ordered_json::array();
+            for (const CurriculumWord& word : button.words)
+                (word.alien ? alien : real).push_back(Record(word));
+            keys[button.key] = {{"word", real}, {"alien", alien}};
+        }
+        stages[std::to_string(phase.number)] = keys;
+    }
+    nlohmann::ordered_json list;
+    list["stages"] = stages;
+    return list;
+}
+
+nlohmann::ordered_json BuildPhaseSounds(const Curriculum& curriculum) {
+    nlohmann::ordered_json table = nlohmann::ordered_json::object();
+    for (const CurriculumPhase& phase : curriculum.phases) {
+        nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
+        for (const CurriculumButton& button : phase.buttons)
+            buttons[button.key] = SoundRecordingName(button.spellings.front());
+        table[std::to_string(phase.number)] = buttons;
+    }
+    return table;
+}
+
+}  // namespace velto::bundle

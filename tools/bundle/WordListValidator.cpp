@@ -1,0 +1,203 @@
+#include "tools/bundle/WordListValidator.h"
+
+#include <algorithm>
+
+#include "tools/bundle/SoundEntries.h"
+
+namespace velto::bundle {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+bool IsPhaseNumber(const std::string& name) {
+    return !name.empty() && name.size() < 4 && name[0] != '0' &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsNonEmptyText(const Json& node, const char* member) {
+    auto it = node.find(member);
+    return it != node.end() && it->is_string() && !it->get<std::string>().empty();
+}
+
+class Checker {
+  public:
+    Checker(const BundleContents& bundle, std::vector<std::string>& problems)
+        : bundle_(bundle), problems_(problems) {}
+
+    void Document(const Json& wordList) {
+        if (!wordList.is_object() || !wordList.contains("stages") ||
+            !wordList["stages"].is_object())
+            return Report("word list: \"stages\" is missing or not an object");
+        for (const auto& [phase, sounds] : wordList["stages"].items()) {
+            if (!IsPhaseNumber(phase)) {
+                Report("word list: phase \"" + phase + "\" is not a phase number");
+                continue;
+            }
+            if (!sounds.is_object()) {
+                Report("phase " + phase + ": not an object of sounds");
+                continue;
+            }
+            for (const auto& [key, lists] : sounds.items())
+                Sound(phase, key, lists);
+        }
+    }
+
+    void Canvases(const Json& wordList, const Json& phaseSounds) {
+        if (!phaseSounds.is_object()) return Report("phaseSounds: not an object of phases");
+        const Json& stages =
+            wordList.is_object() && wordList.contains("stages") && wordList["stages"].is_object()
+                ? wordList["stages"]
+                : Json::object();
+        for (const auto& [phase, buttons] : phaseSounds.items()) {
+            std::string where = "phase canvas " + phase;
+            if (!stages.contains(phase)) {
+                Report(where + ": the word list has no phase " + phase);
+                continue;
+            }
+            if (!buttons.is_object()) {
+                Report(where + ": not an object of buttons");
+                continue;
+            }
+            for (const auto& [key, audio] : buttons.items()) {
+                std::string button = where + ", button \"" + key + "\"";
+                if (!stages[phase].is_object() || !stages[phase].contains(key))
+                    Report(button + ": the word list has no sound \"" + key + "\" in phase " +
+                           phase);
+                if (!audio.is_string() || audio.get<std::string>().empty())
+                    Report(button + ": the sound recording name is missing or not a text");
+                else if (!bundle_.audio.count(audio.get<std::string>()))
+                    Report(button + ": sound recording \"" + audio.get<std::string>() +
+                           "\" is not in the bundle");
+            }
+        }
+    }
+
+  private:
+    void Report(std::string message) { problems_.push_back(std::move(message)); }
+
+    void Sound(const std::string& phase, const std::string& key, const Json& lists) {
+        std::string where = "phase " + phase + ", sound \"" + key + "\"";
+        if (!lists.is_object())
+            return Report(where + ": not an object with \"word\" and \"alien\"");
+        // The key's spellings, "?" written back as the "_" of a split digraph.
+        std::string spelled = key;
+        std::replace(spelled.begin(), spelled.end(), '?', '_');
+        std::replace(spelled.begin(), spelled.end(), '-', ',');
+        std::vector<std::string> spellings = SplitEntries(spelled);
+        for (const char* list : {"word", "alien"}) {
+            auto it = lists.find(list);
+            if (it == lists.end() && std::string(list) == "alien") continue;
+            if (it == lists.end() || !it->is_array()) {
+                Report(where + ": \"" + list + "\" is missing or not an array");
+                continue;
+            }
+            if (it->empty() && std::string(list) == "word")
+                Report(where + ": \"word\" holds no words");
+            int index = 0;
+            for (const Json& record : *it)
+                Word(where, list, ++index, record, spellings);
+        }
+    }
+
+    void Word(const std::string& sound, const std::string& list, int index, const Json& record,
+              const std::vector<std::string>& spellings) {
+        std::string entry = sound + ", \"" + list + "\" entry " + std::to_string(index);
+        if (!record.is_object()) return Report(entry + ": not an object");
+        if (!IsNonEmptyText(record, "word"))
+            return Report(entry + ": \"word\" is missing or not a text");
+        std::string text = record["word"].get<std::string>();
+        std::string where = sound + ", word \"" + text + "\"";
+        if (!bundle_.audio.count(text))
+            Report(where + ": \"word\": the bundle has no recording \"" + text + "\"");
+        Flags(where, list, record, text);
+        Sounds(where, record, text, spellings);
+    }
+
+    void Flags(const std::string& where, const std::string& list, const Json& record,
+               const std::string& text) {
+        auto alien = record.find("alien");
+        if (alien == record.end() || !alien->is_boolean())
+            Report(where + ": \"alien\" is missing or not true/false");
+        else if (alien->get<bool>() != (list == "alien"))
+            Report(where + ": \"alien\" is " + (alien->get<bool>() ? "true" : "false") +
+                   " in the \"" + list + "\" list");
+        auto image = record.find("has_image");
+        if (image == record.end() || !image->is_boolean())
+            Report(where + ": \"has_image\" is missing or not true/false");
+        else if (image->get<bool>() && !bundle_.images.count(text))
+            Report(where + ": \"has_image\" is true but the bundle has no picture \"" + text +
+                   "\"");
+    }
+
+    void Sounds(const std::string& where, const Json& record, const std::string& text,
+                const std::vector<std::string>& spellings) {
+        if (!IsNonEmptyText(record, "sounds"))
+            return Report(where + ": \"sounds\" is missing or not a text");
+        std::vector<std::string> entries = SplitEntries(record["sounds"].get<std::string>());
+        bool wellFormed = true;
+        bool holdsSpelling = false;
+        for (const std::string& e : entries) {
+            if (e.empty()) {
+                Report(where + ": \"sounds\" has an empty entry");
+                wellFormed = false;
+            } else if (e.find('*') != std::string::npos) {
+                if (!IsSplitDigraphEntry(e)) {
+                    Report(where + ": \"sounds\" entry \"" + e +
+                           "\" is not a split digraph of five characters like \"a*k*e\"");
+                    wellFormed = false;
+                }
+            } else if (!std::all_of(e.begin(), e.end(),
+                                    [](char c) { return c >= 'a' && c <= 'z'; })) {
+                Report(where + ": \"sounds\" entry \"" + e +
+                       "\" holds a character other than a to z");
+                wellFormed = false;
+            }
+            std::string spelling = IsSplitDigraphEntry(e) ? SplitDigraphSpelling(e) : e;
+            if (std::find(spellings.begin(), spellings.end(), spelling) != spellings.end())
+                holdsSpelling = true;
+        }
+        if (!wellFormed) return;
+        if (LettersOf(entries) != text)
+            Report(where + ": \"sounds\" spell \"" + LettersOf(entries) + "\", not the word");
+        if (!holdsSpelling) Report(where + ": \"sounds\" hold none of the spellings of its sound");
+        Audio(where, record, SpokenSpellings(entries).size());
+    }
+
+    void Audio(const std::string& where, const Json& record, size_t spoken) {
+        auto audio = record.find("sounds_audio");
+        if (audio == record.end() || !audio->is_array())
+            return Report(where + ": \"sounds_audio\" is missing or not an array");
+        if (audio->size() != spoken)
+            Report(where + ": \"sounds_audio\" holds " + std::to_string(audio->size()) +
+                   " names for " + std::to_string(spoken) + " spoken sounds");
+        int index = 0;
+        for (const Json& name : *audio) {
+            ++index;
+            if (!name.is_string() || name.get<std::string>().empty())
+                Report(where + ": \"sounds_audio\" entry " + std::to_string(index) +
+                       " is not a recording name");
+            else if (!bundle_.audio.count(name.get<std::string>()))
+                Report(where + ": \"sounds_audio\" names \"" + name.get<std::string>() +
+                       "\", which is not a recording in the bundle");
+        }
+    }
+
+    const BundleContents& bundle_;
+    std::vector<std::string>& problems_;
+};
+
+}  // namespace
+
+std::vector<std::string> ValidateWordList(const Json& wordList, const Json& phaseSounds,
+                                          const BundleContents& bundle) {
+    std::vector<std::string> problems;
+    Checker checker(bundle, problems);
+    checker.Document(wordList);
+    // Without phases every canvas would repeat the one fault already reported.
+    bool hasStages =
+        wordList.is_object() && wordList.contains("stages") && wordList["stages"].is_object();
+    if (hasStages) checker.Canvases(wordList, phaseSounds);
+    return problems;
+}
+
+}  // namespace velto::bundle
