@@ -1,0 +1,56 @@
+#pragma once
+// An animation controller reduced to what the game drives: named triggers, bool and float
+// parameters, and optional poses (a trigger name mapped to a sprite that the object's sprite
+// renderer shows for poseSeconds, then the resting sprite returns). Every fired trigger is recorded
+// in order, so tests and the autoplayer can see what a mascot was asked to do.
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+class Animator : public Component {
+  public:
+    std::map<std::string, SpritePtr> poses;
+    // How long a pose shows; 0 keeps it until the next pose.
+    float poseSeconds = 1.0f;
+
+    // A trigger stays set until the animator's next Update takes it, or until reset.
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+    bool IsTriggerSet(const std::string& name) const { return pending_.count(name) > 0; }
+    const std::vector<std::string>& firedTriggers() const { return fired_; }
+    int FiredCount(const std::string& name) const;
+    void ClearFiredTriggers() { fired_.clear(); }
+
+    void SetBool(const std::string& name, bool value) { bools_[name] = value; }
+    // false for a name never set.
+    bool GetBool(const std::string& name) const;
+    void SetFloat(const std::string& name, float value) { floats_[name] = value; }
+    float GetFloat(const std::string& name) const;
+
+    // The trigger whose pose shows now, or empty.
+    const std::string& currentPose() const { return pose_; }
+
+  protected:
+    void Update() override;
+
+  private:
+    void EndPose();
+
+    std::set<std::string> pending_;
+    std::set<std::string> takeNextUpdate_;
+    std::vector<std::string> fired_;
+    std::map<std::string, bool> bools_;
+    std::map<std::string, float> floats_;
+    std::string pose_;
+    SpritePtr restSprite_;
+    double poseEnds_ = 0;
+};
+
+}  // namespace engine
