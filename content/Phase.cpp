@@ -1,0 +1,21 @@
+#include "content/Phase.h"
+
+#include <stdexcept>
+
+#include "engine/core/Errors.h"
+
+Phase::Phase(const engine::JsonNode& data) : id(data["id"].AsInt()) {
+    for (const engine::JsonNode& element : data["sounds"]) {
+        if (!element.IsObject()) throw engine::InvalidCast();
+        std::string key = element["key"].AsString();
+        if (!sounds.emplace(key, Sound(element)).second)
+            throw std::invalid_argument("An item with the same key has already been added. Key: " +
+                                        key);
+    }
+}
+
+Sound& Phase::GetSound(const std::string& sound) {
+    auto it = sounds.find(sound);
+    if (it == sounds.end()) it = sounds.emplace(sound, Sound(sound)).first;
+    return it->second;
+}
