@@ -70,7 +70,13 @@ struct PhysicsSystem::Impl {
     };
     struct Contact {
         Ref<Collider2D> a, b;
+        // Which sides have heard the enter: a leave goes only to those, so each side hears pairs.
+        bool aEntered = false, bEntered = false;
     };
+    static void SendExit(const Contact& c) {
+        if (c.aEntered) Deliver(c.a, c.b, false);
+        if (c.bEntered) Deliver(c.b, c.a, false);
+    }
 
     std::map<uint64_t, Entry> colliders;  // by serial: creation order
     std::vector<Ref<Rigidbody2D>> bodies;
@@ -169,10 +175,7 @@ void PhysicsSystem::Remove(Collider2D& collider) {
             ++c;
         }
     }
-    for (auto& c : ended) {
-        Deliver(c.a, c.b, false);
-        Deliver(c.b, c.a, false);
-    }
+    for (auto& c : ended) Impl::SendExit(c);
 }
 
 void PhysicsSystem::Add(Rigidbody2D& body) {
@@ -223,20 +226,16 @@ void PhysicsSystem::FixedStep() {
         enters.push_back(key);
     }
 
-    for (auto& c : exits) {
-        Deliver(c.a, c.b, false);
-        Deliver(c.b, c.a, false);
-    }
+    for (auto& c : exits) Impl::SendExit(c);
     // A handler may switch a collider off mid-way; such a pair has had its leave already.
     for (const PairKey& key : enters) {
         for (int side = 0; side < 2; ++side) {
             auto it = impl_->contacts.find(key);
             if (it == impl_->contacts.end()) break;
-            Impl::Contact c = it->second;
-            if (side == 0)
-                Deliver(c.a, c.b, true);
-            else
-                Deliver(c.b, c.a, true);
+            Impl::Contact& c = it->second;
+            (side == 0 ? c.aEntered : c.bEntered) = true;
+            Ref<Collider2D> self = side == 0 ? c.a : c.b, other = side == 0 ? c.b : c.a;
+            Deliver(self, other, true);
         }
     }
 }
