@@ -20,6 +20,10 @@ run: build
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Leak reports of system libraries' one-time allocations are listed in tests/lsan.supp.
+test-sanitize: export ASAN_OPTIONS = detect_leaks=1:abort_on_error=1:strict_string_checks=1
+test-sanitize: export UBSAN_OPTIONS = print_stacktrace=1:halt_on_error=1
+test-sanitize: export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 test-sanitize:
 	@$(MAKE) --no-print-directory test BUILD=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DVELTO_SANITIZE=ON -DVELTO_BENCH=OFF"
 
