@@ -1,0 +1,146 @@
+#include <string>
+
+#include "content/Utf16Text.h"
+#include "content/Word.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Errors.h"
+
+namespace Games {
+namespace {
+
+const engine::JsonNode& RequireJson() {
+    if (!Word::WordsJson) throw engine::NullReference();
+    return *Word::WordsJson;
+}
+
+std::string Trim(const std::string& text) {
+    const char* space = " \t\r\n\f\v";
+    size_t first = text.find_first_not_of(space);
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The value's text read as a boolean; any other non-empty text counts as true.
+bool LenientBool(const engine::JsonNode& node) {
+    std::string text = node.AsString();
+    std::string word = Lower(Trim(text));
+    if (word == "true") return true;
+    if (word == "false") return false;
+    return !text.empty();
+}
+
+bool IsPlainValue(const engine::JsonNode& node) {
+    return node.IsNull() || node.IsString() || node.IsNumber() || node.IsBool();
+}
+
+std::vector<WordPtr> WordsOfSound(int phase, const std::string& key, const char* kind) {
+    return Word::GetWords(RequireJson()["stages"][std::to_string(phase)][key][kind]);
+}
+
+std::string Replace(std::string text, char from, char to) {
+    for (char& c : text)
+        if (c == from) c = to;
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitText(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        size_t at = text.find(separator, start);
+        if (at == std::string::npos) {
+            parts.push_back(text.substr(start));
+            return parts;
+        }
+        parts.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
+void Word::SetJson(const engine::TextAssetPtr& WordJSON) {
+    if (!WordJSON) throw engine::NullReference();
+    engine::Debug::Log("Word:SetJson:" + WordJSON->text);
+    engine::JsonParseResult parsed = engine::JsonNode::Parse(WordJSON->text);
+    if (parsed.kind != engine::JsonParseResult::Value)
+        engine::Debug::LogError("Word:SetJson: the word list is not JSON" +
+                                (parsed.error.empty() ? std::string() : ": " + parsed.error));
+    WordsJson = parsed.node;
+}
+
+engine::JsonNode Word::GetJson() {
+    return WordsJson ? *WordsJson : engine::JsonNode();
+}
+
+std::vector<WordPtr> Word::WordList(int Phase, const std::string& Key) {
+    const engine::JsonNode& json = RequireJson();
+    engine::Debug::Log("WordList:Phase: " + std::to_string(Phase));
+    engine::Debug::Log("WordList:Key: " + Key);
+    engine::Debug::Log("WordList:WordsJson: " + json.Dump());
+    return WordsOfSound(Phase, Key, "word");
+}
+
+std::vector<WordPtr> Word::AlienWordList(int Phase, const std::string& Key) {
+    return WordsOfSound(Phase, Key, "alien");
+}
+
+std::vector<WordPtr> Word::GetWords(const engine::JsonNode& node) {
+    std::vector<WordPtr> words;
+    if (node.IsNull()) return words;
+    if (!node.IsArray()) throw engine::InvalidCast();
+    words.reserve(node.Count());
+    for (const engine::JsonNode& element : node) {
+        if (!element.IsObject()) throw engine::InvalidCast();
+        engine::JsonNode audio = element["sounds_audio"];
+        if (!audio.IsNull() && !audio.IsArray()) throw engine::InvalidCast();
+        std::vector<std::string> soundsAudio;
+        soundsAudio.reserve(audio.Count());
+        for (const engine::JsonNode& name : audio) {
+            if (!IsPlainValue(name)) throw engine::InvalidCast();
+            soundsAudio.push_back(name.AsString());
+        }
+        auto w = std::make_shared<Word>();
+        w->word = element["word"].AsString();
+        w->sounds = SplitText(element["sounds"].AsString(), ',');
+        w->isAlien = LenientBool(element["alien"]);
+        w->hasImage = LenientBool(element["has_image"]);
+        w->soundsAudio = std::move(soundsAudio);
+        words.push_back(std::move(w));
+    }
+    return words;
+}
+
+WordPtr Word::getStringAsWord(const std::string& text) {
+    auto w = std::make_shared<Word>();
+    w->word = text;
+    w->sounds = SplitText(text, ',');
+    w->isAlien = true;
+    return w;
+}
+
+std::vector<std::string> Word::GetSounds(const std::string& Matching, int Phase) {
+    std::string m = Replace(Matching, '_', '?');
+    size_t length = ToUtf16(m).size();
+    bool splitDigraph = m.find('?') != std::string::npos;
+    engine::JsonNode phase = RequireJson()["stages"][std::to_string(Phase)];
+    if (!phase.IsObject()) throw engine::InvalidCast();
+    std::vector<std::string> result;
+    for (const std::string& key : phase.Keys()) {
+        for (const std::string& part : SplitText(key, '-')) {
+            if (ToUtf16(part).size() != length || part == m) continue;
+            if (splitDigraph && part.find('?') == std::string::npos) continue;
+            result.push_back(Replace(part, '?', '_'));
+        }
+    }
+    Shuffle(result);
+    return result;
+}
+
+}  // namespace Games
