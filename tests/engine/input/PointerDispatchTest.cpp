@@ -175,11 +175,16 @@ TEST_P(PointerThroughViewport, HitsInsideTheCameraRectOnly) {
     auto log = go->AddComponent<MouseLog>();
     pointer.Tap(go->transform().position());
     EXPECT_EQ(log->downs, 1);
-    // A screen point left of the viewport maps to no world point the camera shows.
+    // Left of the viewport the camera shows nothing, even where a collider sits at the point the
+    // conversion would land on.
     if (c.viewport.x > 0) {
-        pointer.TapScreen(
-            {cam->pixelRect().x - 5, cam->pixelRect().y + cam->pixelRect().height / 2});
-        EXPECT_EQ(log->downs, 1);
+        Vector2 outside{cam->pixelRect().x - 5, cam->pixelRect().y + cam->pixelRect().height / 2};
+        auto hidden = GameObject::Create("Hidden");
+        hidden->transform().SetPosition(cam->ScreenToWorldPoint({outside.x, outside.y, 0}));
+        hidden->AddComponent<BoxCollider2D>();
+        auto hiddenLog = hidden->AddComponent<MouseLog>();
+        pointer.TapScreen(outside);
+        EXPECT_EQ(hiddenLog->downs, 0);
     }
 }
 
