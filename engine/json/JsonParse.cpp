@@ -34,7 +34,9 @@ int NestingDepth(std::string_view text) {
     return deepest;
 }
 
+// The parser skips a leading UTF-8 byte order mark, so the checks here must too.
 char FirstNonSpace(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     for (char c : text)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return c;
     return '\0';
@@ -54,7 +56,8 @@ JsonParseResult JsonNode::Parse(std::string_view text) {
     try {
         result.node = JsonNode(Json::parse(text.begin(), text.end()));
         result.kind = JsonParseResult::Value;
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Not only parse_error: a number too large for a double throws out_of_range.
         if (looksStructured) {
             result.kind = JsonParseResult::Rejected;
             result.error = e.what();

@@ -39,9 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"\xef\xbb\xbf{\"a\":1}", JsonParseResult::Value, "{\"a\":1}"},
                     ParseCase{"{\"status\":\"ok\"", JsonParseResult::Rejected, ""},
                     ParseCase{"[1,2", JsonParseResult::Rejected, ""},
+                    ParseCase{"{\"xp\":1e999}", JsonParseResult::Rejected, ""},
                     ParseCase{"{\"a\":\"unterminated}", JsonParseResult::Rejected, ""},
                     ParseCase{"{\"a\":1}}", JsonParseResult::Rejected, ""},
-                    ParseCase{std::string(100000, '['), JsonParseResult::Rejected, ""}));
+                    ParseCase{std::string(100000, '['), JsonParseResult::Rejected, ""},
+                    ParseCase{"\xef\xbb\xbf" + std::string(100000, '[') + std::string(100000, ']'),
+                              JsonParseResult::Rejected, ""}));
 
 TEST(JsonParseTest, RejectionCarriesTheParsersOwnText) {
     auto r = JsonNode::Parse("{\"a\":");
