@@ -19,7 +19,7 @@ TEST(AnimationCurve, EvaluatesTheShapeOfEachFactory) {
         {AnimationCurve::Linear(0, 0, 2, 4), 0.5f, 1},
         {AnimationCurve::Linear(0, 0, 2, 4), -1, 0},  // held before the first key
         {AnimationCurve::Linear(0, 0, 2, 4), 9, 4},   // and after the last
-        {AnimationCurve::Linear(1, 1, 1, 5), 1, 1},   // zero-length line does not divide by zero
+        {AnimationCurve::Linear(1, 1, 1, 5), 1, 5},   // zero length: one key, the later value
         {AnimationCurve::EaseInOut(0, 0, 1, 1), 0.5f, 0.5f},
         {AnimationCurve::EaseInOut(0, 0, 1, 1), 0.25f, 0.15625f},  // 3s^2 - 2s^3
         {AnimationCurve::EaseInOut(0, 2, 1, 2), 0.7f, 2},
