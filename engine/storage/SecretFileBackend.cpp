@@ -6,6 +6,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/SecretBackend.h"
 #include "engine/storage/SecretStore.h"
 
 namespace engine {

@@ -2,6 +2,7 @@
 #include <libsecret/secret.h>
 
 #include "engine/core/Debug.h"
+#include "engine/storage/SecretBackend.h"
 #include "engine/storage/SecretStore.h"
 
 namespace engine {

@@ -1,4 +1,5 @@
 #include "engine/storage/SecretStore.h"
+#include "engine/storage/SecretBackend.h"
 
 #include "engine/core/Debug.h"
 #include "engine/storage/Files.h"

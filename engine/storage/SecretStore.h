@@ -5,7 +5,6 @@
 // they live in an owner-only file (mode 0600) "secrets.json" in the private data folder. Every Set
 // and Delete is saved at once. Secret values never reach the log.
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,19 +35,5 @@ class SecretStore {
 
     static constexpr const char* kFileName = "secrets.json";
 };
-
-// One place secrets can live; chosen once by SecretStore::Open.
-class SecretBackendImpl {
-  public:
-    virtual ~SecretBackendImpl() = default;
-    virtual std::string Name() const = 0;
-    virtual std::optional<std::string> Get(std::string_view key) = 0;
-    virtual bool Set(std::string_view key, std::string_view value) = 0;
-    virtual bool Delete(std::string_view key) = 0;
-};
-
-std::unique_ptr<SecretBackendImpl> MakeSecretFileBackend(const std::string& folder);
-// Null when no Secret Service answers.
-std::unique_ptr<SecretBackendImpl> MakeSecretServiceBackend(bool logIfMissing);
 
 }  // namespace engine
