@@ -1,0 +1,20 @@
+#include "engine/ui/Toggle.h"
+
+namespace engine {
+
+void Toggle::SetIsOn(bool on) {
+    if (on == isOn_) return;
+    SetIsOnWithoutNotify(on);
+    onValueChanged.Invoke(on);
+}
+
+void Toggle::SetIsOnWithoutNotify(bool on) {
+    isOn_ = on;
+    ShowState();
+}
+
+void Toggle::ShowState() {
+    if (graphic) graphic->SetEnabled(isOn_);
+}
+
+}  // namespace engine
