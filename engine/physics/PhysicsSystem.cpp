@@ -175,7 +175,8 @@ void PhysicsSystem::Remove(Collider2D& collider) {
             ++c;
         }
     }
-    for (auto& c : ended) Impl::SendExit(c);
+    for (auto& c : ended)
+        Impl::SendExit(c);
 }
 
 void PhysicsSystem::Add(Rigidbody2D& body) {
@@ -226,7 +227,8 @@ void PhysicsSystem::FixedStep() {
         enters.push_back(key);
     }
 
-    for (auto& c : exits) Impl::SendExit(c);
+    for (auto& c : exits)
+        Impl::SendExit(c);
     // A handler may switch a collider off mid-way; such a pair has had its leave already.
     for (const PairKey& key : enters) {
         for (int side = 0; side < 2; ++side) {
