@@ -27,6 +27,9 @@ class CompleteDialog : public engine::Component {
     engine::Ref<engine::Animator> Zibbo;
     engine::Ref<GamesMasterController> Controller;
     bool Showing = false;
+    // Catches a tap anywhere on the screen, only while the dialog is up, so a hidden dialog never
+    // stands between the child and a game.
+    engine::Ref<engine::GameObject> TapArea;
 
     void Hide();
     void Show();

@@ -66,8 +66,8 @@ class GamesMasterController : public engine::Component {
     engine::Ref<::TopBar::TopBarController> TopBar;
     std::map<Game, engine::Ref<VeltoGame>> GamesMap;
     int SkipCount = 0;
-    static inline std::shared_ptr<WordList> Words;
-    static inline std::shared_ptr<WordList> AlienWords;
+    static inline std::shared_ptr<std::vector<WordPtr>> Words;
+    static inline std::shared_ptr<std::vector<WordPtr>> AlienWords;
     // Phase 1 sounds are in the curriculum too; they count like phase 2.
     std::map<int, int> PhaseGamesCount{{1, 7}, {2, 7}, {3, 8}, {4, 8}, {5, 8}};
     std::map<Game, std::vector<std::string>> Instructions;
@@ -83,7 +83,7 @@ class GamesMasterController : public engine::Component {
     void ChangeGame(Game game);
     void SkipGame();
     void Notify(const ::Games::Session::Attempt& Attempt);
-    void SetWord(std::shared_ptr<WordList> Words);
+    void SetWord(std::shared_ptr<std::vector<WordPtr>> Words);
     void Win();
     engine::Routine Complete();
     void LoseLife();

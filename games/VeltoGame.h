@@ -28,8 +28,8 @@ class VeltoGame : public engine::Component, public IGame {
     engine::Ref<GamesMasterController> Controller;
     engine::Ref<engine::Animator> Zibbo;
     // Lists are shared on purpose: alien words and sound buttoning shuffle the controller's own.
-    std::shared_ptr<WordList> AlienWords;
-    std::shared_ptr<WordList> Words;
+    std::shared_ptr<std::vector<WordPtr>> AlienWords;
+    std::shared_ptr<std::vector<WordPtr>> Words;
 
     bool Ready() const { return ready; }
 

@@ -1,0 +1,193 @@
+#include "scenes/GameScene.h"
+
+#include <map>
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/SceneManager.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "games/AutoCameraRect.h"
+#include "games/CompleteDialog.h"
+#include "games/ZibboBehaviour.h"
+#include "scenes/UIBar.h"
+#include "topbar/ExpBar.h"
+#include "topbar/TopBarController.h"
+
+namespace {
+
+using Controller = Games::GamesMasterController;
+using engine::GameObject;
+using engine::Ref;
+
+std::map<Controller::Game, MiniGameBuilder>& Builders() {
+    static std::map<Controller::Game, MiniGameBuilder> builders;
+    return builders;
+}
+
+// Mini-games sit far apart so that no game's camera sees another game.
+constexpr float kGameSpacing = 100;
+constexpr float kCameraHalfHeight = 10;
+const engine::Color kSky{0.93f, 0.97f, 1.0f, 1};
+
+Ref<engine::Camera> AddCamera(const Ref<GameObject>& go) {
+    auto camera = go->AddComponent<engine::Camera>();
+    camera->orthographicSize = kCameraHalfHeight;
+    camera->backgroundColor = kSky;
+    return camera;
+}
+
+Ref<engine::Animator> BuildMascot() {
+    auto zibbo = GameObject::Create("Zibbo");
+    zibbo->SetActive(false);
+    zibbo->transform().SetPosition({-5.8f, 3, 1});
+    auto renderer = zibbo->AddComponent<engine::SpriteRenderer>();
+    renderer->sprite = engine::Resources::Load<engine::Sprite>("Zibbo");
+    renderer->sortingOrder = 60;
+    auto animator = zibbo->AddComponent<engine::Animator>();
+    for (const char* pose : {"Smile", "Wave", "Blink", "Eyebrow Wobble"})
+        animator->poses[pose] =
+            engine::Resources::Load<engine::Sprite>(std::string("Zibbo_") + pose);
+    animator->poseSeconds = 0.6f;
+    auto voice = zibbo->AddComponent<engine::AudioSource>();
+    voice->clip = engine::Resources::Load<engine::AudioClip>("Sounds/Sound Effects/zibbo_giggle");
+    zibbo->AddComponent<engine::CircleCollider2D>();
+    zibbo->AddComponent<Games::ZibboBehaviour>();
+    zibbo->SetActive(true);
+    return animator;
+}
+
+Ref<engine::RectTransform> Box(const std::string& name, const Ref<GameObject>& parent) {
+    auto go = GameObject::Create(name, &parent->transform());
+    return go->AddComponent<engine::RectTransform>();
+}
+
+Ref<Games::CompleteDialog> BuildDialog(const Ref<Controller>& controller,
+                                       const Ref<engine::Animator>& zibbo) {
+    auto root = GameObject::Create("CompleteDialog");
+    root->SetActive(false);
+    root->AddComponent<engine::RectTransform>();
+    root->AddComponent<engine::Canvas>()->sortingOrder = 20;
+
+    auto tapRect = Box("TapArea", root);
+    tapRect->Stretch();
+    auto tapImage = tapRect->gameObject().AddComponent<engine::Image>();
+    tapImage->color = engine::Color(1, 1, 1, 0);
+    auto tap = tapRect->gameObject().AddComponent<engine::Button>();
+
+    auto pictureRect = Box("Image", root);
+    pictureRect->Place({0.5f, 0.5f}, {0, 190}, {520, 520});
+    auto picture = pictureRect->gameObject().AddComponent<engine::Image>();
+    picture->preserveAspect = true;
+    picture->raycastTarget = false;
+
+    auto dialog = root->AddComponent<Games::CompleteDialog>();
+    dialog->WinSprite = engine::Resources::Load<engine::Sprite>("Complete/win");
+    dialog->LoseSprite = engine::Resources::Load<engine::Sprite>("Complete/lose");
+    dialog->WinSound = engine::Resources::Load<engine::AudioClip>("Sounds/Sound Effects/win");
+    dialog->LoseSound =
+        engine::Resources::Load<engine::AudioClip>("Sounds/Sound Effects/try_again");
+    dialog->Image = picture;
+    dialog->TapArea = tapRect->gameObjectRef();
+    dialog->Zibbo = zibbo;
+    dialog->Controller = controller;
+    tap->onClick.AddListener([dialog] {
+        if (dialog) dialog->Click();
+    });
+    root->SetActive(true);
+    return dialog;
+}
+
+Ref<ExpBar> BuildExpBar() {
+    auto root = GameObject::Create("ExpBarCanvas");
+    root->AddComponent<engine::RectTransform>();
+    root->AddComponent<engine::Canvas>()->sortingOrder = 11;
+    auto frame = Box("ExpBar", root);
+    frame->Place({1, 1}, {-100, -75}, {44, 124});
+    frame->gameObject().AddComponent<engine::Image>()->color = {0.1f, 0.16f, 0.3f, 1};
+    auto filler = Box("Filler", frame->gameObjectRef());
+    filler->anchorMin = {0, 0};
+    filler->anchorMax = {1, 0};
+    filler->pivot = {0.5f, 0};
+    filler->anchoredPosition = {0, 4};
+    filler->sizeDelta = {-8, 116};
+    filler->gameObject().AddComponent<engine::Image>()->color = {0.976f, 0.953f, 0.098f, 1};
+    filler->transform().SetLocalScale({1, 0, 0});
+    auto bar = frame->gameObject().AddComponent<ExpBar>();
+    bar->Filler = filler;
+    return bar;
+}
+
+Ref<Games::VeltoGame> BuildGameSlot(Controller::Game game, int index,
+                                    const Ref<Controller>& controller,
+                                    const Ref<engine::Animator>& zibbo) {
+    auto go = GameObject::Create(Controller::GameName(game));
+    go->SetActive(false);
+    go->transform().SetPosition({kGameSpacing * static_cast<float>(index + 1), 0, -10});
+    auto camera = AddCamera(go);
+    camera->SetEnabled(false);
+    go->AddComponent<engine::RectTransform>()->sizeDelta = {35, 20};
+    go->AddComponent<Games::AutoCameraRect>();
+    Ref<Games::VeltoGame> component;
+    auto it = Builders().find(game);
+    if (it != Builders().end() && it->second) component = it->second(go);
+    if (component) {
+        component->Controller = controller;
+        component->Zibbo = zibbo;
+    }
+    go->SetActive(true);
+    return component;
+}
+
+}  // namespace
+
+void SetMiniGameBuilder(Controller::Game game, MiniGameBuilder builder) {
+    Builders()[game] = std::move(builder);
+}
+
+void ClearMiniGameBuilders() {
+    Builders().clear();
+}
+
+void BuildGameScene() {
+    BuildUIBar();
+
+    auto voidObject = GameObject::Create("VoidCamera");
+    voidObject->transform().SetPosition({0, 0, -10});
+    auto voidCamera = AddCamera(voidObject);
+    voidCamera->depth = -1;
+
+    auto zibbo = BuildMascot();
+    auto expBar = BuildExpBar();
+
+    auto controllerObject = GameObject::Create("GamesMasterController");
+    auto controller = controllerObject->AddComponent<Controller>();
+    controller->VoidCamera = voidCamera;
+    controller->ExpBar = expBar;
+    controller->CompleteDialog = BuildDialog(controller, zibbo);
+
+    const std::pair<Controller::Game, Ref<Games::VeltoGame> Controller::*> slots[] = {
+        {Controller::Game::FindTheSound, &Controller::FindTheSoundGame},
+        {Controller::Game::Hangman, &Controller::HangmanGame},
+        {Controller::Game::HowLettersWork, &Controller::HowLettersWorkGame},
+        {Controller::Game::MatchingPictures, &Controller::MatchingPicturesGame},
+        {Controller::Game::SoundButton, &Controller::SoundButtoningGame},
+        {Controller::Game::PictureMatching, &Controller::PictureMatchingGame},
+        {Controller::Game::AlienWords, &Controller::AlienWordsGame},
+    };
+    int index = 0;
+    for (auto& [game, field] : slots)
+        (*controller).*field = BuildGameSlot(game, index++, controller, zibbo);
+}
+
+void RegisterGameScene() {
+    RegisterUIBar();
+    engine::SceneManager::Register("Game", BuildGameScene);
+}

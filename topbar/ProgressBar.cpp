@@ -1,0 +1,24 @@
+#include "topbar/ProgressBar.h"
+
+#include <string>
+
+#include "engine/core/Transform.h"
+
+namespace TopBar::ProgressBar {
+
+void ProgressBar::SetDisplay(bool value) {
+    display = value;
+    transform().SetLocalScale(value ? engine::Vector3::One() : engine::Vector3::Zero());
+}
+
+void ProgressBar::InitProgress(int Total) {
+    TotalGames = Total;
+    Steps->InitProgress(Total);
+}
+
+void ProgressBar::SetProgress(int Progress) {
+    Steps->SetProgress(Progress + 1);
+    Text->text = "Game " + std::to_string(Progress + 1) + " of " + std::to_string(TotalGames);
+}
+
+}  // namespace TopBar::ProgressBar

@@ -1,0 +1,47 @@
+#include "topbar/Steps.h"
+
+#include <string>
+
+#include "content/PhaseColor.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Transform.h"
+#include "engine/resources/Resources.h"
+
+namespace TopBar::ProgressBar {
+
+void Steps::Awake() {
+    for (engine::Transform* child : transform().children())
+        engine::Destroy(child->gameObjectRef());
+}
+
+void Steps::InitProgress(int Steps) {
+    StepCount = Steps;
+    Reset();
+    float s = StepSpacing;
+    for (int i = 1; i <= Steps; ++i) {
+        auto dot = engine::Resources::Instantiate("Dot", &transform());
+        if (!dot) {
+            engine::Debug::LogError("Steps: the \"Dot\" template is missing; no progress dots");
+            return;
+        }
+        dot->transform().SetLocalPosition(
+            {s * static_cast<float>(i) - s * static_cast<float>(Steps) * 0.5f - s * 0.5f, 0, 0});
+        dot->transform().SetLocalScale(engine::Vector3::One());
+        dot->SetName("Step " + std::to_string(i));
+        StepButtons.push_back(dot->GetComponent<engine::Image>());
+    }
+}
+
+void Steps::SetProgress(int CurrentStep) {
+    for (size_t i = 0; i < StepButtons.size(); ++i)
+        StepButtons[i]->color =
+            static_cast<int>(i) < CurrentStep ? PhaseColor::gold : engine::Color::White();
+}
+
+void Steps::Reset() {
+    for (auto& image : StepButtons)
+        if (image) engine::Destroy(image->gameObjectRef());
+    StepButtons.clear();
+}
+
+}  // namespace TopBar::ProgressBar

@@ -1,0 +1,118 @@
+#include "topbar/TopBarController.h"
+
+#include "content/PhaseColor.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "games/GamesMasterController.h"
+#include "service/UserAccount.h"
+
+namespace TopBar {
+
+void TopBarController::Awake() {
+    if (Instance && Instance.get() != this) {
+        // The first bar keeps its settings. Deactivating at once keeps the copy from drawing or
+        // reacting; the object itself goes at the end of the frame, because removing it now would
+        // pull it from under the scene builder that is still adding to it.
+        duplicate_ = true;
+        gameObject().SetActive(false);
+        engine::Destroy(gameObjectRef());
+        return;
+    }
+    engine::DontDestroyOnLoad(gameObjectRef());
+    Instance = self<TopBarController>();
+}
+
+void TopBarController::Start() {
+    if (duplicate_) return;
+    // The account is read afresh each time rather than kept: a sign-in or unlink replaces it.
+    UserAccount& account = UserAccount::GetInstance();
+    auto nameObject = engine::GameObject::Find("StudentName");
+    StudentName = nameObject ? nameObject->GetComponent<engine::Text>() : nullptr;
+    auto expObject = engine::GameObject::Find("Exp");
+    ExpLevel = expObject ? expObject->GetComponent<engine::Text>() : nullptr;
+    if (StudentName) StudentName->text = account.Identity().Name();
+    if (ExpLevel) ExpLevel->text = std::to_string(account.Identity().Level());
+    SetShowLives(false);
+    SetShowProgress(false);
+    if (account.isExploring() && GetBackScene() == "PupilLogin") SetBackScene("Enroll");
+}
+
+std::vector<std::string> TopBarController::Instruction() const {
+    return InstructionButton->InstructionKey;
+}
+
+void TopBarController::SetInstruction(std::vector<std::string> keys) {
+    InstructionButton->InstructionKey = std::move(keys);
+}
+
+void TopBarController::SetHide(bool value) {
+    Hidden = value;
+    Background->gameObject().SetActive(!value);
+}
+
+bool TopBarController::ShowBar() const {
+    return Background->enabled();
+}
+void TopBarController::SetShowBar(bool value) {
+    Background->SetEnabled(value);
+}
+bool TopBarController::ShowLives() const {
+    return LifeCounter->Display();
+}
+void TopBarController::SetShowLives(bool value) {
+    LifeCounter->SetDisplay(value);
+}
+bool TopBarController::ShowProgress() const {
+    return ProgressBar->Display();
+}
+void TopBarController::SetShowProgress(bool value) {
+    ProgressBar->SetDisplay(value);
+}
+bool TopBarController::ShowBackButton() const {
+    return BackButton->Display();
+}
+void TopBarController::SetShowBackButton(bool value) {
+    BackButton->SetDisplay(value);
+}
+bool TopBarController::ShowTeacherButton() const {
+    return TeacherButton->Display();
+}
+void TopBarController::SetShowTeacherButton(bool value) {
+    TeacherButton->SetDisplay(value);
+}
+
+void TopBarController::SetPhase(int Phase) {
+    engine::Color c = PhaseColor::factory(Phase);
+    Background->color = c;
+    ActiveSound->SetColor(c);
+    BackButton->SetColor(engine::Color::White());
+    if (StudentName) StudentName->color = engine::Color::White();
+}
+
+engine::Ref<::TopBar::BackButton> TopBarController::FindBackButton() const {
+    return gameObject().GetComponentInChildren<::TopBar::BackButton>(true);
+}
+
+void TopBarController::SetBackScene(const std::string& SceneName) {
+    FindBackButton()->SceneName = SceneName;
+}
+
+std::string TopBarController::GetBackScene() const {
+    auto button = FindBackButton();
+    return button ? button->SceneName : std::string();
+}
+
+void TopBarController::SetLifeCount(int count) {
+    LifeCounter->SetLives(count);
+}
+
+void TopBarController::ExitGames() {
+    engine::SceneManager::LoadScene("Phase" + std::to_string(Games::GamesMasterController::Phase));
+}
+
+void TopBarController::LoadScene(const std::string& scene) {
+    engine::SceneManager::LoadScene(scene);
+}
+
+}  // namespace TopBar
