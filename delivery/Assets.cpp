@@ -1,0 +1,139 @@
+#include "delivery/Assets.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "content/WordMedia.h"
+#include "delivery/HttpFramePump.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/net/Http.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/PlayerPrefs.h"
+
+namespace {
+
+// A label that throws (its object gone) must not end the pass before its callback.
+void Show(const Assets::TextLabel& label, const std::string& text) {
+    if (label) engine::World::Guard([&] { label(text); });
+}
+
+std::string Seconds(double seconds) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", seconds);
+    return buffer;
+}
+
+}  // namespace
+
+std::string Assets::LocalBundlePath() {
+    return engine::Files::PrivateDataPath() + "/" + kBundleFileName;
+}
+std::string Assets::VersionUrl() {
+    return AssetHost + "/velto/assets/version";
+}
+std::string Assets::BundleUrl() {
+    return AssetHost + "/velto/assets" + "/" + kPlatformFolder + "/velto";
+}
+
+std::optional<int> Assets::ParseVersion(std::string_view body) {
+    const char* space = " \t\r\n\f\v";
+    size_t first = body.find_first_not_of(space);
+    if (first == std::string_view::npos) return std::nullopt;
+    body = body.substr(first, body.find_last_not_of(space) - first + 1);
+    bool plus = body.front() == '+';
+    if (plus) body.remove_prefix(1);
+    if (body.empty() || (plus && body.front() == '-')) return std::nullopt;
+    int value = 0;
+    auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), value);
+    if (error != std::errc() || end != body.data() + body.size()) return std::nullopt;
+    return value;
+}
+
+std::string Assets::ProgressText(float progress) {
+    return std::to_string(static_cast<int>(std::floor(progress * 100))) + "%";
+}
+
+engine::Routine Assets::InitializeBundle(LoadedCallback startedDownloadCallback,
+                                         LoadedCallback Callback) {
+    // Words find their pictures and recordings here once a bundle is open.
+    Games::WordMedia::SetSource(&Assets::GetWordImage, &Assets::GetWordAudio);
+    engine::World::Current().GetSubsystem<HttpFramePump>();
+
+    engine::Debug::Log("[Assets] Checking for updates");
+    Show(ProgressStatus, "Checking for updates");
+    double started = engine::Time::realtimeSinceStartup();
+
+    auto versionRequest = engine::Http::Get(VersionUrl());
+    co_await engine::WaitUntil([versionRequest] { return versionRequest->isDone(); });
+    int stored = engine::PlayerPrefs::GetInt(kVersionKey, 0);
+    int required = ParseVersion(versionRequest->text()).value_or(stored);
+    versionRequest.reset();
+
+    engine::Debug::Log("[Assets] Requiring version: " + std::to_string(required));
+    if (Bundle) {
+        Bundle->Unload();
+        Bundle.reset();
+    }
+
+    stored = engine::PlayerPrefs::GetInt(kVersionKey, 0);
+    std::string path = LocalBundlePath();
+    engine::Debug::Log("[Assets] asset path: " + path);
+    bool downloadFailed = false;
+
+    if (stored != required || !engine::Files::Exists(path)) {
+        engine::Debug::Log("[Assets] Downloading assets at version: " + std::to_string(required));
+        if (startedDownloadCallback) startedDownloadCallback(true);
+        // The body goes to a file beside the cached bundle and replaces it only once complete,
+        // so a failed or cut-off download keeps the copy that works offline.
+        auto download = engine::Http::Download(BundleUrl(), path);
+        Show(ProgressStatus, "Downloading assets");
+        while (!download->isDone()) {
+            Show(ProgressOutput, ProgressText(download->progress()));
+            co_await engine::NextFrame();
+        }
+        engine::Debug::Log("[Assets] Finished downloading assets at version: " +
+                           std::to_string(required));
+        if (!download->succeeded()) {
+            std::string why = !download->error().empty()
+                                  ? download->error()
+                                  : "HTTP status " + std::to_string(download->status());
+            engine::Debug::LogError("[Assets] " + why);
+            downloadFailed = true;
+        }
+    }
+
+    Show(ProgressStatus, "Loading assets");
+    Bundle = AssetBundle::LoadFromFile(path);
+    Loaded = Bundle != nullptr;
+    if (!Loaded) engine::Debug::LogError("[Assets] ]no asset bundle");
+    if (downloadFailed) Loaded = false;
+
+    if (Loaded && required > 0) {
+        engine::PlayerPrefs::SetInt(kVersionKey, required);
+        engine::PlayerPrefs::Save();
+    }
+
+    engine::Debug::Log("[Assets] Update time: " +
+                       Seconds(engine::Time::realtimeSinceStartup() - started));
+    if (Callback) Callback(Loaded);
+}
+
+engine::SpritePtr Assets::GetWordImage(const std::string& name) {
+    return Bundle ? Bundle->LoadSprite(name) : nullptr;
+}
+
+engine::AudioClipPtr Assets::GetWordAudio(const std::string& name) {
+    return Bundle ? Bundle->LoadAudioClip(name) : nullptr;
+}
+
+engine::AudioClipPtr Assets::GetInstruction(const std::string& key) {
+    return Bundle ? Bundle->LoadAudioClip(key) : nullptr;
+}
+
+engine::TextAssetPtr Assets::GetWordJson() {
+    engine::Debug::Log("Assets: GetWordJson");
+    return Bundle ? Bundle->LoadTextAsset("wordlist") : nullptr;
+}
