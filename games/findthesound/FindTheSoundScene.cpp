@@ -1,0 +1,49 @@
+#include "games/findthesound/FindTheSoundScene.h"
+
+#include <string>
+
+#include "engine/core/Transform.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/resources/Resources.h"
+#include "games/findthesound/FindTheSoundGame.h"
+#include "games/findthesound/SelectableSound.h"
+
+namespace Games::FindTheSound {
+
+namespace {
+// Four above, three below, clear of the mascot's corner at the top left; wide enough apart for a
+// small finger, narrow enough for a 4:3 screen.
+constexpr engine::Vector3 kPlaces[] = {{-5.25f, 0, 0}, {-1.75f, 0, 0}, {1.75f, 0, 0}, {5.25f, 0, 0},
+                                       {-3.5f, -4, 0}, {0, -4, 0},     {3.5f, -4, 0}};
+constexpr float kCircleRadius = 1.2f;
+constexpr int kCircleOrder = 10;
+}  // namespace
+
+engine::Ref<FindTheSoundGame> BuildFindTheSoundGame(
+    const engine::Ref<engine::GameObject>& gameObject) {
+    auto game = gameObject->AddComponent<FindTheSoundGame>();
+    game->win = engine::Resources::Load<engine::AudioClip>("Sounds/Sound Effects/correct");
+    game->fail = engine::Resources::Load<engine::AudioClip>("Sounds/Sound Effects/error");
+
+    auto choices = engine::GameObject::Create("Choices", &gameObject->transform());
+    choices->transform().SetLocalPosition({0, -0.5f, 0});
+    int index = 0;
+    for (engine::Vector3 place : kPlaces) {
+        auto choice =
+            engine::GameObject::Create("Choice" + std::to_string(++index), &choices->transform());
+        choice->transform().SetLocalPosition(place);
+        auto circle = engine::GameObject::Create("sound-circ", &choice->transform());
+        auto background = circle->AddComponent<engine::SpriteRenderer>();
+        background->sprite = engine::Resources::Load<engine::Sprite>("LetterBoxes/O-3");
+        background->sortingOrder = kCircleOrder;
+        circle->transform().SetLocalScale({1.2f, 1.2f, 0});
+        auto collider = choice->AddComponent<engine::CircleCollider2D>();
+        collider->radius = kCircleRadius;
+        choice->AddComponent<SelectableSound>();
+        game->placements.push_back(choice);
+    }
+    return game;
+}
+
+}  // namespace Games::FindTheSound

@@ -1,0 +1,69 @@
+#include "games/hangman/HangmanScene.h"
+
+#include <string>
+
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "games/hangman/Distractor.h"
+#include "games/hangman/HangmanGame.h"
+
+namespace Games::Hangman {
+
+namespace {
+constexpr float kButtonHeight = 2;
+// Letter tiles are one unit wide with their pivot on the left edge; the button background is
+// wider than its letters by this much on each side.
+constexpr float kButtonMargin = 0.2f;
+constexpr float kLetterDepth = -0.1f;
+}  // namespace
+
+engine::Resources::Template DistractorTemplate(int letters) {
+    return [letters](engine::Transform* parent) {
+        auto button = engine::GameObject::Create("Distractor", parent);
+        auto distractor = button->AddComponent<Distractor>();
+        float width = static_cast<float>(letters) + 2 * kButtonMargin;
+        auto box = button->AddComponent<engine::BoxCollider2D>();
+        box->size = {width, kButtonHeight};
+
+        auto background = engine::GameObject::Create("Background", &button->transform());
+        auto backgroundSprite = background->AddComponent<engine::SpriteRenderer>();
+        backgroundSprite->sprite = engine::Resources::Load<engine::Sprite>("Buttons/Distractor-" +
+                                                                           std::to_string(letters));
+        distractor->AllSprites.push_back(backgroundSprite);
+
+        for (int i = 0; i < letters; ++i) {
+            auto letter =
+                engine::GameObject::Create("Letter" + std::to_string(i), &button->transform());
+            letter->transform().SetLocalPosition(
+                {static_cast<float>(i) - static_cast<float>(letters) / 2, 0, kLetterDepth});
+            distractor->LetterSprites.push_back(letter->AddComponent<engine::SpriteRenderer>());
+        }
+        return button;
+    };
+}
+
+engine::Ref<HangmanGame> BuildHangmanGame(const engine::Ref<engine::GameObject>& gameObject) {
+    auto game = gameObject->AddComponent<HangmanGame>();
+    game->click = engine::Resources::Load<engine::AudioClip>("Sounds/Sound Effects/click");
+    game->win = engine::Resources::Load<engine::AudioClip>("Sounds/Sound Effects/celebrate");
+    game->fail = engine::Resources::Load<engine::AudioClip>("Sounds/Sound Effects/fail");
+
+    auto picture = engine::GameObject::Create("SubjectImage", &gameObject->transform());
+    picture->transform().SetLocalPosition({0, 4, 0});
+    game->SubjectImage = picture->AddComponent<engine::SpriteRenderer>();
+
+    game->Target = engine::GameObject::Create("Target", &gameObject->transform());
+    game->Target->transform().SetLocalPosition({0, -1.5f, 0});
+
+    game->Buttons = engine::GameObject::Create("Buttons", &gameObject->transform());
+    game->Buttons->transform().SetLocalPosition({0, -6, 0});
+
+    game->MonographDistractor = DistractorTemplate(1);
+    game->DigraphDistractor = DistractorTemplate(2);
+    game->TrigraphDistractor = DistractorTemplate(3);
+    game->SplitDigraphDistractor = DistractorTemplate(3);
+    return game;
+}
+
+}  // namespace Games::Hangman
