@@ -118,11 +118,13 @@ engine::Routine ServerAPI::Call(std::string method, std::string path, engine::Js
         co_return;
     }
 
-    // The engine's frame loop does not step HTTP itself, so the wait does.
-    co_await engine::WaitUntil([request] {
+    // The engine's frame loop does not step HTTP itself, so the wait does. The predicate is a
+    // named local: GCC 12 destroys a capturing lambda written inside a co_await operand twice.
+    std::function<bool()> finished = [request] {
         if (!request->isDone()) engine::Http::Poll();
         return request->isDone();
-    });
+    };
+    co_await engine::WaitUntil(finished);
     Deliver(callback, ReadReply(path, *request));
 }
 
