@@ -16,13 +16,17 @@ void AudioSource::SetOutput(std::unique_ptr<AudioOutput> output) {
     OutputSlot() = output ? std::move(output) : std::make_unique<AudioOutput>();
     OutputSlot()->SetMasterVolume(g_master);
 }
-AudioOutput& AudioSource::Output() { return *OutputSlot(); }
+AudioOutput& AudioSource::Output() {
+    return *OutputSlot();
+}
 
 void AudioSource::SetMasterVolume(float volume) {
     g_master = volume < 0 ? 0 : (volume > 1 ? 1 : volume);
     Output().SetMasterVolume(g_master);
 }
-float AudioSource::masterVolume() { return g_master; }
+float AudioSource::masterVolume() {
+    return g_master;
+}
 
 void AudioSource::Awake() {
     if (playOnAwake && clip) Play();
@@ -33,7 +37,8 @@ void AudioSource::Play() {
     if (!clip) return;
     startedAt_ = Time::timeAsDouble();
     playing_ = true;
-    if (!clip->silent) channel_ = Output().Play(clip, volume);
+    if (!clip->silent)
+        channel_ = loop ? Output().PlayLooping(clip, volume) : Output().Play(clip, volume);
 }
 
 void AudioSource::Stop() {
@@ -52,7 +57,11 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
     if (oneShot && !oneShot->silent) Output().Play(oneShot, volume * volumeScale);
 }
 
-void AudioSource::OnDisable() { Stop(); }
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 }  // namespace engine

@@ -14,7 +14,7 @@ class AudioSource;
 
 // What a backend does with sound. The default (headless) one does nothing audible.
 class AudioOutput {
-public:
+  public:
     virtual ~AudioOutput() = default;
     // Returns a channel id (or -1).
     virtual int Play(const AudioClipPtr& clip, float volume) {
@@ -22,12 +22,14 @@ public:
         (void)volume;
         return -1;
     }
+    // A sound that repeats until stopped (a looping source).
+    virtual int PlayLooping(const AudioClipPtr& clip, float volume) { return Play(clip, volume); }
     virtual void Stop(int channel) { (void)channel; }
     virtual void SetMasterVolume(float volume) { (void)volume; }
 };
 
 class AudioSource : public Component {
-public:
+  public:
     AudioClipPtr clip;
     float volume = 1;
     int priority = 128;
@@ -46,12 +48,12 @@ public:
     static void SetOutput(std::unique_ptr<AudioOutput> output);
     static AudioOutput& Output();
 
-protected:
+  protected:
     void Awake() override;
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     double startedAt_ = 0;
     bool playing_ = false;
     int channel_ = -1;

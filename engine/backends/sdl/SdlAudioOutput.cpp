@@ -1,0 +1,116 @@
+#include "engine/backends/sdl/SdlAudioOutput.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Debug.h"
+
+namespace engine {
+
+namespace {
+int MixVolume(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+}  // namespace
+
+SdlAudioOutput::SdlAudioOutput() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Debug::LogError(std::string("Sound: no audio device: ") + SDL_GetError());
+        return;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Debug::LogError(std::string("Sound: cannot open the audio device: ") + Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_AllocateChannels(32);
+    opened_ = true;
+}
+
+SdlAudioOutput::~SdlAudioOutput() {
+    if (!opened_) return;
+    Mix_HaltChannel(-1);
+    for (auto& [key, d] : decoded_)
+        Mix_FreeChunk(d.chunk);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlAudioOutput::ChunkFor(const AudioClipPtr& clip) {
+    auto it = decoded_.find(clip.get());
+    if (it != decoded_.end() && it->second.clip.lock() == clip) return it->second.chunk;
+    ForgetExpiredClips();
+    Mix_Chunk* chunk = nullptr;
+    if (clip->sourceBytes)
+        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(clip->sourceBytes->data(),
+                                                  static_cast<int>(clip->sourceBytes->size())),
+                               1);
+    else if (!clip->sourcePath.empty())
+        chunk = Mix_LoadWAV(clip->sourcePath.c_str());
+    if (!chunk) {
+        Debug::LogError("Sound: cannot decode clip \"" + clip->name + "\": " + Mix_GetError());
+        return nullptr;
+    }
+    decoded_[clip.get()] = {clip, chunk};
+    return chunk;
+}
+
+void SdlAudioOutput::ForgetExpiredClips() {
+    for (auto it = decoded_.begin(); it != decoded_.end();) {
+        if (!it->second.clip.expired()) {
+            ++it;
+            continue;
+        }
+        for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+            if (Mix_GetChunk(ch) == it->second.chunk) Mix_HaltChannel(ch);
+        Mix_FreeChunk(it->second.chunk);
+        it = decoded_.erase(it);
+    }
+}
+
+int SdlAudioOutput::Start(const AudioClipPtr& clip, float volume, int loops) {
+    if (!opened_ || !clip || clip->silent) return -1;
+    Mix_Chunk* chunk = ChunkFor(clip);
+    if (!chunk) return -1;
+    int channel = Mix_PlayChannel(-1, chunk, loops);
+    if (channel < 0) {
+        Debug::Log("Sound: every channel is busy; \"" + clip->name + "\" was not played");
+        return -1;
+    }
+    Mix_Volume(channel, MixVolume(volume));
+    for (auto it = playing_.begin(); it != playing_.end();)
+        it = it->second.channel == channel ? playing_.erase(it) : std::next(it);
+    int id = nextId_++;
+    playing_[id] = {channel, chunk};
+    return id;
+}
+
+int SdlAudioOutput::Play(const AudioClipPtr& clip, float volume) {
+    return Start(clip, volume, 0);
+}
+int SdlAudioOutput::PlayLooping(const AudioClipPtr& clip, float volume) {
+    return Start(clip, volume, -1);
+}
+
+bool SdlAudioOutput::IsMixing(int id) const {
+    auto it = playing_.find(id);
+    return it != playing_.end() && Mix_Playing(it->second.channel) &&
+           Mix_GetChunk(it->second.channel) == it->second.chunk;
+}
+
+void SdlAudioOutput::Stop(int id) {
+    // A channel may have moved on to another sound since; stop it only if it still plays ours.
+    if (IsMixing(id)) Mix_HaltChannel(playing_[id].channel);
+    playing_.erase(id);
+}
+
+void SdlAudioOutput::SetMasterVolume(float volume) {
+    if (opened_) Mix_MasterVolume(MixVolume(volume));
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// Sound through SDL_mixer: clips decoded (WAV or Ogg Vorbis, from their bytes) on first play and
+// mixed on free channels; the master volume scales every channel at once.
+
+#include <map>
+#include <memory>
+
+#include "engine/audio/AudioSource.h"
+
+struct Mix_Chunk;
+
+namespace engine {
+
+class SdlAudioOutput : public AudioOutput {
+  public:
+    // Opens the audio device; opened() is false (and the reason logged) when there is none.
+    SdlAudioOutput();
+    ~SdlAudioOutput() override;
+    bool opened() const { return opened_; }
+
+    int Play(const AudioClipPtr& clip, float volume) override;
+    int PlayLooping(const AudioClipPtr& clip, float volume) override;
+    void Stop(int id) override;
+    void SetMasterVolume(float volume) override;
+    // Whether the sound with this id is still being mixed.
+    bool IsMixing(int id) const;
+
+  private:
+    int Start(const AudioClipPtr& clip, float volume, int loops);
+    Mix_Chunk* ChunkFor(const AudioClipPtr& clip);
+    void ForgetExpiredClips();
+    struct Decoded {
+        std::weak_ptr<AudioClip> clip;
+        Mix_Chunk* chunk = nullptr;
+    };
+    struct Playing {
+        int channel;
+        Mix_Chunk* chunk;
+    };
+    bool opened_ = false;
+    std::map<const AudioClip*, Decoded> decoded_;
+    std::map<int, Playing> playing_;
+    int nextId_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,267 @@
+#include "engine/backends/sdl/SdlBackend.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/backends/sdl/SdlAudioOutput.h"
+#include "engine/backends/sdl/SdlPlatformServices.h"
+#include "engine/backends/sdl/SdlSceneDrawer.h"
+#include "engine/backends/sdl/SdlTextures.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Subsystem.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/UISystem.h"
+
+namespace engine {
+
+namespace {
+// The world's draw phase hands over to the backend that owns the window.
+class SdlDrawSystem : public Subsystem {
+  public:
+    SdlBackend* backend = nullptr;
+    int order() const override { return 100; }
+    void Draw() override {
+        if (backend) backend->Draw();
+    }
+};
+}  // namespace
+
+SdlBackend::SdlBackend(World& world, const WindowSettings& settings)
+    : world_(world), settings_(settings) {
+    // Touches arrive as touches; no mouse copies of them, and no touch copies of the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (settings.software) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        failure_ = std::string("no display: ") + SDL_GetError();
+        Debug::LogError("Window: " + failure_);
+        return;
+    }
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
+    if (!window_) {
+        failure_ = std::string("cannot open a window: ") + SDL_GetError();
+        Debug::LogError("Window: " + failure_);
+        return;
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 180);
+    Uint32 rflags = settings.software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    if (settings.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
+    renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        failure_ = std::string("cannot draw in the window: ") + SDL_GetError();
+        Debug::LogError("Window: " + failure_);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    IMG_Init(IMG_INIT_PNG);
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
+        mode.refresh_rate > 0)
+        refreshRate_ = mode.refresh_rate;
+    textures_ = std::make_unique<SdlTextures>(renderer_);
+    drawer_ = std::make_unique<SdlSceneDrawer>(renderer_, *textures_);
+    platform_ = std::make_unique<SdlPlatformServices>(renderer_);
+    SetPlatform(platform_.get());
+
+    auto audio = std::make_unique<SdlAudioOutput>();
+    if (audio->opened()) AudioSource::SetOutput(std::move(audio));
+
+    world_.GetSubsystem<InputSystem>();
+    world_.GetSubsystem<PhysicsSystem>();
+    world_.GetSubsystem<UISystem>();
+    world_.GetSubsystem<SdlDrawSystem>().backend = this;
+    UpdateScreenSize();
+    SDL_StopTextInput();
+    lastTicks_ = SDL_GetPerformanceCounter();
+}
+
+SdlBackend::~SdlBackend() {
+    if (auto* draw = world_.FindSubsystem<SdlDrawSystem>()) draw->backend = nullptr;
+    if (platform_) SetPlatform(nullptr);
+    AudioSource::SetOutput(nullptr);
+    drawer_.reset();
+    textures_.reset();
+    platform_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    IMG_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlBackend::UpdateScreenSize() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (w > 0 && h > 0 && (w != Screen::width() || h != Screen::height())) Screen::SetSize(w, h);
+}
+
+void SdlBackend::FollowTextInput() {
+    auto* ui = world_.FindSubsystem<UISystem>();
+    bool want = ui && ui->wantsTextInput();
+    if (want == textInput_) return;
+    textInput_ = want;
+    if (want)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+void SdlBackend::PollEvents() {
+    int winW = 1, winH = 1;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    float sx = static_cast<float>(Screen::width()) / static_cast<float>(winW > 0 ? winW : 1);
+    float sy = static_cast<float>(Screen::height()) / static_cast<float>(winH > 0 ? winH : 1);
+    // Window coordinates run down from the top; screen pixels run up from the bottom.
+    auto fromWindow = [&](float x, float y) {
+        return Vector2{x * sx, static_cast<float>(Screen::height()) - y * sy};
+    };
+    auto fromTouch = [&](float x, float y) {
+        return Vector2{x * static_cast<float>(Screen::width()),
+                       static_cast<float>(Screen::height()) * (1 - y)};
+    };
+    auto& ui = world_.GetSubsystem<UISystem>();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                    Input::QueuePointerDown(
+                        fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                    Input::QueuePointerUp(
+                        fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    Input::QueuePointerMove(
+                        fromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_FINGERDOWN:
+                if (finger_ < 0) {
+                    finger_ = static_cast<long long>(e.tfinger.fingerId);
+                    Input::QueuePointerDown(fromTouch(e.tfinger.x, e.tfinger.y));
+                }
+                break;
+            case SDL_FINGERMOTION:
+                if (static_cast<long long>(e.tfinger.fingerId) == finger_)
+                    Input::QueuePointerMove(fromTouch(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERUP:
+                if (static_cast<long long>(e.tfinger.fingerId) == finger_) {
+                    finger_ = -1;
+                    Input::QueuePointerUp(fromTouch(e.tfinger.x, e.tfinger.y));
+                }
+                break;
+            case SDL_TEXTINPUT:
+                ui.QueueText(e.text.text);
+                break;
+            case SDL_KEYDOWN:
+                switch (e.key.keysym.sym) {
+                    case SDLK_BACKSPACE:
+                        ui.QueueKey(UIKey::Backspace);
+                        break;
+                    case SDLK_DELETE:
+                        ui.QueueKey(UIKey::Delete);
+                        break;
+                    case SDLK_LEFT:
+                        ui.QueueKey(UIKey::Left);
+                        break;
+                    case SDLK_RIGHT:
+                        ui.QueueKey(UIKey::Right);
+                        break;
+                    case SDLK_HOME:
+                        ui.QueueKey(UIKey::Home);
+                        break;
+                    case SDLK_END:
+                        ui.QueueKey(UIKey::End);
+                        break;
+                    case SDLK_RETURN:
+                    case SDLK_KP_ENTER:
+                        ui.QueueKey(UIKey::Enter);
+                        break;
+                    case SDLK_ESCAPE:
+                        ui.QueueKey(UIKey::Escape);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void SdlBackend::Draw() {
+    if (drawer_) drawer_->DrawFrame();
+}
+
+void SdlBackend::Frame() {
+    PollEvents();
+    Uint64 now = SDL_GetPerformanceCounter();
+    double elapsed =
+        static_cast<double>(now - lastTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    lastTicks_ = now;
+    world_.Step(frames_ == 0 ? 0.0 : elapsed);
+    FollowTextInput();
+    ++frames_;
+}
+
+void SdlBackend::Present() {
+    SDL_RenderPresent(renderer_);
+    if (!frameCap_) return;
+    // Vsync may be missing (a virtual display, a software renderer); the cap keeps the pace anyway.
+    double frame = 1.0 / refreshRate_;
+    double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastTicks_) /
+                   static_cast<double>(SDL_GetPerformanceFrequency());
+    if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000));
+}
+
+bool SdlBackend::SaveScreenshot(const std::string& path) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool saved = surface &&
+                 SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
+                                      surface->pitch) == 0 &&
+                 IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!saved)
+        Debug::LogError("Window: cannot write the screenshot " + path + ": " + SDL_GetError());
+    if (surface) SDL_FreeSurface(surface);
+    return saved;
+}
+
+bool SdlBackend::Run(long frames, const std::string& screenshotPath) {
+    if (!ok()) return false;
+    quit_ = false;
+    long ran = 0;
+    bool saved = true;
+    while (!quit_ && (frames < 0 || ran < frames)) {
+        Frame();
+        ++ran;
+        bool last = quit_ || (frames >= 0 && ran == frames);
+        // The back buffer is only defined before it is shown.
+        if (last && !screenshotPath.empty()) saved = SaveScreenshot(screenshotPath);
+        Present();
+    }
+    if (!screenshotPath.empty() && ran == 0) saved = false;
+    return saved;
+}
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+#include "engine/backends/sdl/SdlSceneDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UIDrawList.h"
+
+namespace engine {
+
+namespace {
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+SDL_Color ToSdl(Color c) {
+    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
+
+// Screen pixels have y up from the bottom; the renderer's y runs down from the top.
+SDL_FRect ToTopLeft(Rect r) {
+    return {r.x, static_cast<float>(Screen::height()) - r.yMax(), r.width, r.height};
+}
+
+void Tint(SDL_Texture* t, Color c) {
+    SDL_Color s = ToSdl(c);
+    SDL_SetTextureColorMod(t, s.r, s.g, s.b);
+    SDL_SetTextureAlphaMod(t, s.a);
+}
+
+struct Drawable {
+    int sortingOrder;
+    float z;
+    size_t sequence;
+    Ref<SpriteRenderer> sprite;
+    Ref<LineRenderer> line;
+};
+}  // namespace
+
+void SdlSceneDrawer::DrawFrame() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    DrawCameras();
+    DrawUI();
+    textures_.EndFrame();
+}
+
+void SdlSceneDrawer::DrawCameras() {
+    World& world = World::Current();
+    std::vector<Drawable> items;
+    size_t seq = 0;
+    for (auto& s : world.FindObjectsOfType<SpriteRenderer>())
+        items.push_back({s->sortingOrder, s->transform().position().z, seq++, s, {}});
+    for (auto& l : world.FindObjectsOfType<LineRenderer>())
+        items.push_back({l->sortingOrder, l->transform().position().z, seq++, {}, l});
+    // Higher sorting orders on top; within one order the nearer (smaller z) on top.
+    std::stable_sort(items.begin(), items.end(), [](const Drawable& a, const Drawable& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (a.z != b.z) return a.z > b.z;
+        return a.sequence < b.sequence;
+    });
+
+    float screenH = static_cast<float>(Screen::height());
+    for (auto& camera : Camera::allCameras()) {
+        Rect view = camera->pixelRect();
+        SDL_Rect clip{static_cast<int>(view.x), static_cast<int>(screenH - view.yMax()),
+                      static_cast<int>(view.width), static_cast<int>(view.height)};
+        SDL_RenderSetClipRect(renderer_, &clip);
+        if (camera->clearBackground) {
+            SDL_Color bg = ToSdl(camera->backgroundColor);
+            SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+            SDL_RenderFillRect(renderer_, &clip);
+        }
+        for (auto& item : items) {
+            if (auto& s = item.sprite; s && s->sprite) {
+                Bounds b = s->bounds();
+                Vector3 lo = camera->WorldToScreenPoint(b.min()),
+                        hi = camera->WorldToScreenPoint(b.max());
+                SDL_FRect dst = ToTopLeft({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
+                Vector3 pivot = camera->WorldToScreenPoint(s->transform().position());
+                SDL_FPoint centre{pivot.x - dst.x, (screenH - pivot.y) - dst.y};
+                SDL_Texture* texture = textures_.ForSprite(s->sprite);
+                Tint(texture, s->color);
+                Vector3 scale = s->transform().lossyScale();
+                int flip = SDL_FLIP_NONE;
+                if (s->flipX != (scale.x < 0)) flip |= SDL_FLIP_HORIZONTAL;
+                if (s->flipY != (scale.y < 0)) flip |= SDL_FLIP_VERTICAL;
+                SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -s->transform().rotation(),
+                                  &centre, static_cast<SDL_RendererFlip>(flip));
+            } else if (auto& l = item.line) {
+                std::vector<Vector3> pts = l->WorldPoints();
+                if (l->loop && pts.size() > 2) pts.push_back(pts.front());
+                if (pts.size() < 2) continue;
+                float pixelsPerUnit = view.height / (2 * camera->orthographicSize);
+                std::vector<SDL_Vertex> v;
+                for (size_t i = 0; i + 1 < pts.size(); ++i) {
+                    float t0 = static_cast<float>(i) / static_cast<float>(pts.size() - 1);
+                    float t1 = static_cast<float>(i + 1) / static_cast<float>(pts.size() - 1);
+                    Vector3 a = camera->WorldToScreenPoint(pts[i]),
+                            b = camera->WorldToScreenPoint(pts[i + 1]);
+                    float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+                    if (len <= 0) continue;
+                    float nx = -dy / len, ny = dx / len;
+                    float w0 = l->WidthAt(t0) * pixelsPerUnit / 2,
+                          w1 = l->WidthAt(t1) * pixelsPerUnit / 2;
+                    SDL_Color c0 = ToSdl(l->ColorAt(t0)), c1 = ToSdl(l->ColorAt(t1));
+                    auto vert = [&](float x, float y, SDL_Color c) {
+                        return SDL_Vertex{{x, screenH - y}, c, {0, 0}};
+                    };
+                    SDL_Vertex q[4] = {vert(a.x + nx * w0, a.y + ny * w0, c0),
+                                       vert(a.x - nx * w0, a.y - ny * w0, c0),
+                                       vert(b.x + nx * w1, b.y + ny * w1, c1),
+                                       vert(b.x - nx * w1, b.y - ny * w1, c1)};
+                    v.insert(v.end(), {q[0], q[1], q[2], q[1], q[3], q[2]});
+                }
+                if (!v.empty())
+                    SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()),
+                                       nullptr, 0);
+            }
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlSceneDrawer::DrawUI() {
+    for (const UIDrawItem& item : CollectUIDrawList(Time::realtimeSinceStartup())) {
+        SDL_FRect dst = ToTopLeft(item.rect);
+        switch (item.kind) {
+            case UIDrawItem::Kind::Box:
+            case UIDrawItem::Kind::Caret:
+            case UIDrawItem::Kind::Picture: {
+                SDL_Texture* t = item.kind == UIDrawItem::Kind::Picture
+                                     ? textures_.ForSprite(item.sprite)
+                                     : textures_.White();
+                Tint(t, item.color);
+                SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+                break;
+            }
+            case UIDrawItem::Kind::TextLine: {
+                int w = 0, h = 0;
+                SDL_Texture* t =
+                    item.font ? textures_.ForText(*item.font, item.pixelSize, item.text, w, h)
+                              : nullptr;
+                if (!t) break;
+                Tint(t, item.color);
+                SDL_FRect at{dst.x, dst.y + (dst.h - static_cast<float>(h)) / 2,
+                             static_cast<float>(w), static_cast<float>(h)};
+                SDL_RenderCopyF(renderer_, t, nullptr, &at);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace engine

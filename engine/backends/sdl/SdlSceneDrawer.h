@@ -1,0 +1,24 @@
+#pragma once
+// Draws one frame into the window: every camera by depth (its background, then sprites and lines in
+// sorting order), then the UI canvases on top.
+
+#include <SDL2/SDL.h>
+
+#include "engine/backends/sdl/SdlTextures.h"
+
+namespace engine {
+
+class SdlSceneDrawer {
+  public:
+    SdlSceneDrawer(SDL_Renderer* renderer, SdlTextures& textures)
+        : renderer_(renderer), textures_(textures) {}
+    void DrawFrame();
+
+  private:
+    void DrawCameras();
+    void DrawUI();
+    SDL_Renderer* renderer_;
+    SdlTextures& textures_;
+};
+
+}  // namespace engine
