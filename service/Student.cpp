@@ -21,6 +21,9 @@ Student& Student::operator=(const Student& other) {
         id = other.id;
         name = other.name;
         xp = other.xp;
+        // The record now stands for another user: downloads started for the old one must not
+        // land here.
+        life_ = std::make_shared<const int>(0);
     }
     return *this;
 }

@@ -22,7 +22,8 @@ class Student {
     Student();
     // A pupil object of the class list: "id" and "name" as text, "xp" as an integer.
     explicit Student(const engine::JsonNode& pupil);
-    // A copy is a record of its own: a phase download started by the original does not fill it.
+    // A copy is a record of its own: a phase download started by the original does not fill it,
+    // nor does one started before the record was assigned another user.
     Student(const Student& other);
     Student& operator=(const Student& other);
 

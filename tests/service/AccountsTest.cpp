@@ -185,6 +185,21 @@ TEST_F(AccountsTest, ARecordGoneBeforeItsPhasesArriveIsNotTouched) {
     EXPECT_TRUE(world.log.Contains("gone"));
 }
 
+TEST_F(AccountsTest, ADownloadForThePreviousPupilDoesNotFillTheNextOne) {
+    service.Answer("/students/phases", {200, kPhasesReply});
+    UserAccount& user = UserAccount::GetInstance();
+    user.SetIdentity(Pupil());
+    int calls = 0;
+    engine::Routine routine = user.Identity().loadPhaseData([&](JsonNode) { ++calls; });
+    user.SetIdentity(Student(ParseOrDie(R"({"id":"32","name":"Ali","xp":3})")));
+
+    ASSERT_TRUE(RunToEnd(std::move(routine)));
+
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(user.Name(), "Ali");
+    EXPECT_TRUE(user.Identity().phases.empty());
+}
+
 TEST_F(AccountsTest, TheExplorerHasNoPhaseProgressToDownload) {
     Student explorer;
     int calls = 0;
