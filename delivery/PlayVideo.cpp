@@ -1,0 +1,30 @@
+#include "delivery/PlayVideo.h"
+
+#include "engine/core/Debug.h"
+#include "engine/core/Routine.h"
+#include "engine/platform/Video.h"
+#include "engine/storage/PlayerPrefs.h"
+
+namespace {
+engine::Routine PlayOnce(std::shared_ptr<PlayVideo::Flag> wait) {
+    engine::Debug::Log("should play video");
+    auto playing = engine::Video::PlayFullScreen(PlayVideo::kVideoFile);
+    co_await engine::WaitUntil([playing] { return playing.isDone(); });
+    engine::Debug::Log("should of played video");
+    engine::PlayerPrefs::SetInt(PlayVideo::kPlayedKey, 1);
+    engine::PlayerPrefs::Save();
+    engine::Debug::Log("attempted to play video");
+    wait->complete = true;
+}
+}  // namespace
+
+void PlayVideo::Start() {
+    wait = std::make_shared<Flag>();
+    engine::Debug::Log("attempting to play video");
+    if (engine::PlayerPrefs::GetInt(kPlayedKey, 0) != 1) {
+        StartCoroutine(PlayOnce(wait));
+        return;
+    }
+    engine::Debug::Log("attempted to play video");
+    wait->complete = true;
+}

@@ -1,0 +1,54 @@
+#include "delivery/LoadAssets.h"
+#include "delivery/PlayVideo.h"
+#include "engine/core/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "scenes/MenuScenes.h"
+#include "scenes/MenuWidgets.h"
+
+using namespace MenuWidgets;
+
+namespace {
+
+const engine::Color kSky{0.16f, 0.42f, 0.70f, 1};
+const engine::Color kInk{1, 1, 1, 1};
+
+void BuildLoadBundles() {
+    Camera(kSky);
+    AppObjects();
+
+    auto canvas = Canvas("Canvas");
+    auto title = Box("Title", canvas, {0.5f, 1}, {0, -250}, {1200, 160});
+    Label(title, "Velto", 140, kInk);
+    auto mascot = Box("Mascot", canvas, {0.5f, 0.5f}, {0, 40}, {300, 300});
+    Picture(mascot, "Zibbo", engine::Color::White())->raycastTarget = false;
+
+    auto status = Box("ProgressStatus", canvas, {0.5f, 0}, {0, 250}, {1500, 140});
+    auto statusText = Label(status, "", 56, kInk);
+    auto percent = Box("ProgressText", canvas, {0.5f, 0}, {0, 150}, {400, 80});
+    auto percentText = Label(percent, "", 56, kInk);
+
+    auto error = Box("NetworkError", canvas, {0.5f, 0.5f}, {-420, 40}, {220, 220});
+    Picture(error, "Zibbo_Sad", engine::Color::White())->raycastTarget = false;
+    auto retry = Box("Retry", canvas, {0.5f, 0.5f}, {420, 40}, {180, 180});
+    auto retryButton = MakeButton(retry, Picture(retry, "Buttons/retry", engine::Color::White()));
+
+    auto video = Box("Video", canvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    video->AddComponent<PlayVideo>();
+
+    auto loader = engine::GameObject::Create("LoadAssets");
+    auto load = loader->AddComponent<LoadAssets>();
+    load->ProgressStatus = statusText;
+    load->ProgressText = percentText;
+    load->NetworkErrorIndicator = error;
+    load->Retry = retryButton;
+    retryButton->onClick.AddListener([load] {
+        if (load) load->Download();
+    });
+}
+
+}  // namespace
+
+void RegisterLoadBundlesScene() {
+    engine::SceneManager::Register("LoadBundles", BuildLoadBundles);
+}

@@ -1,0 +1,151 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "content/PhaseColor.h"
+#include "delivery/Assets.h"
+#include "engine/core/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "menus/GameStartButton.h"
+#include "menus/PhaseCanvas.h"
+#include "menus/PhaseCommonController.h"
+#include "scenes/MenuScenes.h"
+#include "scenes/MenuWidgets.h"
+
+using namespace MenuWidgets;
+
+namespace {
+
+const engine::Color kBackdrop{0.96f, 0.94f, 0.88f, 1};
+const engine::Color kInk{0.15f, 0.18f, 0.28f, 1};
+
+using Groups = std::vector<std::vector<std::string>>;
+
+Groups Singles(std::initializer_list<const char*> spellings) {
+    Groups groups;
+    for (const char* s : spellings)
+        groups.push_back({s});
+    return groups;
+}
+
+std::string Caption(const std::vector<std::string>& sounds) {
+    std::string text;
+    for (const auto& s : sounds)
+        text += (text.empty() ? "" : " ") + s;
+    return text;
+}
+
+// One button: a framed face, the progress fill rising from the bottom, the spellings on top.
+void BuildButton(const engine::Ref<engine::GameObject>& parent,
+                 const std::vector<std::string>& sounds, int phase, engine::Vector2 at,
+                 engine::Vector2 size) {
+    auto button = Box(GameStartButton::MakeSoundKey(sounds), parent, {0.5f, 0.5f}, at, size);
+    button->SetTag("GameStart");
+    auto content = Box("Content", button, {0.5f, 0.5f}, {0, 0}, size);
+    auto face = Picture(content, "LetterBoxes/2", engine::Color::White(), false);
+
+    // The fill's height is the percentage itself, so its box is 100 units tall and scaled up to
+    // the button's inner height.
+    const float inset = 14;
+    auto mask = Box("FillMask", button, {0.5f, 0}, {0, inset}, {size.x - 2 * inset, 100});
+    auto maskRect = mask->GetComponent<engine::RectTransform>();
+    maskRect->pivot = {0.5f, 0};
+    mask->transform().SetLocalScale({1, (size.y - 2 * inset) / 100, 1});
+    auto fill = Box("Fill", mask, {0.5f, 0}, {0, 0}, {size.x - 2 * inset, 0});
+    auto fillRect = fill->GetComponent<engine::RectTransform>();
+    fillRect->pivot = {0.5f, 0};
+    engine::Color tint = PhaseColor::factory(phase);
+    tint.a = 0.45f;
+    Picture(fill, "", tint, false)->raycastTarget = false;
+
+    auto label = Box("Label", button, {0.5f, 0.5f}, {0, 0}, size);
+    int fontSize = sounds.size() > 2 ? 50 : 72;
+    Label(label, Caption(sounds), fontSize, kInk);
+
+    MakeButton(button, face);
+    button->AddComponent<GameStartButton>()->sounds = sounds;
+}
+
+void BuildPhase(int phase) {
+    Camera(kBackdrop);
+    AppObjects();
+
+    auto canvasObject = engine::GameObject::Create("PhaseCanvas");
+    auto canvas = canvasObject->AddComponent<PhaseCanvas>();
+    canvas->phase = phase;
+    canvas->introAudio = Assets::GetWordAudio("intro-phase" + std::to_string(phase));
+    engine::GameObject::Create("PhaseCommon")->AddComponent<PhaseCommonController>();
+
+    auto ui = Canvas("Canvas");
+    auto title = Box("Title", ui, {0.5f, 1}, {0, -200}, {1400, 90});
+    Label(title, "Phase " + std::to_string(phase), 72, kInk);
+
+    Groups groups = PhaseButtonSounds(phase);
+    int n = static_cast<int>(groups.size());
+    int columns = n <= 6 ? std::max(n, 1) : n <= 12 ? 6 : 7;
+    int rows = (n + columns - 1) / columns;
+    engine::Vector2 size = n <= 12 ? engine::Vector2{270, 190} : engine::Vector2{220, 165};
+    engine::Vector2 pitch = size + engine::Vector2{30, 30};
+    // The grid sits in the space below the title, centred.
+    float top = 300, bottom = 40, middle = (bottom - top) / 2;
+    for (int i = 0; i < n; ++i) {
+        int row = i / columns, column = i % columns;
+        int inRow = std::min(columns, n - row * columns);
+        float x = (static_cast<float>(column) - static_cast<float>(inRow - 1) / 2) * pitch.x;
+        float y = middle + (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) * pitch.y;
+        BuildButton(ui, groups[i], phase, {x, y}, size);
+    }
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> PhaseButtonSounds(int phase) {
+    switch (phase) {
+        case 1:
+            return Singles({"s", "a", "t", "p", "i", "n"});
+        case 2: {
+            Groups g = Singles({"s", "a", "t", "p", "i", "n", "m", "d", "g", "o"});
+            g.push_back({"c", "k"});
+            for (auto& s : Singles({"ck", "e", "u", "r", "h", "b"}))
+                g.push_back(s);
+            g.push_back({"f", "ff"});
+            g.push_back({"l", "ll"});
+            g.push_back({"ss"});
+            return g;
+        }
+        case 3: {
+            Groups g = Singles({"j", "v", "w", "x", "y"});
+            g.push_back({"z", "zz"});
+            for (auto& s : Singles({"qu", "ch", "sh", "th", "ng", "ai", "ee", "igh", "oa", "oo",
+                                    "ar", "or", "ur", "ow", "oi", "ear", "air", "ure", "er"}))
+                g.push_back(s);
+            return g;
+        }
+        case 4:
+            return Singles({"a",   "e",  "i",  "o",  "u",  "ch", "sh", "th", "ng", "ai", "ee",
+                            "igh", "oa", "oo", "ar", "or", "ur", "ow", "oi", "er", "air"});
+        case 5:
+            return {{"ai", "ay", "a_e"},
+                    {"ee", "ea", "e_e", "ey"},
+                    {"igh", "ie", "i_e"},
+                    {"oa", "oe", "o_e"},
+                    {"oo", "ue", "ew", "u_e"},
+                    {"ow", "ou"},
+                    {"oi", "oy"},
+                    {"ur", "ir", "er"},
+                    {"or", "aw", "au"},
+                    {"w", "wh"},
+                    {"f", "ph"},
+                    {"ch", "tch"}};
+        default:
+            return {};
+    }
+}
+
+void RegisterPhaseScenes() {
+    for (int phase = 1; phase <= 5; ++phase)
+        engine::SceneManager::Register("Phase" + std::to_string(phase),
+                                       [phase] { BuildPhase(phase); });
+}

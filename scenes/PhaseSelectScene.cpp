@@ -1,0 +1,61 @@
+#include <string>
+
+#include "content/PhaseColor.h"
+#include "engine/core/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "menus/PhaseSelect.h"
+#include "scenes/MenuScenes.h"
+#include "scenes/MenuWidgets.h"
+
+using namespace MenuWidgets;
+
+namespace {
+
+const engine::Color kBackdrop{0.96f, 0.94f, 0.88f, 1};
+const engine::Color kInk{0.15f, 0.18f, 0.28f, 1};
+
+constexpr const char* kCaptions[] = {"first sounds", "letters", "digraphs", "blends",
+                                     "more spellings"};
+
+void BuildPhaseSelect() {
+    Camera(kBackdrop);
+    AppObjects();
+
+    auto menu = engine::GameObject::Create("PhaseSelect");
+    auto select = menu->AddComponent<PhaseSelect>();
+
+    auto canvas = Canvas("Canvas");
+    auto title = Box("Title", canvas, {0.5f, 1}, {0, -230}, {1400, 110});
+    Label(title, "Choose a phase", 84, kInk);
+
+    for (int i = 0; i < 5; ++i) {
+        // Root objects "Stage0".."Stage4": the lock marks are found by these paths.
+        auto stage = Canvas("Stage" + std::to_string(i), 1);
+        float x = -700.0f + 350.0f * static_cast<float>(i);
+        auto button = Box("BtnStage1", stage, {0.5f, 0.5f}, {x, -20}, {300, 380});
+        auto face = Picture(button, "", PhaseColor::factory(i + 1), false);
+        MakeButton(button, face)->onClick.AddListener([select, i] {
+            if (select) select->SelectPhase(std::to_string(i + 1));
+        });
+        auto number = Box("Number", button, {0.5f, 0.5f}, {0, 40}, {280, 220});
+        Label(number, std::to_string(i + 1), 200, engine::Color::White());
+        auto caption = Box("Caption", button, {0.5f, 0}, {0, 60}, {290, 70});
+        Label(caption, kCaptions[i], 40, engine::Color::White());
+        if (i >= 2) Padlock("LockIcon", button, {-20, -20}, 90);
+    }
+
+    auto update = Box("Update", canvas, {1, 0}, {-250, 90}, {420, 110});
+    auto updateFace = Picture(update, "", engine::Color{0.20f, 0.50f, 0.85f, 1}, false);
+    MakeButton(update, updateFace)->onClick.AddListener([select] {
+        if (select) select->checkForUpdates();
+    });
+    auto updateLabel = Box("Label", update, {0.5f, 0.5f}, {0, 0}, {400, 100});
+    Label(updateLabel, "Check for new words", 40, engine::Color::White());
+}
+
+}  // namespace
+
+void RegisterPhaseSelectScene() {
+    engine::SceneManager::Register("PhaseSelect", BuildPhaseSelect);
+}
