@@ -1,0 +1,193 @@
+// Whole sequences of scripted mini-games through the controller, on the virtual clock.
+
+#include <gtest/gtest.h>
+
+#include "engine/render/Camera.h"
+#include "tests/games/ScriptedGames.h"
+
+namespace velto::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class ControllerTest : public SequenceFixture {};
+
+// Wins each game with one right answer until the sequence ends.
+void WinAll(SequenceFixture& f, Controller& c, int limit = 20) {
+    for (int i = 0; i < limit && !c.Completing(); ++i) {
+        f.Answer(true);
+        c.Win();
+    }
+}
+
+TEST_F(ControllerTest, PhaseTwoPupilPlaysSevenGamesAndPostsTheRecordOnce) {
+    MakePupil();
+    Start(2);
+    EXPECT_EQ(controller->GameList,
+              (std::vector<GameId>{GameId::FindTheSound, GameId::Hangman, GameId::HowLettersWork,
+                                   GameId::MatchingPictures, GameId::SoundButton,
+                                   GameId::PictureMatching, GameId::FindTheSound}));
+    EXPECT_EQ(TopBar::TopBarController::Instance->GetBackScene(), "Phase2");
+    EXPECT_EQ(TopBar::TopBarController::Instance->Instruction(),
+              (Strings{"instruction-find-the-sound-pre", "ch", "instruction-find-the-sound-post"}));
+    WinAll(*this, *controller);
+    EXPECT_EQ(controller->CompleteGames, 7);
+    EXPECT_TRUE(controller->win);
+    EXPECT_EQ(Played(), (Strings{"FindTheSound", "Hangman", "HowLettersWork", "MatchingPictures",
+                                 "SoundButton", "PictureMatching", "FindTheSound"}));
+    Settle();
+    auto posts = Posts();
+    ASSERT_EQ(posts.size(), 1u);
+    auto body = engine::JsonNode::Parse(posts[0].body).node;
+    EXPECT_EQ(body["xp"].AsInt(), 15);
+    EXPECT_EQ(body["playerId"].AsString(), "p7");
+    EXPECT_EQ(body["games"].Count(), 7u);
+    // A pupil's result is not kept on the device.
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("score-2-ch-tch"));
+}
+
+TEST_F(ControllerTest, PhaseFourExplorerPlaysEightGamesWithoutSoundButtoning) {
+    Start(4);
+    EXPECT_EQ(
+        controller->GameList,
+        (std::vector<GameId>{GameId::FindTheSound, GameId::Hangman, GameId::HowLettersWork,
+                             GameId::MatchingPictures, GameId::Hangman, GameId::PictureMatching,
+                             GameId::AlienWords, GameId::FindTheSound}));
+    WinAll(*this, *controller);
+    EXPECT_EQ(controller->CompleteGames, 8);
+    EXPECT_EQ(games[GameId::SoundButton]->begins, 0);
+    EXPECT_EQ(games[GameId::Hangman]->begins, 2);
+    Settle();
+    EXPECT_TRUE(Posts().empty());
+    EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("score-4-ch-tch"), 100);
+    EXPECT_EQ(UserAccount::GetInstance().Identity().XP(), 15);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("player-xp"), 15);
+}
+
+TEST_F(ControllerTest, PhaseOneCountsSevenGamesLikePhaseTwo) {
+    Start(1);
+    WinAll(*this, *controller);
+    EXPECT_EQ(controller->CompleteGames, 7);
+    EXPECT_TRUE(controller->win);
+}
+
+TEST_F(ControllerTest, AMissingGameIsSkippedAndTheListWrapsAround) {
+    MakePupil();
+    absent = {GameId::HowLettersWork};
+    Start(2);
+    WinAll(*this, *controller);
+    EXPECT_EQ(Played(), (Strings{"FindTheSound", "Hangman", "MatchingPictures", "SoundButton",
+                                 "PictureMatching", "FindTheSound", "FindTheSound"}));
+    EXPECT_EQ(controller->SkipCount, 1);
+    EXPECT_TRUE(controller->win);
+}
+
+TEST_F(ControllerTest, TheTenthSkipEndsTheSequenceWithTheLoseDialog) {
+    refusing = {GameId::FindTheSound,     GameId::Hangman,     GameId::HowLettersWork,
+                GameId::MatchingPictures, GameId::SoundButton, GameId::PictureMatching,
+                GameId::AlienWords};
+    Start(3);
+    EXPECT_EQ(controller->SkipCount, 10);
+    EXPECT_TRUE(controller->Completing());
+    Settle();
+    EXPECT_TRUE(controller->Session->Games.empty());
+    EXPECT_EQ(w.log.Count("SHOWLOSE"), 1);
+    EXPECT_TRUE(engine::Camera::main() == controller->VoidCamera);
+}
+
+TEST_F(ControllerTest, TwelveOfSixteenRightGiveElevenXpAndSeventyThreePercent) {
+    Start(2);
+    // 16 answers over 7 games: 12 right, 4 wrong, never down to the last life.
+    int wrongLeft = 4, rightLeft = 12;
+    for (int game = 0; game < 7; ++game) {
+        int answers = game < 2 ? 3 : 2;
+        for (int i = 0; i < answers; ++i) {
+            bool right = !(wrongLeft > 0 && i == 0);
+            (right ? rightLeft : wrongLeft)--;
+            Answer(right);
+        }
+        controller->Win();
+    }
+    ASSERT_EQ(rightLeft, 0);
+    ASSERT_EQ(wrongLeft, 0);
+    EXPECT_EQ(controller->Session->XP, 11);
+    Settle();
+    EXPECT_NEAR(engine::PlayerPrefs::GetFloat("score-2-ch-tch"), 73.3333f, 1e-3);
+    EXPECT_EQ(UserAccount::GetInstance().Identity().XP(), 11);
+}
+
+TEST_F(ControllerTest, LostSequencePostsXpOneOnceHoweverManyLivesMoreAreLost) {
+    MakePupil();
+    Start(3);
+    controller->Win();
+    controller->Win();
+    for (int i = 0; i < 3; ++i)
+        Answer(false);
+    EXPECT_TRUE(controller->Completing());
+    EXPECT_EQ(controller->GetLives(), 0);
+    for (int i = 0; i < 3; ++i)
+        Answer(false);
+    controller->Win();
+    Settle(2);
+    auto posts = Posts();
+    ASSERT_EQ(posts.size(), 1u);
+    auto body = engine::JsonNode::Parse(posts[0].body).node;
+    EXPECT_EQ(body["xp"].AsInt(), 1);
+    EXPECT_EQ(body["games"].Count(), 3u);
+    EXPECT_EQ(body["games"][2]["attempts"].Count(), 6u);
+    EXPECT_EQ(w.log.Count("SHOWLOSE"), 1);
+    EXPECT_EQ(w.log.Count("SHOWWIN"), 0);
+    EXPECT_EQ(UserAccount::GetInstance().Identity().XP(), 0);
+}
+
+class ExplorerLossTest : public SequenceFixture, public testing::WithParamInterface<float> {};
+
+TEST_P(ExplorerLossTest, KeepsTheHigherStoredScore) {
+    float before = GetParam();
+    if (before > 0) engine::PlayerPrefs::SetFloat("score-5-ch-tch", before);
+    Start(5);
+    for (int i = 0; i < 3; ++i)
+        Answer(false);
+    Settle(0.5);
+    EXPECT_NEAR(engine::PlayerPrefs::GetFloat("score-5-ch-tch"), std::max(before, 100.0f / 15.0f),
+                1e-3);
+}
+INSTANTIATE_TEST_SUITE_P(StoredBefore, ExplorerLossTest, testing::Values(0.0f, 50.0f));
+
+TEST_F(ControllerTest, LivesStayBetweenZeroAndThree) {
+    Start(2);
+    controller->GainLife();
+    EXPECT_EQ(controller->GetLives(), 3);
+    controller->LoseLife();
+    controller->LoseLife();
+    EXPECT_EQ(controller->GetLives(), 1);
+    EXPECT_EQ(TopBar::TopBarController::Instance->LifeCounter->Lives(), 1);
+    controller->GainLife();
+    EXPECT_EQ(TopBar::TopBarController::Instance->LifeCounter->Lives(), 2);
+}
+
+TEST_F(ControllerTest, NoChosenSoundSendsTheAppToLoading) {
+    Build(-1);
+    w.Frames(2);
+    EXPECT_EQ(loaded, Strings{"LoadBundles"});
+}
+
+TEST(ControllerAspect, VoidCameraShapeDecidesTheMascotsPlace) {
+    struct Case {
+        int width, height;
+        Controller::Aspect aspect;
+    };
+    for (Case c :
+         {Case{1650, 1000, Controller::Aspect::SQUARE}, Case{1920, 1080, Controller::Aspect::WIDE},
+          Case{1024, 768, Controller::Aspect::SQUARE}}) {
+        HeadlessScreen screen(c.width, c.height);
+        TestWorld w;
+        auto go = engine::GameObject::Create("Void");
+        auto controller = go->AddComponent<Controller>();
+        controller->VoidCamera = go->AddComponent<engine::Camera>();
+        EXPECT_EQ(controller->GetAspect(), c.aspect) << c.width << "x" << c.height;
+    }
+}
+
+}  // namespace
+}  // namespace velto::test
