@@ -11,6 +11,7 @@
 #include "delivery/Audio.h"
 #include "engine/core/SceneManager.h"
 #include "engine/net/Http.h"
+#include "engine/resources/Resources.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/SecretStore.h"
@@ -61,6 +62,9 @@ class SequenceFixture : public testing::Test {
     static inline std::vector<std::string> loaded;
 
     void SetUp() override {
+#ifdef VELTO_TEST_RESOURCES
+        engine::Resources::SetRoot(VELTO_TEST_RESOURCES);
+#endif
         engine::Files::SetPrivateDataPath(folder.path());
         ASSERT_TRUE(engine::PlayerPrefs::Open(folder.path()));
         engine::SecretStore::Open(folder.path(), engine::SecretBackend::File);
@@ -140,7 +144,9 @@ class SequenceFixture : public testing::Test {
         else
             controller->LoseLife();
     }
-    void WinActive() { controller->Win(); }
+    void WinActive() {
+        controller->Win();
+    }
 
     std::vector<std::string> Played() const {
         std::vector<std::string> names;
