@@ -63,7 +63,10 @@ void SelectableSound::OnMouseUp() {
 void SelectableSound::Update() {
     if (!AnimateColor) return;
     AnimateTime += kFadeStep;
-    engine::Color blended = engine::Color::Lerp(InitalColor, PhaseColor::gold, AnimateTime);
+    // The blend's last step lands a rounding error short of gold; the fade ends on gold itself.
+    engine::Color blended = AnimateTime >= 1
+                                ? PhaseColor::gold
+                                : engine::Color::Lerp(InitalColor, PhaseColor::gold, AnimateTime);
     for (auto& renderer : gameObject().GetComponentsInChildren<engine::SpriteRenderer>())
         renderer->color = blended;
     if (AnimateTime > 1) AnimateColor = false;

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "content/PhaseColor.h"
+#include "content/WordMedia.h"
+#include "engine/render/SpriteRenderer.h"
+#include "games/findthesound/FindTheSoundGame.h"
+#include "games/findthesound/SelectableSound.h"
+#include "games/findthesound/SoundClipNames.h"
+#include "tests/games/findthesound/GameSceneFixture.h"
+
+namespace velto::test {
+namespace {
+
+using Games::FindTheSound::FindTheSoundGame;
+using Games::FindTheSound::SelectableSound;
+
+class FindTheSoundTest : public GameSceneFixture {
+  protected:
+    engine::Ref<FindTheSoundGame> Game() const {
+        return controller->FindTheSoundGame.As<FindTheSoundGame>();
+    }
+    // The shown choices that are (or are not) right.
+    std::vector<engine::Ref<SelectableSound>> Choices(bool correct) const {
+        std::vector<engine::Ref<SelectableSound>> out;
+        for (auto& place : Game()->placements)
+            if (place->activeInHierarchy())
+                if (auto s = place->GetComponent<SelectableSound>(); s->isCorrect == correct)
+                    out.push_back(s);
+        return out;
+    }
+    void TapChoice(const engine::Ref<SelectableSound>& choice) {
+        pointer.Tap(choice->transform().position());
+    }
+};
+
+TEST_F(FindTheSoundTest, DealsFourRightAndThreeWrongSpellingsWhateverTheListsHold) {
+    Open(4, "ai", {"ee", "oa"});
+    struct Case {
+        std::vector<std::string> possible;
+        size_t distinctAtLeast, distinctAtMost, mostCopies;
+    };
+    const Case cases[] = {
+        {{"ai"}, 1, 1, 4},
+        {{"ai", "ay"}, 2, 2, 2},
+        {{"ai", "ay", "a_e"}, 2, 3, 2},
+        {{"a", "b", "c", "d", "e"}, 4, 4, 1},
+    };
+    for (const Case& c : cases) {
+        for (int round = 0; round < 20; ++round) {
+            auto set = Game()->generateGraphemeSet(c.possible, 4);
+            ASSERT_EQ(set.size(), 4u);
+            std::map<std::string, size_t> copies;
+            for (auto& s : set) {
+                ASSERT_NE(std::find(c.possible.begin(), c.possible.end(), s), c.possible.end());
+                ++copies[s];
+            }
+            EXPECT_GE(copies.size(), c.distinctAtLeast);
+            EXPECT_LE(copies.size(), c.distinctAtMost);
+            for (auto& [s, n] : copies)
+                EXPECT_LE(n, c.mostCopies) << s;
+        }
+    }
+    EXPECT_TRUE(Game()->generateGraphemeSet({}, 4).empty());
+
+    // Two wrong spellings fill three wrong choices; all seven are shown in the phase colour.
+    EXPECT_EQ(Choices(true).size(), 4u);
+    auto wrong = Choices(false);
+    ASSERT_EQ(wrong.size(), 3u);
+    for (auto& w : wrong)
+        EXPECT_TRUE(w->Word->word == "ee" || w->Word->word == "oa");
+    EXPECT_EQ(SelectableSound::color, PhaseColor::factory(4));
+}
+
+TEST_F(FindTheSoundTest, FourRightTapsWinAndNothingReactsAfterwards) {
+    Open(4, "ai", {"ee", "oa", "igh"});
+    auto right = Choices(true);
+    ASSERT_EQ(right.size(), 4u);
+    for (auto& choice : right)
+        TapChoice(choice);
+
+    auto attempts = Attempts();
+    ASSERT_EQ(attempts.size(), 4u);
+    for (auto& a : attempts) {
+        EXPECT_TRUE(a->Success);
+        EXPECT_EQ(a->MetaData, (std::map<std::string, std::string>{{"sound", "ai"}}));
+    }
+    EXPECT_EQ(controller->Lives, 3);  // a right tap at three lives keeps three
+
+    // After the fourth right tap even a wrong choice is inert.
+    TapChoice(Choices(false).front());
+    EXPECT_EQ(Attempts().size(), 4u);
+    EXPECT_EQ(controller->Lives, 3);
+
+    // The celebration takes 0.8 s and 3 s, then the controller moves on to hangman.
+    tw.RunFor(3.7);
+    EXPECT_EQ(controller->CompleteGames, 0);
+    tw.RunFor(0.2);
+    EXPECT_EQ(controller->CompleteGames, 1);
+    EXPECT_EQ(controller->ActiveGame, Controller::Game::Hangman);
+}
+
+TEST_F(FindTheSoundTest, RepeatedTapsCountRightOnceAndWrongEveryTime) {
+    // The tapped wrong spelling says its own sound: "4-ee" is recorded as "sound-ee".
+    Games::FindTheSound::SetSoundClipNameLookup([](const std::string& key, std::string& name) {
+        if (key != "4-ee") return false;
+        name = "sound-ee";
+        return true;
+    });
+    Games::WordMedia::SetSource(nullptr, [](const std::string& name) {
+        auto clip = engine::AudioClip::Create(name, 22050, 1, 44100);
+        clip->silent = false;
+        return clip;
+    });
+    Open(4, "ai", {"ee"});
+    auto right = Choices(true).front();
+    TapChoice(right);
+    TapChoice(right);
+    auto wrong = Choices(false).front();
+    TapChoice(wrong);
+    TapChoice(wrong);
+
+    auto attempts = Attempts();
+    ASSERT_EQ(attempts.size(), 3u);
+    EXPECT_TRUE(attempts[0]->Success);
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_FALSE(attempts[i]->Success);
+        EXPECT_EQ(attempts[i]->MetaData, (std::map<std::string, std::string>{{"sound", "ee"}}));
+    }
+    EXPECT_EQ(controller->Lives, 1);
+    EXPECT_EQ(Game()->Wins, 1);
+
+    // Each wrong tap: the spelling's sound at once, the failure clip 0.35 s later.
+    double lastTap = engine::Time::timeAsDouble();
+    EXPECT_EQ(Heard("sound-ee"), 2);
+    EXPECT_EQ(Heard(Game()->fail->name), 0);
+    tw.RunFor(0.4);
+    EXPECT_EQ(Heard(Game()->fail->name), 2);
+    EXPECT_EQ(Heard(Game()->fail->name, lastTap + 0.33), 1);
+}
+
+TEST_F(FindTheSoundTest, ARightChoiceFadesToGoldInTwentyFramesAndStaysInert) {
+    Open(4, "ai", {"ee"});
+    auto right = Choices(true).front();
+    TapChoice(right);  // the up frame is the fade's first step
+    EXPECT_FALSE(right->interactable);
+    tw.Frames(18);
+    EXPECT_TRUE(right->AnimateColor);
+    tw.Frame();
+    EXPECT_FALSE(right->AnimateColor);
+    for (auto& renderer : right->gameObject().GetComponentsInChildren<engine::SpriteRenderer>())
+        EXPECT_EQ(renderer->color, PhaseColor::gold) << renderer->name();
+}
+
+TEST_F(FindTheSoundTest, ASoundWithNoSpellingToFindIsSkippedRatherThanUnwinnable) {
+    Controller::Phase = 4;
+    Controller::ActiveGameStartbutton = "ai";
+    Controller::correctGraphemes.clear();
+    Controller::wrongGraphemes = {"ee", "oa"};
+    Controller::Words =
+        std::make_shared<std::vector<Games::WordPtr>>(Games::Word::WordList(4, "ai"));
+    Controller::AlienWords = std::make_shared<std::vector<Games::WordPtr>>();
+    BuildGameScene();
+    controller = tw.world.FindObjectOfType<Controller>();
+    ASSERT_TRUE(
+        tw.RunUntil([&] { return controller->Session && !controller->Session->Games.empty(); }, 5));
+    EXPECT_EQ(controller->Session->Games.front()->Name, "Hangman");
+    EXPECT_EQ(controller->SkipCount, 1);
+}
+
+}  // namespace
+}  // namespace velto::test
