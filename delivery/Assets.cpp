@@ -67,7 +67,9 @@ engine::Routine Assets::InitializeBundle(LoadedCallback startedDownloadCallback,
     double started = engine::Time::realtimeSinceStartup();
 
     auto versionRequest = engine::Http::Get(VersionUrl());
-    co_await engine::WaitUntil([versionRequest] { return versionRequest->isDone(); });
+    // A named awaiter: GCC 12 destroys a lambda temporary of a co_await expression twice.
+    auto versionArrived = engine::WaitUntil([versionRequest] { return versionRequest->isDone(); });
+    co_await versionArrived;
     int stored = engine::PlayerPrefs::GetInt(kVersionKey, 0);
     int required = ParseVersion(versionRequest->text()).value_or(stored);
     versionRequest.reset();

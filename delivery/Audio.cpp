@@ -93,8 +93,10 @@ engine::Routine Audio::PlayStack() {
         // Measured in double game time: the gap as a float (0.2f) would push a wait that ends
         // exactly on a frame into the next one.
         double until = engine::Time::timeAsDouble() + static_cast<double>(clip->length()) + 0.2;
-        co_await engine::WaitUntil(
-            [until] { return engine::Time::timeAsDouble() + 1e-9 >= until; });
+        // A named awaiter: GCC 12 destroys a lambda temporary of a co_await expression twice.
+        auto gapOver =
+            engine::WaitUntil([until] { return engine::Time::timeAsDouble() + 1e-9 >= until; });
+        co_await gapOver;
     }
     Playing = false;
     if (callback) {

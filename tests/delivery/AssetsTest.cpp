@@ -1,0 +1,338 @@
+#include "delivery/Assets.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "content/Word.h"
+#include "content/WordMedia.h"
+#include "engine/net/Http.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "tests/delivery/BundleFiles.h"
+#include "tests/engine/net/LoopbackServer.h"
+#include "tests/engine/storage/TempFolder.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using velto::test::WriteZip;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::map<std::string, std::string> Entries(const std::string& marker) {
+    return {{"text/wordlist.json",
+             R"({"stages": {"2": {"m": {"word": [{"word": ")" + marker + R"("}]}}}})"},
+            {"image/" + marker + ".png", velto::test::PngBytes(64, 32)},
+            {"audio/" + marker + ".wav", velto::test::WavBytes(0.5)},
+            {"audio/instruction-hangman.wav", velto::test::WavBytes(1.0)}};
+}
+
+std::string ZipBytes(const std::map<std::string, std::string>& entries, const std::string& where) {
+    EXPECT_TRUE(WriteZip(where, entries));
+    std::string bytes = ReadFile(where);
+    fs::remove(where);
+    return bytes;
+}
+
+// The pass's own world object: a component that starts the pass and keeps what it reports.
+class PassRunner : public engine::Component {};
+
+class AssetsTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Files::SetPrivateDataPath(data.path());
+        engine::PlayerPrefs::Open(data.path());
+        engine::Http::SetTimeouts(3, 3);
+        Assets::ProgressOutput = [this](const std::string& t) { progress.push_back(t); };
+        Assets::ProgressStatus = [this](const std::string& t) { status.push_back(t); };
+        oldBundle = ZipBytes(Entries("old"), work / "old.zip");
+        newBundle = ZipBytes(Entries("new"), work / "new.zip");
+    }
+    void TearDown() override {
+        Assets::Bundle.reset();
+        Assets::Loaded = false;
+        Assets::ProgressOutput = nullptr;
+        Assets::ProgressStatus = nullptr;
+        Games::WordMedia::SetSource(nullptr, nullptr);
+        world.world.Clear();
+        engine::Http::CancelAll();
+        engine::PlayerPrefs::Close();
+        engine::Files::SetPrivateDataPath("");
+    }
+
+    void Cache(const std::string& bytes, int storedVersion) {
+        std::ofstream(Assets::LocalBundlePath(), std::ios::binary) << bytes;
+        engine::PlayerPrefs::SetInt("asset-version", storedVersion);
+    }
+    std::string CachedBytes() const { return ReadFile(Assets::LocalBundlePath()); }
+    int Stored() const { return engine::PlayerPrefs::GetInt("asset-version", 0); }
+
+    // Runs the pass to its end on the virtual clock; waits on the network between frames only.
+    void RunPass(const std::function<void()>& midway = nullptr) {
+        auto runner = engine::GameObject::Create("LoadBundles")->AddComponent<PassRunner>();
+        runner->StartCoroutine(
+            Assets::InitializeBundle([this](bool s) { downloadStarts.push_back(s); },
+                                     [this](bool s) { results.push_back(s); }));
+        for (int i = 0; i < 3000 && results.empty(); ++i) {
+            world.Frame();
+            if (midway) midway();
+            engine::Http::Wait(5);
+        }
+        world.Frames(3);
+        ASSERT_EQ(results.size(), 1u) << "Callback exactly once\n" << world.log.All();
+    }
+    bool ProgressIsWholePercent() const {
+        std::regex whole("^[0-9]{1,3}%$");
+        for (auto& p : progress)
+            if (!std::regex_match(p, whole)) return false;
+        return true;
+    }
+
+    velto::test::TempFolder data, work;
+    velto::test::TestWorld world;
+    std::string oldBundle, newBundle;
+    std::vector<std::string> progress, status;
+    std::vector<bool> downloadStarts, results;
+};
+
+TEST_F(AssetsTest, UnreachableHostWorksOfflineOnTheStoredVersion) {
+    Assets::AssetHost = "http://127.0.0.1:1";
+    Cache(oldBundle, 7);
+    RunPass();
+    EXPECT_TRUE(results[0]);
+    EXPECT_TRUE(downloadStarts.empty());
+    EXPECT_EQ(Stored(), 7);
+    EXPECT_TRUE(world.log.ContainsLine("[Assets] Requiring version: 7"));
+    EXPECT_TRUE(world.log.ContainsLine("[Assets] Checking for updates"));
+    EXPECT_TRUE(world.log.Contains("[Assets] Update time: "));
+    EXPECT_EQ(status, (std::vector<std::string>{"Checking for updates", "Loading assets"}));
+    ASSERT_TRUE(Assets::GetWordImage("old"));
+    EXPECT_EQ(Assets::GetWordImage("old")->width, 64);
+}
+
+TEST_F(AssetsTest, UnreachableHostWithoutACopyFails) {
+    Assets::AssetHost = "http://127.0.0.1:1";
+    RunPass();
+    EXPECT_FALSE(results[0]);
+    EXPECT_EQ(downloadStarts, std::vector<bool>{true});
+    EXPECT_TRUE(world.log.ContainsLine("[Assets] ]no asset bundle"));
+    EXPECT_FALSE(Assets::Loaded);
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("asset-version"));
+}
+
+class LoopbackAssetsTest : public AssetsTest {
+  protected:
+    void Serve(std::string version, std::string bundle, int bundleStatus = 200, bool cutOff = false,
+               bool holdHalfway = false) {
+        host.server.Get("/velto/assets/version",
+                        [version](const httplib::Request&, httplib::Response& r) {
+                            r.set_content(version, "text/plain");
+                        });
+        host.server.Get("/velto/assets/Android/velto", [=, this](const httplib::Request&,
+                                                                 httplib::Response& r) {
+            if (bundleStatus != 200) {
+                r.status = bundleStatus;
+                r.set_content("not here", "text/plain");
+                return;
+            }
+            r.set_content_provider(bundle.size(), "application/octet-stream",
+                                   [=, this](size_t offset, size_t, httplib::DataSink& sink) {
+                                       size_t half = bundle.size() / 2;
+                                       if (offset == 0) {
+                                           sink.write(bundle.data(), half);
+                                           return true;
+                                       }
+                                       if (cutOff) return false;
+                                       if (holdHalfway) host.gate.WaitFor(1);
+                                       sink.write(bundle.data() + offset, bundle.size() - offset);
+                                       return true;
+                                   });
+        });
+        host.Start();
+        Assets::AssetHost = host.Url("");
+    }
+    velto::test::LoopbackServer host;
+};
+
+TEST_F(LoopbackAssetsTest, ChangedVersionDownloadsWithWholePercentProgress) {
+    Cache(oldBundle, 3);
+    Serve("4\n", newBundle, 200, false, true);
+    bool released = false;
+    RunPass([&] {
+        if (!released && !progress.empty() && progress.back() != "0%") {
+            released = true;
+            host.gate.Release();
+        }
+    });
+    EXPECT_TRUE(results[0]);
+    EXPECT_EQ(downloadStarts, std::vector<bool>{true});
+    EXPECT_EQ(Stored(), 4);
+    EXPECT_EQ(CachedBytes(), newBundle);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(ProgressIsWholePercent()) << progress.back();
+    EXPECT_NE(std::find(progress.begin(), progress.end(), "50%"), progress.end())
+        << world.log.All();
+    EXPECT_EQ(status, (std::vector<std::string>{"Checking for updates", "Downloading assets",
+                                                "Loading assets"}));
+    EXPECT_FALSE(Assets::GetWordImage("old"));
+    EXPECT_TRUE(Assets::GetWordImage("new"));
+    EXPECT_TRUE(world.log.ContainsLine("[Assets] Downloading assets at version: 4"));
+    EXPECT_TRUE(world.log.ContainsLine("[Assets] Finished downloading assets at version: 4"));
+}
+
+TEST_F(LoopbackAssetsTest, NotFoundKeepsTheCachedBundleAndVersion) {
+    Cache(oldBundle, 4);
+    Serve("5", newBundle, 404);
+    RunPass();
+    EXPECT_FALSE(results[0]) << "even though the cached copy opens";
+    EXPECT_EQ(Stored(), 4);
+    EXPECT_EQ(CachedBytes(), oldBundle);
+    EXPECT_TRUE(Assets::Bundle) << "the opened copy stays";
+    EXPECT_TRUE(world.log.ContainsLine("[Assets] HTTP status 404"));
+}
+
+TEST_F(LoopbackAssetsTest, CutOffDownloadLeavesTheCachedBundleWhole) {
+    Cache(oldBundle, 4);
+    Serve("5", newBundle, 200, true);
+    RunPass();
+    EXPECT_FALSE(results[0]);
+    EXPECT_EQ(Stored(), 4);
+    EXPECT_EQ(CachedBytes(), oldBundle);
+    for (auto& entry : fs::directory_iterator(data.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos)
+            << "a partial download was left behind: " << entry.path();
+    bool failureLogged = false;
+    for (auto& e : world.log.errors())
+        failureLogged = failureLogged || e.rfind("[Assets] ", 0) == 0;
+    EXPECT_TRUE(failureLogged);
+}
+
+TEST_F(LoopbackAssetsTest, VersionBodies) {
+    // -1 differs from the stored 0, so it downloads, but only versions above 0 are stored.
+    Cache(oldBundle, 0);
+    Serve(" -1 ", newBundle);
+    RunPass();
+    EXPECT_TRUE(results[0]);
+    EXPECT_EQ(downloadStarts.size(), 1u);
+    EXPECT_EQ(CachedBytes(), newBundle);
+    EXPECT_EQ(Stored(), 0);
+}
+
+TEST_F(LoopbackAssetsTest, UnreadableVersionFallsBackToTheStoredOne) {
+    Cache(oldBundle, 6);
+    Serve("v2", newBundle);
+    RunPass();
+    EXPECT_TRUE(results[0]);
+    EXPECT_TRUE(downloadStarts.empty());
+    EXPECT_EQ(CachedBytes(), oldBundle);
+    EXPECT_EQ(Stored(), 6);
+}
+
+TEST_F(LoopbackAssetsTest, SameVersionButNoLocalFileDownloadsAgain) {
+    engine::PlayerPrefs::SetInt("asset-version", 12);
+    Serve("12\n", newBundle);
+    RunPass();
+    EXPECT_TRUE(results[0]);
+    EXPECT_EQ(downloadStarts.size(), 1u);
+    EXPECT_EQ(Stored(), 12);
+}
+
+TEST(AssetsVersionTest, ParseTable) {
+    struct Row {
+        const char* body;
+        std::optional<int> version;
+    };
+    for (Row row :
+         {Row{"12", 12}, Row{"12\n", 12}, Row{" +7 ", 7}, Row{"-1", -1}, Row{"0", 0},
+          Row{"2147483647", 2147483647}, Row{"2147483648", std::nullopt}, Row{"", std::nullopt},
+          Row{"1.5", std::nullopt}, Row{"v2", std::nullopt}, Row{"1 2", std::nullopt},
+          Row{"+-1", std::nullopt}, Row{"<html>", std::nullopt}})
+        EXPECT_EQ(Assets::ParseVersion(row.body), row.version) << '"' << row.body << '"';
+    EXPECT_EQ(Assets::ProgressText(0.456f), "45%");
+    EXPECT_EQ(Assets::ProgressText(1.0f), "100%");
+    EXPECT_EQ(Assets::ProgressText(0.0f), "0%");
+}
+
+class FolderHostTest : public AssetsTest {
+  protected:
+    void Publish(const std::string& version, const std::map<std::string, std::string>& entries) {
+        fs::create_directories(hostDir.path() + "/velto/assets/Android");
+        std::ofstream(hostDir / "velto/assets/version") << version;
+        ASSERT_TRUE(WriteZip(hostDir / "velto/assets/Android/velto", entries));
+        Assets::AssetHost = "file://" + hostDir.path();
+    }
+    velto::test::TempFolder hostDir;
+};
+
+TEST_F(FolderHostTest, DownloadsAndAnswersLookups) {
+    Publish("2", Entries("ship"));
+    RunPass();
+    EXPECT_TRUE(results[0]);
+    EXPECT_EQ(Stored(), 2);
+    auto text = Assets::GetWordJson();
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->text.find("ship"), std::string::npos);
+    EXPECT_TRUE(world.log.ContainsLine("Assets: GetWordJson"));
+    ASSERT_TRUE(Assets::GetWordAudio("ship"));
+    EXPECT_FLOAT_EQ(Assets::GetWordAudio("ship")->length(), 0.5f);
+    EXPECT_FLOAT_EQ(Assets::GetInstruction("instruction-hangman")->length(), 1.0f);
+    EXPECT_FALSE(Assets::GetWordAudio("boat"));
+    EXPECT_FALSE(Assets::GetWordImage("instruction-hangman")) << "kinds are kept apart";
+    // Words reach the bundle for their picture and recording.
+    auto word = Games::Word::getStringAsWord("ship");
+    EXPECT_EQ(word->sprite(), Assets::GetWordImage("ship"));
+    EXPECT_EQ(word->GetAudio(), Assets::GetWordAudio("ship"));
+
+    // Same version, file present: the next pass opens the copy without a download.
+    results.clear();
+    RunPass();
+    EXPECT_TRUE(results[0]);
+    EXPECT_EQ(downloadStarts.size(), 1u);
+}
+
+TEST_F(FolderHostTest, VersionZeroIsOpenedButNeverStored) {
+    Publish("0", Entries("ship"));
+    Cache(oldBundle, 0);
+    engine::PlayerPrefs::DeleteKey("asset-version");
+    RunPass();
+    EXPECT_TRUE(results[0]);
+    EXPECT_TRUE(downloadStarts.empty());
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("asset-version"));
+}
+
+TEST_F(FolderHostTest, BundleWithoutWordListAndFileThatIsNoBundle) {
+    Publish("3", {{"image/ship.png", velto::test::PngBytes(8, 8)}});
+    RunPass();
+    EXPECT_TRUE(results[0]);
+    EXPECT_FALSE(Assets::GetWordJson());
+
+    std::ofstream(hostDir / "velto/assets/Android/velto", std::ios::trunc) << "not a zip at all";
+    std::ofstream(hostDir / "velto/assets/version") << "4";
+    results.clear();
+    RunPass();
+    EXPECT_FALSE(results[0]);
+    EXPECT_TRUE(world.log.ContainsLine("[Assets] ]no asset bundle"));
+    EXPECT_EQ(Stored(), 3);
+}
+
+TEST_F(AssetsTest, ContentPipelineHostFromTheBuildFolder) {
+    std::string host = VELTO_BUILD_DIR "/assethost";
+    if (!fs::exists(host + "/velto/assets/version")) GTEST_SKIP() << "no " << host << " built";
+    Assets::AssetHost = "file://" + host;
+    RunPass();
+    EXPECT_TRUE(results[0]);
+    auto list = Assets::GetWordJson();
+    ASSERT_TRUE(list);
+    Games::Word::SetJson(list);
+    EXPECT_TRUE(Games::Word::GetJson()["stages"].IsObject());
+    Games::Word::WordsJson.reset();
+}
+
+}  // namespace
