@@ -1,0 +1,179 @@
+// The top bar and its displays on the virtual clock.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "content/PhaseColor.h"
+#include "delivery/AssetBundle.h"
+#include "delivery/Assets.h"
+#include "delivery/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/SceneManager.h"
+#include "engine/resources/Resources.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Image.h"
+#include "scenes/UIBar.h"
+#include "tests/engine/storage/TempFolder.h"
+#include "tests/support/TestWorld.h"
+#include "tools/bundle/BundleWriter.h"
+#include "topbar/ExpBar.h"
+#include "topbar/TopBarController.h"
+
+namespace velto::test {
+namespace {
+
+using TopBar::TopBarController;
+
+class TopBarTest : public testing::Test {
+  protected:
+    TempFolder folder;
+    TestWorld w;
+    engine::Ref<TopBarController> bar;
+
+    void SetUp() override {
+        engine::Resources::SetRoot(VELTO_TEST_RESOURCES);
+        ASSERT_TRUE(engine::PlayerPrefs::Open(folder.path()));
+        engine::GameObject::Create("Audio")->AddComponent<Audio>();
+        RegisterUIBar();
+        bar = BuildUIBar()->GetComponent<TopBarController>();
+        w.Frame();
+    }
+    void TearDown() override {
+        Assets::Bundle.reset();
+        engine::PlayerPrefs::Close();
+    }
+    // Names of the clips sounding as one-shots, gathered over the given time.
+    std::vector<std::string> Heard(double seconds) {
+        std::vector<std::string> names;
+        std::set<const void*> seen;
+        for (int i = 0; i < static_cast<int>(seconds / TestWorld::kFrame); ++i) {
+            for (auto& source : w.world.FindObjectsOfType<engine::AudioSource>())
+                if (source->gameObject().name() == "OneShotAudio" && source->clip &&
+                    seen.insert(source.get()).second)
+                    names.push_back(source->clip->name);
+            w.Frame();
+        }
+        return names;
+    }
+};
+
+TEST_F(TopBarTest, ASecondBarRemovesItselfAndTheFirstKeepsItsSettings) {
+    bar->SetBackScene("PhaseSelect");
+    auto copy = BuildUIBar();
+    EXPECT_FALSE(copy->activeSelf());
+    w.Frame();
+    EXPECT_FALSE(copy);
+    EXPECT_TRUE(TopBarController::Instance == bar);
+    EXPECT_EQ(bar->GetBackScene(), "PhaseSelect");
+    EXPECT_EQ(w.world.FindObjectsOfType<TopBarController>(true).size(), 1u);
+}
+
+TEST_F(TopBarTest, TeacherDialogClosesOnEverySceneLoad) {
+    engine::SceneManager::Register("TopBarTestEmpty", [] {});
+    for (int round = 0; round < 2; ++round) {
+        bar->TeacherDialog->SetDisplay(true);
+        EXPECT_FALSE(bar->ShowTeacherButton());
+        engine::SceneManager::LoadScene("TopBarTestEmpty");
+        w.Frame();
+        ASSERT_TRUE(bar);  // the bar survives the load
+        EXPECT_FALSE(bar->TeacherDialog->Display());
+        EXPECT_TRUE(bar->ShowTeacherButton());
+        EXPECT_EQ(bar->TeacherDialog->transform().localScale(), engine::Vector3::Zero());
+    }
+}
+
+std::string Wav(int samples) {
+    std::string data(static_cast<size_t>(samples) * 2, '\0');
+    auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+    return "RIFF" + u32(36 + static_cast<uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) +
+           u16(1) + u32(8000) + u32(16000) + u16(2) + u16(16) + "data" +
+           u32(static_cast<uint32_t>(data.size())) + data;
+}
+
+TEST_F(TopBarTest, TheStageWelcomeIsHeardOncePerRunAndKeysWithoutClipsAreSkipped) {
+    TopBar::InstructionButton::oncePlayInstruction = false;
+    std::vector<bundle::BundleEntry> entries{{"audio/instruction-select-stage-pre.wav", Wav(4000)},
+                                             {"audio/instruction-select-stage.wav", Wav(4000)}};
+    bundle::WriteAssetHost(entries, folder / "host", folder / "state");
+    Assets::Bundle = AssetBundle::LoadFromFile(folder / "host/velto/assets/Android/velto");
+    ASSERT_TRUE(Assets::Bundle);
+
+    bar->SetInstruction(
+        {"instruction-select-stage-pre", "no-such-key", "instruction-select-stage"});
+    bar->InstructionButton->Play();
+    EXPECT_EQ(Heard(2), (std::vector<std::string>{"instruction-select-stage-pre",
+                                                  "instruction-select-stage"}));
+    bar->InstructionButton->Play();
+    EXPECT_EQ(Heard(2), std::vector<std::string>{"instruction-select-stage"});
+}
+
+TEST_F(TopBarTest, LostLivesFadeForOneSecondAndComeBack) {
+    auto& counter = *bar->LifeCounter;
+    counter.ResetLives();
+    counter.SetLives(2);
+    auto third = counter.LifeIcons[2]->icon;
+    w.RunFor(0.5);
+    EXPECT_NEAR(third->color.a, 0.75f, 0.03f);
+    EXPECT_FLOAT_EQ(counter.LifeIcons[1]->icon->color.a, 1);
+    w.RunFor(0.55);
+    EXPECT_NEAR(third->color.a, 0.5f, 0.02f);
+    EXPECT_FALSE(counter.LifeIcons[2]->State());
+    counter.SetLives(3);
+    w.RunFor(1.05);
+    EXPECT_NEAR(third->color.a, 1.0f, 0.02f);
+    EXPECT_EQ(counter.Lives(), 3);
+}
+
+TEST_F(TopBarTest, ProgressCaptionCountsTheGameBeingPlayedAndDotsAreCentred) {
+    auto& progress = *bar->ProgressBar;
+    progress.Steps->StepSpacing = 1;
+    progress.InitProgress(8);
+    progress.SetProgress(0);
+    EXPECT_EQ(progress.Text->text, "Game 1 of 8");
+    ASSERT_EQ(progress.Steps->StepButtons.size(), 8u);
+    for (int i = 0; i < 8; ++i) {
+        auto& dot = progress.Steps->StepButtons[static_cast<size_t>(i)];
+        EXPECT_FLOAT_EQ(dot->transform().localPosition().x, -3.5f + static_cast<float>(i));
+        EXPECT_EQ(dot->gameObject().name(), "Step " + std::to_string(i + 1));
+        EXPECT_EQ(dot->color == PhaseColor::gold, i == 0);
+    }
+    progress.SetProgress(7);
+    EXPECT_EQ(progress.Text->text, "Game 8 of 8");
+    for (auto& dot : progress.Steps->StepButtons)
+        EXPECT_TRUE(dot->color == PhaseColor::gold);
+    // A new sequence rebuilds the row.
+    progress.InitProgress(7);
+    w.Frame();
+    EXPECT_EQ(progress.Steps->transform().childCount(), 7);
+}
+
+TEST_F(TopBarTest, ExperienceBarFillsThroughOneLevelUp) {
+    auto go = engine::GameObject::Create("ExpBar");
+    auto filler = engine::GameObject::Create("Filler", &go->transform());
+    auto exp = go->AddComponent<ExpBar>();
+    exp->Filler = filler->AddComponent<engine::RectTransform>();
+    filler->transform().SetLocalScale({1, 0.8f, 0});
+    int levelUps = 0;
+    float atLevelUp = 0;
+    exp->Fill(0.3f, 1, [&] {
+        ++levelUps;
+        atLevelUp = filler->transform().localScale().y;
+    });
+    auto heard = Heard(5);
+    EXPECT_EQ(levelUps, 1);
+    EXPECT_GE(atLevelUp, 1.0f);
+    EXPECT_NEAR(filler->transform().localScale().y, 0.3f, 1e-6);
+    EXPECT_EQ(heard, (std::vector<std::string>{"level_up", "ding_magic"}));
+
+    // Muted, below the current fill: silent, and the bar does not move down.
+    exp->Mute = true;
+    exp->Fill(0.1f, 0, [] {});
+    EXPECT_TRUE(Heard(2).empty());
+    EXPECT_NEAR(filler->transform().localScale().y, 0.3f, 1e-6);
+}
+
+}  // namespace
+}  // namespace velto::test
