@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -324,6 +325,7 @@ TEST_F(FolderHostTest, BundleWithoutWordListAndFileThatIsNoBundle) {
 
 TEST_F(AssetsTest, ContentPipelineHostFromTheBuildFolder) {
     std::string host = VELTO_BUILD_DIR "/assethost";
+    if (const char* other = std::getenv("VELTO_ASSETHOST_DIR")) host = other;
     if (!fs::exists(host + "/velto/assets/version")) GTEST_SKIP() << "no " << host << " built";
     Assets::AssetHost = "file://" + host;
     RunPass();
