@@ -111,7 +111,7 @@ Ref<ExpBar> BuildExpBar() {
     root->AddComponent<engine::Canvas>()->sortingOrder = 11;
     auto frame = Box("ExpBar", root);
     frame->Place({1, 1}, {-100, -75}, {44, 124});
-    frame->gameObject().AddComponent<engine::Image>()->color = {0.1f, 0.16f, 0.3f, 1};
+    frame->gameObject().AddComponent<engine::Image>()->color = {1, 1, 1, 0.55f};
     auto filler = Box("Filler", frame->gameObjectRef());
     filler->anchorMin = {0, 0};
     filler->anchorMax = {1, 0};

@@ -54,22 +54,22 @@ Ref<GameObject> RoundButton(const std::string& name, const Ref<GameObject>& pare
 }
 
 void BuildLives(const Ref<GameObject>& background, TopBar::TopBarController& bar) {
-    auto lives = Box("Lives", background, {0.5f, 0.5f}, {-470, 0}, {330, 110});
+    auto lives = Box("Lives", background, {0.5f, 0.5f}, {-300, 0}, {270, 100});
     bar.LifeCounter = lives->AddComponent<TopBar::LifeCounter::LifeCounter>();
     for (int i = 0; i < 3; ++i) {
         auto heart = Box("Life " + std::to_string(i + 1), lives, {0.5f, 0.5f},
-                         {-105.0f + 105.0f * static_cast<float>(i), 0}, {96, 96});
+                         {-88.0f + 88.0f * static_cast<float>(i), 0}, {82, 82});
         Picture(heart, "Heart")->raycastTarget = false;
         bar.LifeCounter->LifeIcons.push_back(heart->AddComponent<TopBar::LifeCounter::Life>());
     }
 }
 
 void BuildProgress(const Ref<GameObject>& background, TopBar::TopBarController& bar) {
-    auto progress = Box("Progress", background, {0.5f, 0.5f}, {60, 0}, {560, 130});
+    auto progress = Box("Progress", background, {0.5f, 0.5f}, {90, 0}, {480, 130});
     bar.ProgressBar = progress->AddComponent<TopBar::ProgressBar::ProgressBar>();
-    auto caption = Box("Caption", progress, {0.5f, 0.5f}, {0, 28}, {560, 60});
+    auto caption = Box("Caption", progress, {0.5f, 0.5f}, {0, 28}, {480, 60});
     bar.ProgressBar->Text = Label(caption, "", 44, engine::TextAnchor::MiddleCenter);
-    auto steps = Box("Steps", progress, {0.5f, 0.5f}, {0, -34}, {540, 40});
+    auto steps = Box("Steps", progress, {0.5f, 0.5f}, {0, -34}, {460, 40});
     bar.ProgressBar->Steps = steps->AddComponent<TopBar::ProgressBar::Steps>();
     bar.ProgressBar->Steps->StepSpacing = 52;
 }
@@ -112,6 +112,8 @@ void RegisterUIBar() {
 }
 
 Ref<GameObject> BuildUIBar() {
+    // A scene built without the app's start-up registration still gets its progress dots.
+    if (!engine::Resources::HasTemplate("Dot")) RegisterUIBar();
     auto root = GameObject::Create("UIBar");
     root->AddComponent<engine::RectTransform>();
     root->AddComponent<engine::Canvas>()->sortingOrder = kBarSortingOrder;
@@ -131,11 +133,11 @@ Ref<GameObject> BuildUIBar() {
     auto back = RoundButton("Back", background, {0, 0.5f}, {85, 0}, "Buttons/back");
     bar->BackButton = back->AddComponent<TopBar::BackButton>();
 
-    auto name = Box("StudentName", background, {0, 0.5f}, {390, 24}, {400, 64});
+    auto name = Box("StudentName", background, {0, 0.5f}, {350, 24}, {360, 64});
     Label(name, "", 46, engine::TextAnchor::MiddleLeft);
     auto levelLabel = Box("LevelLabel", background, {0, 0.5f}, {330, -34}, {280, 50});
     Label(levelLabel, "Level", 34, engine::TextAnchor::MiddleLeft);
-    auto exp = Box("Exp", background, {0, 0.5f}, {420, -34}, {100, 50});
+    auto exp = Box("Exp", background, {0, 0.5f}, {345, -34}, {80, 50});
     Label(exp, "0", 38, engine::TextAnchor::MiddleLeft);
 
     BuildLives(background, *bar);

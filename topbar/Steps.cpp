@@ -6,6 +6,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Transform.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/RectTransform.h"
 
 namespace TopBar::ProgressBar {
 
@@ -24,8 +25,10 @@ void Steps::InitProgress(int Steps) {
             engine::Debug::LogError("Steps: the \"Dot\" template is missing; no progress dots");
             return;
         }
-        dot->transform().SetLocalPosition(
-            {s * static_cast<float>(i) - s * static_cast<float>(Steps) * 0.5f - s * 0.5f, 0, 0});
+        float x = s * static_cast<float>(i) - s * static_cast<float>(Steps) * 0.5f - s * 0.5f;
+        dot->transform().SetLocalPosition({x, 0, 0});
+        // On a canvas the layout box places the dot, so it takes the same offset.
+        if (auto box = dot->GetComponent<engine::RectTransform>()) box->anchoredPosition = {x, 0};
         dot->transform().SetLocalScale(engine::Vector3::One());
         dot->SetName("Step " + std::to_string(i));
         StepButtons.push_back(dot->GetComponent<engine::Image>());
