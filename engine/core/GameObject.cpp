@@ -65,21 +65,22 @@ void GameObject::SetActiveInHierarchy(bool nowActive) {
             k->gameObject().SetActiveInHierarchy(nowActive);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+Ref<Component> GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->owner_ = this;
     c->life_ = std::make_shared<int>(0);
     components_.push_back(std::move(component));
     World& world = World::Current();
     world.Register(c);
-    if (!activeInHierarchy()) return;
     Ref<Component> ref = c->self();
+    if (!activeInHierarchy()) return ref;
     c->awoken_ = true;
     World::Guard([&] { ComponentHooks::Awake(*c); });
     if (ref && c->enabled_ && activeInHierarchy() && !c->enabledCalled_) {
         c->enabledCalled_ = true;
         World::Guard([&] { ComponentHooks::OnEnable(*c); });
     }
+    return ref;
 }
 
 Ref<GameObject> GameObject::Find(const std::string& path) {

@@ -41,10 +41,8 @@ public:
 
     template <class T, class... Args>
     Ref<T> AddComponent(Args&&... args) {
-        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
-        T* raw = owned.get();
-        Attach(std::move(owned));
-        return raw->template self<T>();
+        // The handle is taken before the component's hooks run: Awake may destroy the object.
+        return Attach(std::make_unique<T>(std::forward<Args>(args)...)).template As<T>();
     }
     // The first component of type T (or derived from it), or empty.
     template <class T>
@@ -102,7 +100,7 @@ private:
     friend void DestroyImmediate(const Ref<GameObject>&);
     friend void DontDestroyOnLoad(const Ref<GameObject>&);
     explicit GameObject(std::string name);
-    void Attach(std::unique_ptr<Component> component);
+    Ref<Component> Attach(std::unique_ptr<Component> component);
     void SetActiveInHierarchy(bool nowActive);
 
     std::string name_;

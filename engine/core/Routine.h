@@ -7,6 +7,11 @@
 //
 // An exception that escapes a routine ends it (and is logged); a nested routine's exception is
 // rethrown in the routine that awaited it.
+//
+// GCC 12 destroys a temporary made inside a co_await operand twice when it has a destructor, so a
+// lambda with a non-trivial capture must be named before it is awaited:
+//   auto done = WaitUntil([request] { return request->isDone(); });
+//   co_await done;
 
 #include <coroutine>
 #include <exception>

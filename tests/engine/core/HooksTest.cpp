@@ -137,3 +137,22 @@ TEST_F(HooksTest, ErrorInHookIsLoggedAndPlayGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+class SelfDestroyer : public engine::Component {
+protected:
+    void Awake() override { engine::DestroyImmediate(gameObjectRef()); }
+};
+
+TEST(HooksAwake, ObjectDestroyedInItsOwnAwakeGivesAnEmptyHandle) {
+    velto::test::TestWorld t;
+    auto go = engine::GameObject::Create("doomed");
+    auto c = go->AddComponent<SelfDestroyer>();
+    EXPECT_FALSE(c);
+    EXPECT_FALSE(go);
+    t.Frame();
+    EXPECT_TRUE(t.log.errors().empty());
+}
+
+}  // namespace
