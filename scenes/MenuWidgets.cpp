@@ -86,7 +86,7 @@ Ref<GameObject> Padlock(const std::string& name, const Ref<GameObject>& parent, 
 
 void AppObjects() {
     BuildUIBar();
-    if (!Audio::Instance()) GameObject::Create("AudioPlayer")->AddComponent<Audio>();
+    if (!Audio::selfObject) GameObject::Create("AudioPlayer")->AddComponent<Audio>();
 }
 
 }  // namespace MenuWidgets

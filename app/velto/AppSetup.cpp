@@ -1,0 +1,84 @@
+#include "app/velto/AppSetup.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "delivery/Assets.h"
+#include "engine/core/Random.h"
+#include "engine/resources/Resources.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/SecretStore.h"
+#include "games/findthesound/FindTheSoundScene.h"
+#include "games/findthesound/SoundClipNames.h"
+#include "games/hangman/HangmanScene.h"
+#include "menus/GameStartButton.h"
+#include "scenes/GameScene.h"
+#include "scenes/MenuScenes.h"
+#include "service/ServiceSettings.h"
+
+namespace VeltoApp {
+
+std::string DefaultAssetHost() {
+    return VELTO_DEFAULT_ASSET_HOST;
+}
+std::string DefaultResourceFolder() {
+    return VELTO_DEFAULT_RESOURCES;
+}
+
+bool ApplySettings(const Options& options, std::string& error) {
+    if (!options.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.dataDir, ec);
+        if (ec) {
+            error = "the data folder \"" + options.dataDir + "\" cannot be made: " + ec.message();
+            return false;
+        }
+        engine::Files::SetPrivateDataPath(options.dataDir);
+    }
+    std::string data = engine::Files::PrivateDataPath();
+    if (!engine::PlayerPrefs::Open(data)) {
+        error = "the preferences in \"" + data + "\" cannot be opened";
+        return false;
+    }
+    engine::SecretStore::Open(data);
+
+    engine::Resources::SetRoot(DefaultResourceFolder());
+    Assets::AssetHost = options.assetHost.empty() ? DefaultAssetHost() : options.assetHost;
+    while (Assets::AssetHost.ends_with("/"))
+        Assets::AssetHost.pop_back();
+    if (!options.service.empty() && !ServiceSettings::SetBaseUrl(options.service)) {
+        std::string why;
+        ServiceSettings::IsAllowedBaseUrl(options.service, &why);
+        error = "the web service URL \"" + options.service + "\" is refused: " + why;
+        return false;
+    }
+    if (options.seed) engine::Random::InitState(*options.seed);
+    return true;
+}
+
+void RegisterScenes() {
+    using Game = Games::GamesMasterController::Game;
+    RegisterMenuScenes();
+    RegisterGameScene();
+    SetMiniGameBuilder(Game::FindTheSound, [](const engine::Ref<engine::GameObject>& go) {
+        return engine::Ref<Games::VeltoGame>(Games::FindTheSound::BuildFindTheSoundGame(go));
+    });
+    SetMiniGameBuilder(Game::Hangman, [](const engine::Ref<engine::GameObject>& go) {
+        return engine::Ref<Games::VeltoGame>(Games::Hangman::BuildHangmanGame(go));
+    });
+    // A wrong choice in find the sound says the sound its phase canvas button knows.
+    Games::FindTheSound::SetSoundClipNameLookup([](const std::string& key, std::string& name) {
+        auto it = GameStartButton::soundAudioClipMap.find(key);
+        if (it == GameStartButton::soundAudioClipMap.end()) return false;
+        name = it->second;
+        return true;
+    });
+}
+
+void CloseStores() {
+    engine::PlayerPrefs::Close();
+    engine::SecretStore::Close();
+}
+
+}  // namespace VeltoApp

@@ -1,0 +1,153 @@
+#include "app/velto/CommandLine.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace VeltoApp {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& value) {
+    auto end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseShare(const std::string& text, float& value) {
+    try {
+        size_t used = 0;
+        float v = std::stof(text, &used);
+        if (used != text.size() || !(v >= 0 && v <= 1)) return false;
+        value = v;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool LooksLikeUrl(const std::string& url) {
+    return url.starts_with("http://") || url.starts_with("https://") || url.starts_with("file://");
+}
+
+}  // namespace
+
+std::optional<std::string> ProcessEnvironment(const std::string& name) {
+    if (const char* value = std::getenv(name.c_str()); value && *value) return std::string(value);
+    return std::nullopt;
+}
+
+bool ParseCommandLine(const std::vector<std::string>& args, const Environment& env, Options& o,
+                      std::string& error) {
+    if (env) {
+        if (auto v = env("VELTO_ASSET_HOST")) o.assetHost = *v;
+        if (auto v = env("VELTO_SERVICE")) o.service = *v;
+        if (auto v = env("VELTO_SUPPORT_EMAIL")) o.supportEmail = *v;
+        if (auto v = env("VELTO_DATA_DIR")) o.dataDir = *v;
+    }
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--asset-host") {
+            if (!value(o.assetHost)) return false;
+        } else if (a == "--service") {
+            if (!value(o.service)) return false;
+        } else if (a == "--support-email") {
+            if (!value(o.supportEmail)) return false;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+            // The count is optional: a following word that is not an option must be a number.
+            if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
+                if (!ParseNumber(args[i + 1], o.sequences) || o.sequences < 1) {
+                    error = "--autoplay takes a number of sequences of at least 1, not \"" +
+                            args[i + 1] + "\"";
+                    return false;
+                }
+                ++i;
+            }
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return false;
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, o.frames) || o.frames < 1) {
+                error = "--frames takes a number of frames of at least 1, not \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            uint32_t seed = 0;
+            if (!ParseNumber(v, seed)) {
+                error = "--seed takes a whole number from 0 to 4294967295, not \"" + v + "\"";
+                return false;
+            }
+            o.seed = seed;
+        } else if (a == "--wrong-share") {
+            if (!value(v)) return false;
+            if (!ParseShare(v, o.wrongShare)) {
+                error = "--wrong-share takes a share from 0 to 1, not \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--autoplay-phase") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, o.autoplayPhase) || o.autoplayPhase < 1 || o.autoplayPhase > 5) {
+                error = "--autoplay-phase takes a phase from 1 to 5, not \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--autoplay-sound") {
+            if (!value(o.autoplaySound)) return false;
+        } else {
+            error = "unknown option \"" + a + "\" (see --help)";
+            return false;
+        }
+    }
+    if (!o.assetHost.empty() && !LooksLikeUrl(o.assetHost)) {
+        error = "the asset host must be an http://, https:// or file:// URL, not \"" + o.assetHost +
+                "\"";
+        return false;
+    }
+    if (!o.supportEmail.empty() && o.supportEmail.find('@') == std::string::npos) {
+        error = "the support e-mail address \"" + o.supportEmail + "\" has no @";
+        return false;
+    }
+    if (!o.screenshot.empty() && o.headless) {
+        error = "--screenshot needs a window; it cannot be used with --headless";
+        return false;
+    }
+    return true;
+}
+
+std::string Usage() {
+    return R"(usage: velto [options]
+  --asset-host URL        asset host base URL (http, https or file)   [VELTO_ASSET_HOST]
+  --service URL           web service base URL                        [VELTO_SERVICE]
+  --support-email ADDR    support address of the mail link            [VELTO_SUPPORT_EMAIL]
+  --data-dir DIR          the app's private data folder               [VELTO_DATA_DIR]
+  --headless              no window: virtual clock, nothing drawn or heard
+  --autoplay [N]          the autoplayer plays N sequences (default 1) and prints their records
+  --wrong-share F         share of wrong answers the autoplayer gives (0 to 1, default 0.2)
+  --autoplay-phase N      the phase the autoplayer picks (default: a random one each time)
+  --autoplay-sound KEY    the sound the autoplayer picks, as its key ("sh", "ch-tch")
+  --scene NAME            start at this scene instead of "LoadBundles"
+  --frames N              stop after N frames
+  --screenshot FILE       with a window: write a PNG of the last frame before stopping
+  --seed N                seed every random source, for repeatable runs
+)";
+}
+
+}  // namespace VeltoApp

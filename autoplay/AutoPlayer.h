@@ -1,0 +1,101 @@
+#pragma once
+// Plays the game as a child would, through the pointer only: from the loading screen to phase
+// selection, a phase's canvas and one of its sounds, then in the game scene each mini-game through
+// the player registered for it (GamePlayer.h). It keeps the record of every finished sequence.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "autoplay/GamePlayer.h"
+#include "autoplay/PointerHands.h"
+#include "engine/core/Component.h"
+#include "engine/json/JsonNode.h"
+
+namespace Autoplay {
+
+struct AutoPlayConfig {
+    int sequences = 1;
+    // Share of answers given wrong on purpose, 0 to 1.
+    float wrongShare = 0.2f;
+    // 0: a phase drawn at random for each sequence.
+    int phase = 0;
+    // Empty: a sound drawn at random from the canvas.
+    std::string sound;
+    uint32_t seed = 1;
+    // With no progress for this long (game time) the run is given up.
+    float stallSeconds = 240;
+};
+
+struct SequenceResult {
+    int phase = 0;
+    std::string sound;
+    bool won = false;
+    bool skippedOut = false;
+    int xp = 0;
+    int games = 0;
+    int attempts = 0;
+    int right = 0;
+    engine::JsonNode record;
+};
+
+class AutoPlayer : public engine::Component {
+  public:
+    AutoPlayConfig config;
+    // Told of every finished sequence, once its result is known.
+    std::function<void(const SequenceResult&)> onSequence;
+    // Told once: true when every asked-for sequence was played, false (with why) when the run
+    // could not go on.
+    std::function<void(bool ok, const std::string& why)> onFinished;
+
+    // Makes the persistent object that carries the autoplayer.
+    static engine::Ref<AutoPlayer> Create(const AutoPlayConfig& config);
+
+    const std::vector<SequenceResult>& results() const { return results_; }
+    bool finished() const { return finished_; }
+    // "autoplay: 3 sequences (2 won, 1 lost), 48 attempts, 41 right, 22 XP, 812 taps and drags"
+    std::string Summary() const;
+    static SequenceResult ResultOf(const engine::JsonNode& record, bool won, bool skippedOut);
+
+  protected:
+    void Awake() override;
+    void Update() override;
+
+  private:
+    void Look();
+    void OnLoading();
+    void OnPhaseSelect();
+    void OnPhaseCanvas();
+    void OnGame();
+    void Finish(bool ok, const std::string& why);
+    void Progress() { lastProgress_ = now_; }
+    bool WantWrong();
+    int PhaseToPlay();
+
+    PointerHands hands_;
+    std::mt19937 random_;
+    std::uniform_real_distribution<float> share_{0.0f, 1.0f};
+    std::vector<SequenceResult> results_;
+    std::string scene_;
+    double sceneSince_ = 0;
+    double now_ = 0;
+    double lastProgress_ = 0;
+    int retries_ = 0;
+    int phase_ = 0;  // the phase being played
+    bool recorded_ = false;
+    bool finished_ = false;
+    // The game being played and its round (the number of games in the session when it began).
+    std::string gameName_;
+    size_t round_ = 0;
+    size_t attemptsSeen_ = 0;
+    std::unique_ptr<GamePlayer> player_;
+    std::map<std::string, std::unique_ptr<GamePlayer>> players_;
+    std::vector<std::string> unplayable_;
+    std::vector<std::string> spellings_;
+};
+
+}  // namespace Autoplay

@@ -1,0 +1,46 @@
+#pragma once
+// The autoplayer's hands: gestures become pointer events fed to the engine's input queue one per
+// frame, exactly as a finger's would arrive.
+
+#include <deque>
+
+#include "autoplay/GamePlayer.h"
+#include "engine/math/Vector.h"
+
+namespace Autoplay {
+
+class PointerHands : public Hands {
+  public:
+    void Tap(engine::Vector3 world) override;
+    void Drag(engine::Vector3 from, engine::Vector3 to, int steps = 12) override;
+    void Pause(float seconds) override;
+    bool Busy() const override { return !steps_.empty() || pausedUntil_ > now_; }
+
+    // Screen pixels, for controls on a canvas.
+    void TapScreen(engine::Vector2 screen);
+    void DragScreen(engine::Vector2 from, engine::Vector2 to, int steps);
+
+    // Sends the next event when one is due; call once a frame with the game time.
+    void Feed(double now);
+    // Drops whatever is queued (the scene changed under the gesture), lifting a finger still down.
+    void Cancel();
+    long gestures() const { return gestures_; }
+
+  private:
+    enum class Kind { Down, Move, Up, Pause };
+    struct Step {
+        Kind kind;
+        engine::Vector2 screen;
+        float seconds = 0;
+    };
+    static engine::Vector2 ToScreen(engine::Vector3 world);
+
+    std::deque<Step> steps_;
+    double now_ = 0;
+    double pausedUntil_ = 0;
+    bool down_ = false;
+    engine::Vector2 last_;
+    long gestures_ = 0;
+};
+
+}  // namespace Autoplay
