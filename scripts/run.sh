@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Runs the game from a build folder. Without a display the same road runs headless.
+# Runs the game from a build folder: in a window when there is a display, otherwise the same road
+# headless, played by the autoplayer. Extra arguments go to velto (make run ARGS="--seed 7").
 set -euo pipefail
 build=${1:-build}
 shift || true
-if [ -x "$build/app/velto" ]; then
-  exec "$build/app/velto" "$@"
+exe="$build/app/velto/velto"
+if [ ! -x "$exe" ]; then
+  echo "Nothing to run in $build yet: build it first (make build)." >&2
+  exit 1
 fi
-if [ -x "$build/app/velto_demo" ]; then
-  echo "The game is not built yet: running the headless engine demo instead."
-  exec "$build/app/velto_demo" "$@"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$exe" "$@"
 fi
-echo "Nothing to run in $build yet." >&2
-exit 1
+echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set):"
+echo "running the same road headless, played by the autoplayer."
+exec "$exe" --headless --autoplay 1 "$@"
