@@ -14,8 +14,11 @@ namespace Games::FindTheSound {
 namespace {
 // Four above, three below, clear of the mascot's corner at the top left; wide enough apart for a
 // small finger, narrow enough for a 4:3 screen.
-constexpr engine::Vector3 kPlaces[] = {{-5.25f, 0, 0}, {-1.75f, 0, 0}, {1.75f, 0, 0}, {5.25f, 0, 0},
-                                       {-3.5f, -4, 0}, {0, -4, 0},     {3.5f, -4, 0}};
+constexpr engine::Vector3 kPlaces[] = {{-6.75f, 0, 0},  {-2.25f, 0, 0},    {2.25f, 0, 0},
+                                       {6.75f, 0, 0},   {-4.5f, -4.5f, 0}, {0, -4.5f, 0},
+                                       {4.5f, -4.5f, 0}};
+// Bigger than the art's own size: the screen has room, and small fingers need it.
+constexpr float kChoiceScale = 1.4f;
 constexpr float kCircleRadius = 1.2f;
 constexpr int kCircleOrder = 10;
 }  // namespace
@@ -27,12 +30,13 @@ engine::Ref<FindTheSoundGame> BuildFindTheSoundGame(
     game->fail = engine::Resources::Load<engine::AudioClip>("Sounds/Sound Effects/error");
 
     auto choices = engine::GameObject::Create("Choices", &gameObject->transform());
-    choices->transform().SetLocalPosition({0, -0.5f, 0});
+    choices->transform().SetLocalPosition({0, -1, 0});
     int index = 0;
     for (engine::Vector3 place : kPlaces) {
         auto choice =
             engine::GameObject::Create("Choice" + std::to_string(++index), &choices->transform());
         choice->transform().SetLocalPosition(place);
+        choice->transform().SetLocalScale({kChoiceScale, kChoiceScale, 1});
         auto circle = engine::GameObject::Create("sound-circ", &choice->transform());
         auto background = circle->AddComponent<engine::SpriteRenderer>();
         background->sprite = engine::Resources::Load<engine::Sprite>("LetterBoxes/O-3");

@@ -54,6 +54,10 @@ void Distractor::Start() {
         sprite->color = phase;
         sprite->sortingOrder = kBackgroundOrder;
     }
+    // White letters vanish on the pale tinted background; in the phase colour they read as the
+    // word's own letters do.
+    for (auto& letter : LetterSprites)
+        if (letter) letter->color = phase;
     if (auto own = GetComponent<engine::SpriteRenderer>()) {
         own->color = phase;
         own->sortingOrder = kLetterOrder;

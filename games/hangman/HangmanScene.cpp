@@ -16,17 +16,23 @@ constexpr float kButtonHeight = 2;
 // wider than its letters by this much on each side.
 constexpr float kButtonMargin = 0.2f;
 constexpr float kLetterDepth = -0.1f;
+// Buttons stand three units apart; a three-letter button is drawn smaller so neighbours do not
+// overlap.
+constexpr float kTrigraphScale = 0.8f;
 }  // namespace
 
 engine::Resources::Template DistractorTemplate(int letters) {
     return [letters](engine::Transform* parent) {
         auto button = engine::GameObject::Create("Distractor", parent);
         auto distractor = button->AddComponent<Distractor>();
+        float scale = letters >= 3 ? kTrigraphScale : 1.0f;
         float width = static_cast<float>(letters) + 2 * kButtonMargin;
         auto box = button->AddComponent<engine::BoxCollider2D>();
-        box->size = {width, kButtonHeight};
+        box->size = {width * scale, kButtonHeight * scale};
+        auto visual = engine::GameObject::Create("Visual", &button->transform());
+        visual->transform().SetLocalScale({scale, scale, 1});
 
-        auto background = engine::GameObject::Create("Background", &button->transform());
+        auto background = engine::GameObject::Create("Background", &visual->transform());
         auto backgroundSprite = background->AddComponent<engine::SpriteRenderer>();
         backgroundSprite->sprite = engine::Resources::Load<engine::Sprite>("Buttons/Distractor-" +
                                                                            std::to_string(letters));
