@@ -123,6 +123,7 @@ void World::Step(double elapsed) {
     LoadPendingScene();
     for (Subsystem* s : subsystems_) Guard([s] { s->EndFrame(); });
 
+    FreeGraveyard();
     if (compactComponents_) {
         components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
         compactComponents_ = false;
@@ -153,6 +154,8 @@ void World::DestroyComponentNow(Component& c) {
         std::unique_ptr<Component> dying = std::move(*it);
         list.erase(it);
         dying->owner_ = nullptr;
+        dying->life_.reset();
+        componentGraveyard_.push_back(std::move(dying));
     }
 }
 
@@ -196,9 +199,25 @@ void World::DestroyObjectNow(GameObject& object) {
     if (it == objects_.end()) return;
     std::unique_ptr<GameObject> dying = std::move(*it);
     objects_.erase(it);
-    for (auto& c : dying->components_) c->owner_ = nullptr;
+    for (auto& c : dying->components_) {
+        c->owner_ = nullptr;
+        c->life_.reset();
+    }
     dying->transform_ = nullptr;
-    // dying goes out of scope here: the life tokens die and every handle reads as empty.
+    dying->life_.reset();
+    // Every handle reads as empty from here on, but the memory stays until the frame ends: a
+    // routine or hook that destroyed its own object is still running on it.
+    graveyard_.push_back(std::move(dying));
+}
+
+void World::FreeGraveyard() {
+    // Destructors may destroy more (a component owning a routine handle, say); loop until empty.
+    while (!graveyard_.empty() || !componentGraveyard_.empty()) {
+        auto objects = std::move(graveyard_);
+        graveyard_.clear();
+        auto components = std::move(componentGraveyard_);
+        componentGraveyard_.clear();
+    }
 }
 
 void World::FlushDestroys() {
@@ -236,6 +255,7 @@ void World::Clear() {
     pendingObjectDestroys_.clear();
     pendingComponentDestroys_.clear();
     components_.clear();
+    FreeGraveyard();
 }
 
 // ---- Routines ----------------------------------------------------------------------------------

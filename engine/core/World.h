@@ -122,9 +122,13 @@ private:
     bool Advance(Routine::Handle h, Phase phase);  // true when the routine ended
     void FinishRoutine(RoutineState& state);
     void FlushDestroys();
+    void FreeGraveyard();
     void LoadPendingScene();
 
     std::vector<std::unique_ptr<GameObject>> objects_;
+    // Destroyed objects and components, dead to every handle, freed at the end of the frame.
+    std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<Component*> components_;  // registry in creation order; null where removed
     bool compactComponents_ = false;
     std::vector<Ref<GameObject>> pendingObjectDestroys_;
