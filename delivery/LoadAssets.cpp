@@ -1,5 +1,7 @@
 #include "delivery/LoadAssets.h"
 
+#include <functional>
+
 #include "content/Word.h"
 #include "delivery/Assets.h"
 #include "delivery/PlayVideo.h"
@@ -126,7 +128,9 @@ engine::Routine LoadAssets::Next() {
         // Without the video object the wait could never end; the menu is what the child needs.
         engine::Debug::LogError("LoadAssets: no \"Canvas/Video\" to wait for");
     } else {
-        co_await engine::WaitUntil([video] { return !video || video->Complete(); });
+        // A named predicate: a lambda made inside the co_await operand is destroyed too early.
+        std::function<bool()> played = [video] { return !video || video->Complete(); };
+        co_await engine::WaitUntil(played);
     }
     engine::Debug::Log("Loading next scene");
     if (Accounts::isLoggedIn() && !Accounts::isParentLogin()) {

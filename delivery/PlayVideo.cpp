@@ -1,5 +1,7 @@
 #include "delivery/PlayVideo.h"
 
+#include <functional>
+
 #include "engine/core/Debug.h"
 #include "engine/core/Routine.h"
 #include "engine/platform/Video.h"
@@ -9,7 +11,9 @@ namespace {
 engine::Routine PlayOnce(std::shared_ptr<PlayVideo::Flag> wait) {
     engine::Debug::Log("should play video");
     auto playing = engine::Video::PlayFullScreen(PlayVideo::kVideoFile);
-    co_await engine::WaitUntil([playing] { return playing.isDone(); });
+    // A named predicate: a lambda made inside the co_await operand is destroyed too early.
+    std::function<bool()> ended = [playing] { return playing.isDone(); };
+    co_await engine::WaitUntil(ended);
     engine::Debug::Log("should of played video");
     engine::PlayerPrefs::SetInt(PlayVideo::kPlayedKey, 1);
     engine::PlayerPrefs::Save();

@@ -75,9 +75,9 @@ engine::Ref<engine::RectTransform> GameStartButton::FindFillRect() const {
 
 void GameStartButton::SetFillPercent(float percent) {
     if (!fillRect) fillRect = FindFillRect();
-    // A later fill replaces an earlier one that is still rising, so two never fight over the bar.
-    StopCoroutine(fill_);
-    fill_ = StartCoroutine(Fill(percent));
+    // An earlier fill still rising is left to run: the button's own fill to 0 and the canvas's
+    // fill to the score start in either order, and the higher one must be what stays.
+    StartCoroutine(Fill(percent));
 }
 
 engine::Routine GameStartButton::Fill(float target) {

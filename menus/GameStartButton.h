@@ -59,6 +59,4 @@ class GameStartButton : public engine::Component {
     engine::Routine StartGame();
     void WriteGraphemes();
     engine::Ref<engine::RectTransform> FindFillRect() const;
-
-    engine::RoutineHandle fill_;
 };
