@@ -4,6 +4,8 @@
 #include <map>
 
 #include "engine/core/Debug.h"
+#include "engine/core/World.h"
+#include "engine/net/HttpPump.h"
 #include "engine/net/HttpTransfer.h"
 
 namespace engine {
@@ -23,6 +25,7 @@ class Multi {
     }
 
     std::shared_ptr<HttpRequest> Start(std::unique_ptr<HttpTransfer> transfer) {
+        if (World::Exists()) World::Current().GetSubsystem<HttpPump>();
         auto request = transfer->request;
         if (request->isDone()) return request;
         if (!multi_ || curl_multi_add_handle(multi_, transfer->easy) != CURLM_OK) {

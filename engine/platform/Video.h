@@ -2,7 +2,8 @@
 // Full-screen video: the picture fills the screen with its aspect kept on black, with no controls
 // and no way to skip; the call returns when the video has ended. A routine waits on the handle:
 //   auto playing = Video::PlayFullScreen("intro.mp4");
-//   co_await WaitUntil([playing] { return playing.isDone(); });
+//   auto ended = WaitUntil([playing] { return playing.isDone(); });  // named first: see Routine.h
+//   co_await ended;
 
 #include <memory>
 #include <string>
