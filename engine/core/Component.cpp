@@ -1,5 +1,7 @@
 #include "engine/core/Component.h"
 
+#include <vector>
+
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -13,13 +15,21 @@ GameObject& Component::gameObject() const {
     if (!owner_) throw NullReference("The component is not attached to an object");
     return *owner_;
 }
-Transform& Component::transform() const { return gameObject().transform(); }
+Transform& Component::transform() const {
+    return gameObject().transform();
+}
 Ref<GameObject> Component::gameObjectRef() const {
     return owner_ ? owner_->self() : Ref<GameObject>();
 }
-const std::string& Component::name() const { return gameObject().name(); }
-const std::string& Component::tag() const { return gameObject().tag(); }
-bool Component::CompareTag(const std::string& t) const { return gameObject().CompareTag(t); }
+const std::string& Component::name() const {
+    return gameObject().name();
+}
+const std::string& Component::tag() const {
+    return gameObject().tag();
+}
+bool Component::CompareTag(const std::string& t) const {
+    return gameObject().CompareTag(t);
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && owner_ && !destroyed_ && owner_->activeInHierarchy();
@@ -57,6 +67,30 @@ void Component::StopCoroutine(const RoutineHandle& handle) {
     }
 }
 
-void Component::StopAllCoroutines() { World::Current().StopRoutinesOf(this); }
+void Component::StopAllCoroutines() {
+    World::Current().StopRoutinesOf(this);
+}
+
+namespace {
+template <class F>
+void ForEachTarget(GameObject& object, F&& f) {
+    std::vector<Ref<Component>> targets;
+    for (auto& c : object.components())
+        targets.push_back(c->self());
+    for (auto& c : targets) {
+        if (!c || c->IsDestroyed() || !c->enabled()) continue;
+        World::Guard([&] { f(*c); });
+    }
+}
+}  // namespace
+
+void ComponentHooks::SendToAll(GameObject& object, void (*hook)(Component&, const Ref<Collider2D>&),
+                               const Ref<Collider2D>& arg) {
+    ForEachTarget(object, [&](Component& c) { hook(c, arg); });
+}
+
+void ComponentHooks::SendToAll(GameObject& object, void (*hook)(Component&)) {
+    ForEachTarget(object, [&](Component& c) { hook(c); });
+}
 
 }  // namespace engine

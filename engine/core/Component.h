@@ -1,6 +1,6 @@
 #pragma once
-// The base of every behaviour. The engine calls the hooks below; an exception thrown from any of them
-// is caught, logged as an error line, and ends only that hook.
+// The base of every behaviour. The engine calls the hooks below; an exception thrown from any of
+// them is caught, logged as an error line, and ends only that hook.
 
 #include <string>
 
@@ -16,7 +16,7 @@ class World;
 class Routine;
 
 class Component {
-public:
+  public:
     Component();
     virtual ~Component();
     Component(const Component&) = delete;
@@ -51,7 +51,7 @@ public:
     }
     bool IsDestroyed() const { return destroyed_; }
 
-protected:
+  protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -66,7 +66,7 @@ protected:
     virtual void OnMouseDrag() {}
     virtual void OnMouseUp() {}
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     friend struct ComponentHooks;
@@ -83,6 +83,12 @@ private:
 
 // The engine's way into the protected hooks (physics, input and the frame loop call through it).
 struct ComponentHooks {
+    // Calls hook on every enabled, live component of the object, each guarded; components added or
+    // removed by a hook do not disturb the walk.
+    static void SendToAll(GameObject& object, void (*hook)(Component&, const Ref<Collider2D>&),
+                          const Ref<Collider2D>& arg);
+    static void SendToAll(GameObject& object, void (*hook)(Component&));
+
     static void Awake(Component& c) { c.Awake(); }
     static void OnEnable(Component& c) { c.OnEnable(); }
     static void Start(Component& c) { c.Start(); }
@@ -91,8 +97,8 @@ struct ComponentHooks {
     static void LateUpdate(Component& c) { c.LateUpdate(); }
     static void OnDisable(Component& c) { c.OnDisable(); }
     static void OnDestroy(Component& c) { c.OnDestroy(); }
-    static void OnTriggerEnter2D(Component& c, Ref<Collider2D> o) { c.OnTriggerEnter2D(o); }
-    static void OnTriggerExit2D(Component& c, Ref<Collider2D> o) { c.OnTriggerExit2D(o); }
+    static void OnTriggerEnter2D(Component& c, const Ref<Collider2D>& o) { c.OnTriggerEnter2D(o); }
+    static void OnTriggerExit2D(Component& c, const Ref<Collider2D>& o) { c.OnTriggerExit2D(o); }
     static void OnMouseDown(Component& c) { c.OnMouseDown(); }
     static void OnMouseDrag(Component& c) { c.OnMouseDrag(); }
     static void OnMouseUp(Component& c) { c.OnMouseUp(); }

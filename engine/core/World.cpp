@@ -12,11 +12,14 @@ namespace {
 World* g_current = nullptr;
 }
 
-World::World() : previous_(g_current) { g_current = this; }
+World::World() : previous_(g_current) {
+    g_current = this;
+}
 
 World::~World() {
     Clear();
-    for (Subsystem* s : subsystems_) s->Clear();
+    for (Subsystem* s : subsystems_)
+        s->Clear();
     subsystems_.clear();
     subsystemsByType_.clear();
     g_current = previous_;
@@ -27,7 +30,9 @@ World& World::Current() {
     return *g_current;
 }
 
-bool World::Exists() { return g_current != nullptr; }
+bool World::Exists() {
+    return g_current != nullptr;
+}
 
 void World::Guard(const std::function<void()>& fn) {
     try {
@@ -55,7 +60,8 @@ GameObject& World::Adopt(std::unique_ptr<GameObject> object) {
 std::vector<Ref<GameObject>> World::Objects() const {
     std::vector<Ref<GameObject>> out;
     out.reserve(objects_.size());
-    for (auto& o : objects_) out.push_back(o->self());
+    for (auto& o : objects_)
+        out.push_back(o->self());
     return out;
 }
 
@@ -98,7 +104,8 @@ void World::Step(double elapsed) {
     time_ += dt;
     deltaTime_ = dt;
 
-    for (Subsystem* s : subsystems_) Guard([s] { s->BeginFrame(); });
+    for (Subsystem* s : subsystems_)
+        Guard([s] { s->BeginFrame(); });
     RunStarts();
 
     constexpr double kFixed = Time::fixedDeltaTime();
@@ -106,30 +113,37 @@ void World::Step(double elapsed) {
         fixedTime_ += kFixed;
         ++fixedStepCount_;
         inFixedStep_ = true;
-        for (Subsystem* s : subsystems_) Guard([s] { s->FixedStep(); });
+        for (Subsystem* s : subsystems_)
+            Guard([s] { s->FixedStep(); });
         ForEachLiveComponent([](Component& c) { Guard([&c] { ComponentHooks::FixedUpdate(c); }); });
         StepRoutines(Phase::Fixed);
         inFixedStep_ = false;
     }
 
-    for (Subsystem* s : subsystems_) Guard([s] { s->Pointer(); });
+    for (Subsystem* s : subsystems_)
+        Guard([s] { s->Pointer(); });
     RunStarts();
     ForEachLiveComponent([](Component& c) { Guard([&c] { ComponentHooks::Update(c); }); });
     StepRoutines(Phase::Frame);
     ForEachLiveComponent([](Component& c) { Guard([&c] { ComponentHooks::LateUpdate(c); }); });
-    for (Subsystem* s : subsystems_) Guard([s] { s->Draw(); });
+    for (Subsystem* s : subsystems_)
+        Guard([s] { s->Draw(); });
     StepRoutines(Phase::EndOfFrame);
     FlushDestroys();
     LoadPendingScene();
-    for (Subsystem* s : subsystems_) Guard([s] { s->EndFrame(); });
+    for (Subsystem* s : subsystems_)
+        Guard([s] { s->EndFrame(); });
 
     FreeGraveyard();
     if (compactComponents_) {
-        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+        components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
+                          components_.end());
         compactComponents_ = false;
     }
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](const std::shared_ptr<RoutineState>& r) { return r->finished && !r->running; }),
+                                   [](const std::shared_ptr<RoutineState>& r) {
+                                       return r->finished && !r->running;
+                                   }),
                     routines_.end());
 }
 
@@ -165,7 +179,8 @@ void World::DestroyObjectNow(GameObject& object) {
     object.destroyed_ = true;
     // Children first, so a parent's OnDestroy still sees itself whole but its children gone.
     std::vector<Ref<Transform>> kids;
-    for (Transform* t : object.transform_->children()) kids.push_back(t->self<Transform>());
+    for (Transform* t : object.transform_->children())
+        kids.push_back(t->self<Transform>());
     for (auto& k : kids)
         if (k) DestroyObjectNow(k->gameObject());
     if (!ref) return;
@@ -195,7 +210,8 @@ void World::DestroyObjectNow(GameObject& object) {
         StopRoutinesOf(c.get());
         Unregister(c.get());
     }
-    auto it = std::find_if(objects_.begin(), objects_.end(), [&object](auto& p) { return p.get() == &object; });
+    auto it = std::find_if(objects_.begin(), objects_.end(),
+                           [&object](auto& p) { return p.get() == &object; });
     if (it == objects_.end()) return;
     std::unique_ptr<GameObject> dying = std::move(*it);
     objects_.erase(it);
@@ -260,7 +276,9 @@ void World::Clear() {
 
 // ---- Routines ----------------------------------------------------------------------------------
 
-RoutineHandle World::StartRoutine(Routine routine) { return Launch(std::move(routine), {}, false, nullptr); }
+RoutineHandle World::StartRoutine(Routine routine) {
+    return Launch(std::move(routine), {}, false, nullptr);
+}
 
 RoutineHandle World::Launch(Routine routine, Ref<Component> owner, bool hasOwner, GameObject*) {
     if (!routine.valid()) return {};
@@ -321,7 +339,8 @@ bool World::Ready(const WaitState& w, Phase phase) const {
         case WaitKind::FixedUpdate:
             return phase == Phase::Fixed && fixedStepCount_ > w.fixedStep;
         case WaitKind::Until:
-            return phase == Phase::Frame && frameCount_ > w.frame && (!w.predicate || w.predicate());
+            return phase == Phase::Frame && frameCount_ > w.frame &&
+                   (!w.predicate || w.predicate());
         case WaitKind::Child:
             return false;
     }
@@ -385,7 +404,8 @@ void World::LoadPendingScene() {
     activeScene_ = name;
     Guard([&] { detail::RunSceneBuilder(name); });
     auto listeners = sceneListeners_;
-    for (auto& [id, fn] : listeners) Guard([&] { fn(name); });
+    for (auto& [id, fn] : listeners)
+        Guard([&] { fn(name); });
 }
 
 }  // namespace engine

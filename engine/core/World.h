@@ -1,10 +1,11 @@
 #pragma once
-// The world: owner of every object and component, the frame loop, the clock, routines, scenes and the
-// installed subsystems. One world is current at a time (the app's, or a test's).
+// The world: owner of every object and component, the frame loop, the clock, routines, scenes and
+// the installed subsystems. One world is current at a time (the app's, or a test's).
 //
 // One frame, Step(elapsed): fixed steps of 0.02 s as the elapsed time calls for (each: subsystems'
 // FixedStep = physics and triggers, FixedUpdate, routines waiting for the fixed step) -> pointer
-// events -> Start of new components -> Update -> routines (next-frame and timed waits) -> LateUpdate
+// events -> Start of new components -> Update -> routines (next-frame and timed waits) ->
+// LateUpdate
 // -> draw -> end-of-frame routines -> destroys -> scene load.
 
 #include <functional>
@@ -31,7 +32,7 @@ struct RoutineState {
 };
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -91,7 +92,7 @@ public:
     // Removes every object, persistent ones too.
     void Clear();
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     friend class Transform;

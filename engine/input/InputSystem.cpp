@@ -17,24 +17,16 @@ enum class Hook { Down, Drag, Up };
 
 void Send(const Ref<GameObject>& object, Hook hook) {
     if (!object || !object->activeInHierarchy()) return;
-    std::vector<Ref<Component>> targets;
-    for (auto& c : object->components())
-        targets.push_back(c->self());
-    for (auto& c : targets) {
-        if (!c || c->IsDestroyed() || !c->enabled()) continue;
-        World::Guard([&] {
-            switch (hook) {
-                case Hook::Down:
-                    ComponentHooks::OnMouseDown(*c);
-                    break;
-                case Hook::Drag:
-                    ComponentHooks::OnMouseDrag(*c);
-                    break;
-                case Hook::Up:
-                    ComponentHooks::OnMouseUp(*c);
-                    break;
-            }
-        });
+    switch (hook) {
+        case Hook::Down:
+            ComponentHooks::SendToAll(*object, &ComponentHooks::OnMouseDown);
+            break;
+        case Hook::Drag:
+            ComponentHooks::SendToAll(*object, &ComponentHooks::OnMouseDrag);
+            break;
+        case Hook::Up:
+            ComponentHooks::SendToAll(*object, &ComponentHooks::OnMouseUp);
+            break;
     }
 }
 

@@ -4,6 +4,8 @@
 
 namespace engine {
 
-void HttpPump::BeginFrame() { Http::Poll(); }
+void HttpPump::BeginFrame() {
+    Http::Poll();
+}
 
 }  // namespace engine

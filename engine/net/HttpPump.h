@@ -7,7 +7,7 @@
 namespace engine {
 
 class HttpPump : public Subsystem {
-public:
+  public:
     void BeginFrame() override;
 };
 

@@ -38,18 +38,9 @@ void Deliver(const Ref<Collider2D>& self, const Ref<Collider2D>& other, bool ent
     if (!self || !other) return;
     Ref<GameObject> object = self->gameObjectRef();
     if (!object) return;
-    std::vector<Ref<Component>> targets;
-    for (auto& c : object->components())
-        targets.push_back(c->self());
-    for (auto& c : targets) {
-        if (!c || c->IsDestroyed() || !c->enabled()) continue;
-        World::Guard([&] {
-            if (enter)
-                ComponentHooks::OnTriggerEnter2D(*c, other);
-            else
-                ComponentHooks::OnTriggerExit2D(*c, other);
-        });
-    }
+    ComponentHooks::SendToAll(
+        *object, enter ? &ComponentHooks::OnTriggerEnter2D : &ComponentHooks::OnTriggerExit2D,
+        other);
 }
 
 int SortingOrderOf(const Collider2D& c) {
