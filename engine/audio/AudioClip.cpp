@@ -15,7 +15,8 @@ uint32_t le32(const std::string& b, size_t at) {
            (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24);
 }
 uint16_t le16(const std::string& b, size_t at) {
-    return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
+    return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) |
+                                 (static_cast<unsigned char>(b[at + 1]) << 8));
 }
 
 bool ReadWav(const std::string& b, long& samples, int& channels, int& frequency) {
@@ -35,7 +36,8 @@ bool ReadWav(const std::string& b, long& samples, int& channels, int& frequency)
             // A streamed WAV may leave the size unset; count what is there.
             uint64_t available = b.size() - (at + 8);
             uint64_t bytes = size == 0xFFFFFFFFu || size > available ? available : size;
-            samples = static_cast<long>(bytes / (static_cast<uint64_t>(channels) * (static_cast<uint64_t>(bits) / 8)));
+            samples = static_cast<long>(
+                bytes / (static_cast<uint64_t>(channels) * (static_cast<uint64_t>(bits) / 8)));
             return frequency > 0;
         }
         at += 8 + size + (size & 1);
@@ -48,24 +50,28 @@ bool ReadOgg(const std::string& b, long& samples, int& channels, int& frequency)
     // The first page holds the identification header: "\x01vorbis", version, channels, rate.
     size_t segments = static_cast<unsigned char>(b[26]);
     size_t packet = 27 + segments;
-    if (packet + 16 > b.size() || b[packet] != 1 || b.compare(packet + 1, 6, "vorbis") != 0) return false;
+    if (packet + 16 > b.size() || b[packet] != 1 || b.compare(packet + 1, 6, "vorbis") != 0)
+        return false;
     channels = static_cast<unsigned char>(b[packet + 11]);
     frequency = static_cast<int>(le32(b, packet + 12));
     // The last page's granule position is the number of samples per channel.
     size_t last = b.rfind("OggS");
     if (last == std::string::npos || last + 14 > b.size()) return false;
     uint64_t granule = 0;
-    for (int i = 7; i >= 0; --i) granule = (granule << 8) | static_cast<unsigned char>(b[last + 6 + static_cast<size_t>(i)]);
+    for (int i = 7; i >= 0; --i)
+        granule = (granule << 8) | static_cast<unsigned char>(b[last + 6 + static_cast<size_t>(i)]);
     samples = static_cast<long>(granule);
     return channels > 0 && frequency > 0;
 }
 }  // namespace
 
 bool ReadAudioInfo(const std::string& bytes, long& samples, int& channels, int& frequency) {
-    return ReadWav(bytes, samples, channels, frequency) || ReadOgg(bytes, samples, channels, frequency);
+    return ReadWav(bytes, samples, channels, frequency) ||
+           ReadOgg(bytes, samples, channels, frequency);
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromBytes(const std::string& name, std::shared_ptr<const std::string> bytes) {
+std::shared_ptr<AudioClip> AudioClip::FromBytes(const std::string& name,
+                                                std::shared_ptr<const std::string> bytes) {
     if (!bytes) return nullptr;
     auto c = std::make_shared<AudioClip>();
     if (!ReadAudioInfo(*bytes, c->samples, c->channels, c->frequency)) return nullptr;
@@ -84,7 +90,8 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(const std::string& name, const st
     return c;
 }
 
-std::shared_ptr<AudioClip> AudioClip::Create(const std::string& name, long samples, int channels, int frequency) {
+std::shared_ptr<AudioClip> AudioClip::Create(const std::string& name, long samples, int channels,
+                                             int frequency) {
     auto c = std::make_shared<AudioClip>();
     c->name = name;
     c->samples = samples;

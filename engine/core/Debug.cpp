@@ -22,23 +22,33 @@ void Emit(bool error, std::string_view text) {
     if (s.echo) std::fprintf(stderr, "%s%s\n", error ? "[error] " : "", line.text.c_str());
     // Copy: a listener may remove itself while being told.
     auto listeners = s.listeners;
-    for (auto& [id, fn] : listeners) fn(line);
+    for (auto& [id, fn] : listeners)
+        fn(line);
 }
 }  // namespace
 
-void Debug::Log(std::string_view text) { Emit(false, text); }
-void Debug::LogError(std::string_view text) { Emit(true, text); }
+void Debug::Log(std::string_view text) {
+    Emit(false, text);
+}
+void Debug::LogError(std::string_view text) {
+    Emit(true, text);
+}
 int Debug::AddListener(Listener listener) {
     LogState& s = State();
     int id = s.nextId++;
     s.listeners[id] = std::move(listener);
     return id;
 }
-void Debug::RemoveListener(int id) { State().listeners.erase(id); }
-void Debug::SetEcho(bool echo) { State().echo = echo; }
+void Debug::RemoveListener(int id) {
+    State().listeners.erase(id);
+}
+void Debug::SetEcho(bool echo) {
+    State().echo = echo;
+}
 
 std::string DescribeException(const std::exception& e) {
-    if (auto* ee = dynamic_cast<const EngineError*>(&e)) return std::string(ee->Kind()) + ": " + e.what();
+    if (auto* ee = dynamic_cast<const EngineError*>(&e))
+        return std::string(ee->Kind()) + ": " + e.what();
     return std::string("Exception: ") + e.what();
 }
 

@@ -15,7 +15,7 @@ struct LogLine {
 };
 
 class Debug {
-public:
+  public:
     static void Log(std::string_view text);
     static void LogError(std::string_view text);
 

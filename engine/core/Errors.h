@@ -8,17 +8,17 @@
 namespace engine {
 
 class EngineError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
     virtual const char* Kind() const noexcept { return "Exception"; }
 };
 
-#define VELTO_ERROR_KIND(Name, DefaultText)                                \
-    class Name : public EngineError {                                      \
-    public:                                                                \
-        Name() : EngineError(DefaultText) {}                               \
-        explicit Name(const std::string& what) : EngineError(what) {}      \
-        const char* Kind() const noexcept override { return #Name; }       \
+#define VELTO_ERROR_KIND(Name, DefaultText)                           \
+    class Name : public EngineError {                                 \
+      public:                                                         \
+        Name() : EngineError(DefaultText) {}                          \
+        explicit Name(const std::string& what) : EngineError(what) {} \
+        const char* Kind() const noexcept override { return #Name; }  \
     };
 
 VELTO_ERROR_KIND(NullReference, "Object reference not set to an instance of an object")

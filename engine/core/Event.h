@@ -11,7 +11,7 @@ namespace engine {
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
 
     int AddListener(Listener listener) {
@@ -26,10 +26,11 @@ public:
 
     void Invoke(Args... args) const {
         auto copy = listeners_;  // a listener may change the list
-        for (auto& e : copy) World::Guard([&] { e.fn(args...); });
+        for (auto& e : copy)
+            World::Guard([&] { e.fn(args...); });
     }
 
-private:
+  private:
     struct Entry {
         int id;
         Listener fn;

@@ -5,7 +5,8 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name) : name_(std::move(name)), life_(std::make_shared<int>(0)) {}
+GameObject::GameObject(std::string name)
+    : name_(std::move(name)), life_(std::make_shared<int>(0)) {}
 
 GameObject::~GameObject() = default;
 
@@ -26,7 +27,8 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
-    bool parentActive = !transform_->parentPtr() || transform_->parentPtr()->gameObject().activeInHierarchy();
+    bool parentActive =
+        !transform_->parentPtr() || transform_->parentPtr()->gameObject().activeInHierarchy();
     activeSelf_ = active;
     if (parentActive) SetActiveInHierarchy(active);
 }
@@ -59,7 +61,8 @@ void GameObject::SetActiveInHierarchy(bool nowActive) {
     }
     // Children are copied: hooks may re-parent.
     std::vector<Ref<Transform>> kids;
-    for (Transform* t : transform_->children()) kids.push_back(t->self<Transform>());
+    for (Transform* t : transform_->children())
+        kids.push_back(t->self<Transform>());
     for (auto& k : kids)
         if (k && k->gameObject().activeSelf_ && k->gameObject().activeInHierarchy() == nowActive)
             k->gameObject().SetActiveInHierarchy(nowActive);

@@ -14,9 +14,10 @@ namespace engine {
 class Transform;
 
 class GameObject {
-public:
+  public:
     // A new active object at the scene root (or under parent, local position zero).
-    static Ref<GameObject> Create(const std::string& name = "GameObject", Transform* parent = nullptr);
+    static Ref<GameObject> Create(const std::string& name = "GameObject",
+                                  Transform* parent = nullptr);
     static Ref<GameObject> Create(const std::string& name, const Ref<Transform>& parent) {
         return Create(name, parent.get());
     }
@@ -64,14 +65,16 @@ public:
         if (!includeInactive && !activeInHierarchy()) return {};
         if (auto r = GetComponent<T>()) return r;
         for (TR* child : static_cast<TR*>(transform_)->children())
-            if (auto r = child->gameObject().template GetComponentInChildren<T>(includeInactive)) return r;
+            if (auto r = child->gameObject().template GetComponentInChildren<T>(includeInactive))
+                return r;
         return {};
     }
     template <class T, class TR = Transform>
     std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<Ref<T>> out;
         if (!includeInactive && !activeInHierarchy()) return out;
-        for (auto& r : GetComponents<T>()) out.push_back(r);
+        for (auto& r : GetComponents<T>())
+            out.push_back(r);
         for (TR* child : static_cast<TR*>(transform_)->children())
             for (auto& r : child->gameObject().template GetComponentsInChildren<T>(includeInactive))
                 out.push_back(r);
@@ -84,15 +87,15 @@ public:
         return {};
     }
 
-    // "A/B/C": the active root object named A, then its descendants B and C. A path without "/" finds
-    // any active object of that name.
+    // "A/B/C": the active root object named A, then its descendants B and C. A path without "/"
+    // finds any active object of that name.
     static Ref<GameObject> Find(const std::string& path);
     static Ref<GameObject> FindWithTag(const std::string& tag);
     static std::vector<Ref<GameObject>> FindGameObjectsWithTag(const std::string& tag);
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class World;
     friend class Transform;
     friend class Component;
@@ -113,8 +116,8 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-// Destroy: at the end of the frame. DestroyImmediate: now. Both take the object's children along and
-// stop its routines. Destroying what is already gone does nothing.
+// Destroy: at the end of the frame. DestroyImmediate: now. Both take the object's children along
+// and stop its routines. Destroying what is already gone does nothing.
 void Destroy(const Ref<GameObject>& object);
 void Destroy(const Ref<Component>& component);
 void DestroyImmediate(const Ref<GameObject>& object);

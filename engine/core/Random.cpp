@@ -6,7 +6,8 @@ namespace engine {
 
 namespace {
 struct RandomState {
-    std::mt19937 gen{static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
+    std::mt19937 gen{
+        static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
     bool seeded = false;
 };
 RandomState& State() {
@@ -15,7 +16,9 @@ RandomState& State() {
 }
 }  // namespace
 
-std::mt19937& Random::Generator() { return State().gen; }
+std::mt19937& Random::Generator() {
+    return State().gen;
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
@@ -29,14 +32,18 @@ float Random::Range(float minInclusive, float maxInclusive) {
     return d(State().gen);
 }
 
-float Random::value() { return Range(0.0f, 1.0f); }
+float Random::value() {
+    return Range(0.0f, 1.0f);
+}
 
 void Random::InitState(uint32_t seed) {
     State().gen.seed(seed);
     State().seeded = true;
 }
 
-bool Random::IsSeeded() { return State().seeded; }
+bool Random::IsSeeded() {
+    return State().seeded;
+}
 
 std::mt19937 Random::NewGenerator() {
     if (State().seeded) return std::mt19937(State().gen());

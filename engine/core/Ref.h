@@ -17,14 +17,14 @@ using LifeToken = std::shared_ptr<const int>;
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target, const LifeToken& life) : target_(target), life_(life) {}
 
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : target_(other.get()), life_(other.life()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : target_(other.get()), life_(other.life()) {}
 
     T* get() const { return life_.expired() ? nullptr : target_; }
     T* operator->() const { return checked(); }
@@ -42,12 +42,15 @@ public:
     const std::weak_ptr<const int>& life() const { return life_; }
 
     template <class U>
-    bool operator==(const Ref<U>& other) const { return get() == other.get(); }
+    bool operator==(const Ref<U>& other) const {
+        return get() == other.get();
+    }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
-private:
+  private:
     // Only for the converting constructor and As().
-    template <class U> friend class Ref;
+    template <class U>
+    friend class Ref;
     Ref(T* target, const std::weak_ptr<const int>& life) : target_(target), life_(life) {}
 
     T* checked() const {

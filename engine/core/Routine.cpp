@@ -71,12 +71,17 @@ detail::WaitAwaiter WaitForSeconds(float seconds) {
 
 detail::WaitAwaiter WaitForSecondsRealtime(float seconds) {
     auto a = Make(WaitKind::Realtime);
-    a.state.until = static_cast<double>(Time::realtimeSinceStartup()) + static_cast<double>(seconds);
+    a.state.until =
+        static_cast<double>(Time::realtimeSinceStartup()) + static_cast<double>(seconds);
     return a;
 }
 
-detail::WaitAwaiter NextFrame() { return Make(WaitKind::NextFrame); }
-detail::WaitAwaiter WaitForEndOfFrame() { return Make(WaitKind::EndOfFrame); }
+detail::WaitAwaiter NextFrame() {
+    return Make(WaitKind::NextFrame);
+}
+detail::WaitAwaiter WaitForEndOfFrame() {
+    return Make(WaitKind::EndOfFrame);
+}
 
 detail::WaitAwaiter WaitForFixedUpdate() {
     auto a = Make(WaitKind::FixedUpdate);

@@ -26,14 +26,14 @@ enum class WaitKind { NextFrame, Seconds, Realtime, EndOfFrame, FixedUpdate, Unt
 
 struct WaitState {
     WaitKind kind = WaitKind::NextFrame;
-    double until = 0;         // Seconds: game time; Realtime: real time
-    long frame = 0;           // frame in which the wait began
-    long fixedStep = 0;       // fixed step count at which the wait began
+    double until = 0;    // Seconds: game time; Realtime: real time
+    long frame = 0;      // frame in which the wait began
+    long fixedStep = 0;  // fixed step count at which the wait began
     std::function<bool()> predicate;
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitState wait;
         std::exception_ptr error;
@@ -64,7 +64,8 @@ public:
         return h;
     }
 
-    // co_await Other(): runs the other routine at once up to its first wait, then waits for its end.
+    // co_await Other(): runs the other routine at once up to its first wait, then waits for its
+    // end.
     struct Awaiter {
         Handle child;
         bool await_ready() const noexcept { return !child; }
@@ -73,7 +74,7 @@ public:
     };
     Awaiter operator co_await() && { return Awaiter{Release()}; }
 
-private:
+  private:
     Handle handle_;
 };
 

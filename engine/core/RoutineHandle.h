@@ -8,14 +8,14 @@ namespace engine {
 struct RoutineState;
 
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::weak_ptr<RoutineState> state) : state_(std::move(state)) {}
     bool IsRunning() const;
     explicit operator bool() const { return IsRunning(); }
     const std::weak_ptr<RoutineState>& state() const { return state_; }
 
-private:
+  private:
     std::weak_ptr<RoutineState> state_;
 };
 

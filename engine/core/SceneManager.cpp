@@ -14,25 +14,33 @@ std::map<std::string, SceneManager::Builder>& Registry() {
 }
 }  // namespace
 
-void SceneManager::Register(const std::string& name, Builder builder) { Registry()[name] = std::move(builder); }
+void SceneManager::Register(const std::string& name, Builder builder) {
+    Registry()[name] = std::move(builder);
+}
 
-bool SceneManager::SceneExists(const std::string& name) { return Registry().count(name) > 0; }
+bool SceneManager::SceneExists(const std::string& name) {
+    return Registry().count(name) > 0;
+}
 
 std::vector<std::string> SceneManager::SceneNames() {
     std::vector<std::string> names;
-    for (auto& [name, b] : Registry()) names.push_back(name);
+    for (auto& [name, b] : Registry())
+        names.push_back(name);
     return names;
 }
 
 void SceneManager::LoadScene(const std::string& name) {
     if (!SceneExists(name)) {
-        Debug::LogError("Scene '" + name + "' couldn't be loaded because it has not been registered");
+        Debug::LogError("Scene '" + name +
+                        "' couldn't be loaded because it has not been registered");
         return;
     }
     World::Current().pendingScene_ = name;
 }
 
-const std::string& SceneManager::ActiveSceneName() { return World::Current().activeScene_; }
+const std::string& SceneManager::ActiveSceneName() {
+    return World::Current().activeScene_;
+}
 
 int SceneManager::AddSceneLoadedListener(Listener listener) {
     World& w = World::Current();

@@ -10,7 +10,7 @@
 namespace engine {
 
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void()>;
     using Listener = std::function<void(const std::string& sceneName)>;
 

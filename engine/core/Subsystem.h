@@ -5,7 +5,7 @@
 namespace engine {
 
 class Subsystem {
-public:
+  public:
     virtual ~Subsystem() = default;
     virtual int order() const { return 0; }
     virtual void BeginFrame() {}

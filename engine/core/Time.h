@@ -1,6 +1,6 @@
 #pragma once
-// Game time as the world's frame loop advances it. During a fixed step, time() is the fixed time and
-// deltaTime() the fixed step, as behaviours expect.
+// Game time as the world's frame loop advances it. During a fixed step, time() is the fixed time
+// and deltaTime() the fixed step, as behaviours expect.
 
 namespace engine {
 
@@ -15,7 +15,8 @@ struct Time {
     static float timeScale();
     static void SetTimeScale(float scale);
     static double timeAsDouble();
-    // A frame never advances game time by more than this, so a stall does not replay a burst of steps.
+    // A frame never advances game time by more than this, so a stall does not replay a burst of
+    // steps.
     static constexpr double maximumDeltaTime() { return 1.0 / 3.0; }
 };
 

@@ -53,7 +53,8 @@ Transform::Affine Transform::LocalMatrix() const {
 
 Transform::Affine Transform::WorldMatrix() const {
     Affine m = LocalMatrix();
-    for (Transform* p = parent_; p; p = p->parent_) m = p->LocalMatrix().Then(m);
+    for (Transform* p = parent_; p; p = p->parent_)
+        m = p->LocalMatrix().Then(m);
     return m;
 }
 
@@ -68,7 +69,8 @@ void Transform::SetPosition(Vector3 world) {
 
 float Transform::rotation() const {
     float r = localRotation_;
-    for (Transform* p = parent_; p; p = p->parent_) r += p->localRotation_;
+    for (Transform* p = parent_; p; p = p->parent_)
+        r += p->localRotation_;
     return r;
 }
 
@@ -78,11 +80,14 @@ void Transform::SetRotation(float worldDegrees) {
 
 Vector3 Transform::lossyScale() const {
     Vector3 s = localScale_;
-    for (Transform* p = parent_; p; p = p->parent_) s = Vector3::Scale(s, p->localScale_);
+    for (Transform* p = parent_; p; p = p->parent_)
+        s = Vector3::Scale(s, p->localScale_);
     return s;
 }
 
-Vector3 Transform::TransformPoint(Vector3 local) const { return WorldMatrix().Apply(local); }
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    return WorldMatrix().Apply(local);
+}
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return WorldMatrix().Inverse().Apply(world);
 }
@@ -93,7 +98,8 @@ Ref<Transform> Transform::parent() const {
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return *t;
 }
 
@@ -140,7 +146,8 @@ Ref<Transform> Transform::Find(const std::string& path) const {
     size_t start = 0;
     while (start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const Transform* next = nullptr;
         for (Transform* c : t->children_)
             if (c->gameObject().name() == part) {

@@ -11,7 +11,7 @@
 namespace engine {
 
 class Transform : public Component {
-public:
+  public:
     Vector3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 p) { localPosition_ = p; }
     Vector3 localScale() const { return localScale_; }
@@ -32,7 +32,8 @@ public:
 
     Ref<Transform> parent() const;
     Transform* parentPtr() const { return parent_; }
-    // worldPositionStays keeps the world position, scale and rotation; otherwise the local values stay.
+    // worldPositionStays keeps the world position, scale and rotation; otherwise the local values
+    // stay.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     void SetParent(const Ref<Transform>& parent, bool worldPositionStays = true) {
         SetParent(parent.get(), worldPositionStays);
@@ -52,7 +53,7 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     bool IsChildOf(const Transform& other) const;
 
-private:
+  private:
     friend class GameObject;
     friend class World;
 
@@ -72,7 +73,8 @@ private:
     Vector3 localPosition_;
     Vector3 localScale_{1, 1, 1};
     float localRotation_ = 0;
-    Transform* parent_ = nullptr;  // the hierarchy itself; kept in step by SetParent and destruction
+    Transform* parent_ =
+        nullptr;  // the hierarchy itself; kept in step by SetParent and destruction
     std::vector<Transform*> children_;
 };
 

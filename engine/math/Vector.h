@@ -89,7 +89,8 @@ struct Rect {
     }
 };
 
-// An axis-aligned box in world space (centre and half extents), as sprite and collider bounds report.
+// An axis-aligned box in world space (centre and half extents), as sprite and collider bounds
+// report.
 struct Bounds {
     Vector3 center;
     Vector3 extents;
@@ -103,11 +104,21 @@ struct Bounds {
 };
 
 namespace Mathf {
-inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
-inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-inline int RoundToInt(float v) { return static_cast<int>(std::lround(v)); }
+inline float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float InverseLerp(float a, float b, float v) {
+    return a == b ? 0.0f : Clamp01((v - a) / (b - a));
+}
+inline int FloorToInt(float v) {
+    return static_cast<int>(std::floor(v));
+}
+inline int RoundToInt(float v) {
+    return static_cast<int>(std::lround(v));
+}
 constexpr float Deg2Rad = 3.14159265358979f / 180.0f;
 }  // namespace Mathf
 

@@ -17,7 +17,8 @@ Ref<Camera> Camera::main() {
 
 std::vector<Ref<Camera>> Camera::allCameras() {
     auto cams = World::Current().FindObjectsOfType<Camera>();
-    std::stable_sort(cams.begin(), cams.end(), [](auto& a, auto& b) { return a->depth < b->depth; });
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](auto& a, auto& b) { return a->depth < b->depth; });
     return cams;
 }
 
@@ -37,7 +38,8 @@ float Camera::aspect() const {
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
     Vector3 c = transform().position();
     float halfH = orthographicSize, halfW = orthographicSize * aspect();
-    return {(world.x - c.x + halfW) / (2 * halfW), (world.y - c.y + halfH) / (2 * halfH), world.z - c.z};
+    return {(world.x - c.x + halfW) / (2 * halfW), (world.y - c.y + halfH) / (2 * halfH),
+            world.z - c.z};
 }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
@@ -54,8 +56,8 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     Rect p = pixelRect();
-    Vector3 v{p.width > 0 ? (screen.x - p.x) / p.width : 0, p.height > 0 ? (screen.y - p.y) / p.height : 0,
-              screen.z};
+    Vector3 v{p.width > 0 ? (screen.x - p.x) / p.width : 0,
+              p.height > 0 ? (screen.y - p.y) / p.height : 0, screen.z};
     return ViewportToWorldPoint(v);
 }
 

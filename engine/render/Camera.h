@@ -10,7 +10,7 @@
 namespace engine {
 
 class Camera : public Component {
-public:
+  public:
     float orthographicSize = 5;
     float depth = 0;
     Rect rect{0, 0, 1, 1};  // normalised viewport

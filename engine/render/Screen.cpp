@@ -7,8 +7,12 @@ int g_width = 1920;
 int g_height = 1080;
 }  // namespace
 
-int Screen::width() { return g_width; }
-int Screen::height() { return g_height; }
+int Screen::width() {
+    return g_width;
+}
+int Screen::height() {
+    return g_height;
+}
 void Screen::SetSize(int width, int height) {
     g_width = width > 0 ? width : 1;
     g_height = height > 0 ? height : 1;

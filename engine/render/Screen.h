@@ -9,7 +9,9 @@ struct Screen {
     static int height();
     // Set by the backend when the window (or virtual screen) changes size.
     static void SetSize(int width, int height);
-    static float aspect() { return height() > 0 ? static_cast<float>(width()) / static_cast<float>(height()) : 1.0f; }
+    static float aspect() {
+        return height() > 0 ? static_cast<float>(width()) / static_cast<float>(height()) : 1.0f;
+    }
 };
 
 }  // namespace engine

@@ -35,7 +35,8 @@ std::shared_ptr<Sprite> Sprite::FromPngFile(const std::string& name, const std::
     return s;
 }
 
-std::shared_ptr<Sprite> Sprite::FromPngBytes(const std::string& name, std::shared_ptr<const std::string> bytes) {
+std::shared_ptr<Sprite> Sprite::FromPngBytes(const std::string& name,
+                                             std::shared_ptr<const std::string> bytes) {
     if (!bytes) return nullptr;
     auto s = std::make_shared<Sprite>();
     if (!ReadPngSize(*bytes, s->width, s->height)) return nullptr;

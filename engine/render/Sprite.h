@@ -11,10 +11,10 @@
 namespace engine {
 
 class Sprite {
-public:
+  public:
     std::string name;
-    int width = 0;   // pixels
-    int height = 0;  // pixels
+    int width = 0;              // pixels
+    int height = 0;             // pixels
     Vector2 pivot{0.5f, 0.5f};  // 0..1 of the size, from the bottom-left corner
     float pixelsPerUnit = 100;
 
@@ -25,12 +25,14 @@ public:
     std::shared_ptr<void> texture;
 
     Vector2 sizeInUnits() const {
-        return {static_cast<float>(width) / pixelsPerUnit, static_cast<float>(height) / pixelsPerUnit};
+        return {static_cast<float>(width) / pixelsPerUnit,
+                static_cast<float>(height) / pixelsPerUnit};
     }
 
     // Reads the size from the PNG header; empty when the data is not a PNG.
     static std::shared_ptr<Sprite> FromPngFile(const std::string& name, const std::string& path);
-    static std::shared_ptr<Sprite> FromPngBytes(const std::string& name, std::shared_ptr<const std::string> bytes);
+    static std::shared_ptr<Sprite> FromPngBytes(const std::string& name,
+                                                std::shared_ptr<const std::string> bytes);
     // A plain sprite of a given pixel size with no picture data (drawn as a filled rectangle).
     static std::shared_ptr<Sprite> Blank(const std::string& name, int width, int height);
 };

@@ -8,7 +8,7 @@
 namespace engine {
 
 class SpriteRenderer : public Component {
-public:
+  public:
     SpritePtr sprite;
     Color color{1, 1, 1, 1};
     int sortingOrder = 0;

@@ -22,7 +22,9 @@ ResourceState& State() {
     static ResourceState s;
     return s;
 }
-std::string FullPath(const std::string& path) { return State().root + "/" + path; }
+std::string FullPath(const std::string& path) {
+    return State().root + "/" + path;
+}
 bool ReadFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -41,7 +43,9 @@ void Resources::SetRoot(const std::string& folder) {
     State().root = folder;
     ClearCache();
 }
-const std::string& Resources::Root() { return State().root; }
+const std::string& Resources::Root() {
+    return State().root;
+}
 
 void Resources::ClearCache() {
     State().sprites.clear();
@@ -99,7 +103,9 @@ void Resources::RegisterTemplate(const std::string& name, Template builder) {
     State().templates[name] = std::move(builder);
 }
 
-bool Resources::HasTemplate(const std::string& name) { return State().templates.count(name) > 0; }
+bool Resources::HasTemplate(const std::string& name) {
+    return State().templates.count(name) > 0;
+}
 
 Ref<GameObject> Resources::Instantiate(const std::string& name, Transform* parent) {
     auto it = State().templates.find(name);

@@ -25,7 +25,7 @@ struct TextAsset {
 using TextAssetPtr = std::shared_ptr<TextAsset>;
 
 class Resources {
-public:
+  public:
     static void SetRoot(const std::string& folder);
     static const std::string& Root();
 

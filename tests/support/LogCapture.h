@@ -9,7 +9,7 @@
 namespace velto::test {
 
 class LogCapture {
-public:
+  public:
     LogCapture() {
         id_ = engine::Debug::AddListener([this](const engine::LogLine& l) { lines_.push_back(l); });
     }
@@ -42,12 +42,13 @@ public:
     }
     std::string All() const {
         std::string s;
-        for (auto& l : lines_) s += (l.error ? "[error] " : "") + l.text + "\n";
+        for (auto& l : lines_)
+            s += (l.error ? "[error] " : "") + l.text + "\n";
         return s;
     }
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     int id_ = 0;
     std::vector<engine::LogLine> lines_;
 };

@@ -10,7 +10,7 @@
 namespace velto::test {
 
 class TestWorld {
-public:
+  public:
     static constexpr double kFrame = 1.0 / 60.0;
 
     engine::World world;
@@ -18,7 +18,8 @@ public:
 
     void Frame(double seconds = kFrame) { world.Step(seconds); }
     void Frames(int n, double seconds = kFrame) {
-        for (int i = 0; i < n; ++i) world.Step(seconds);
+        for (int i = 0; i < n; ++i)
+            world.Step(seconds);
     }
     // Runs whole frames until at least `seconds` of game time have passed.
     void RunFor(double seconds, double frame = kFrame) {
@@ -26,7 +27,8 @@ public:
         Frames(n, frame);
     }
     // Runs frames until done() or the limit of game seconds; returns whether done() came true.
-    bool RunUntil(const std::function<bool()>& done, double limitSeconds = 60, double frame = kFrame) {
+    bool RunUntil(const std::function<bool()>& done, double limitSeconds = 60,
+                  double frame = kFrame) {
         int n = static_cast<int>(limitSeconds / frame);
         for (int i = 0; i < n; ++i) {
             if (done()) return true;

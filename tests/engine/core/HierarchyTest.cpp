@@ -9,7 +9,7 @@ using namespace engine;
 namespace {
 
 class HierarchyTest : public ::testing::Test {
-protected:
+  protected:
     velto::test::TestWorld t;
 };
 
@@ -58,7 +58,8 @@ TEST_F(HierarchyTest, FindByPathAndTag) {
     settings->SetActive(false);
     EXPECT_FALSE(GameObject::Find("UIBar/Settings"));  // inactive objects are not found
     EXPECT_FALSE(GameObject::FindWithTag("Word"));
-    EXPECT_EQ(bar->transform().Find("Settings/Icon").get(), &deep->transform());  // children: inactive too
+    EXPECT_EQ(bar->transform().Find("Settings/Icon").get(),
+              &deep->transform());  // children: inactive too
 }
 
 TEST_F(HierarchyTest, ComponentLookupsAndDowncasts) {

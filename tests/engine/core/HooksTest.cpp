@@ -14,10 +14,10 @@ namespace {
 std::vector<std::string> g_calls;
 
 class Recorder : public Component {
-public:
+  public:
     std::string id = "r";
 
-protected:
+  protected:
     void Awake() override { g_calls.push_back(id + ":Awake"); }
     void OnEnable() override { g_calls.push_back(id + ":OnEnable"); }
     void Start() override { g_calls.push_back(id + ":Start"); }
@@ -29,11 +29,11 @@ protected:
 };
 
 class Thrower : public Component {
-public:
+  public:
     Ref<GameObject> missing;
     int updates = 0;
 
-protected:
+  protected:
     void Update() override {
         ++updates;
         missing->SetName("never");  // empty handle: throws NullReference
@@ -41,7 +41,7 @@ protected:
 };
 
 class HooksTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_calls.clear(); }
     velto::test::TestWorld t;
 };
@@ -52,7 +52,8 @@ TEST_F(HooksTest, OneFrameRunsHooksInOrder) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
     g_calls.clear();
     t.Frame(0.02);  // exactly one fixed step
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"r:Start", "r:FixedUpdate", "r:Update", "r:LateUpdate"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"r:Start", "r:FixedUpdate", "r:Update", "r:LateUpdate"}));
     g_calls.clear();
     t.Frame(0.01);  // no fixed step is due
     EXPECT_EQ(g_calls, (std::vector<std::string>{"r:Update", "r:LateUpdate"}));
@@ -141,7 +142,7 @@ TEST_F(HooksTest, ErrorInHookIsLoggedAndPlayGoesOn) {
 namespace {
 
 class SelfDestroyer : public engine::Component {
-protected:
+  protected:
     void Awake() override { engine::DestroyImmediate(gameObjectRef()); }
 };
 

@@ -12,7 +12,7 @@ using namespace engine;
 namespace {
 
 class Waiter : public Component {
-public:
+  public:
     std::vector<std::string> trace;
     float resumedAt = -1;
     long resumedFrame = -1;
@@ -62,14 +62,15 @@ public:
     Routine DestroysItself() {
         co_await NextFrame();
         DestroyImmediate(gameObjectRef());
-        trace.push_back("after destroy");  // the frame is still running; it must not be resumed later
+        trace.push_back(
+            "after destroy");  // the frame is still running; it must not be resumed later
         co_await NextFrame();
         trace.push_back("never");
     }
 };
 
 class RoutineTest : public ::testing::Test {
-protected:
+  protected:
     velto::test::TestWorld t;
     Ref<Waiter> w = GameObject::Create("w")->AddComponent<Waiter>();
 };

@@ -14,11 +14,11 @@ namespace {
 std::vector<std::string> g_events;
 
 class Tracker : public Component {
-public:
+  public:
     explicit Tracker(std::string i) : id(std::move(i)) {}
     std::string id;
 
-protected:
+  protected:
     void Awake() override { g_events.push_back(id + " Awake"); }
     void Start() override { g_events.push_back(id + " Start"); }
     void OnDestroy() override { g_events.push_back(id + " OnDestroy"); }
@@ -26,10 +26,10 @@ protected:
 
 // A singleton that survives loads; a second copy destroys itself at once.
 class Keeper : public Component {
-public:
+  public:
     static Ref<Keeper> Instance;
 
-protected:
+  protected:
     void Awake() override {
         if (Instance && Instance.get() != this) {
             Destroy(gameObjectRef());
@@ -41,10 +41,12 @@ protected:
 };
 Ref<Keeper> Keeper::Instance;
 
-void MakeTracked(const std::string& id) { GameObject::Create(id)->AddComponent<Tracker>(id); }
+void MakeTracked(const std::string& id) {
+    GameObject::Create(id)->AddComponent<Tracker>(id);
+}
 
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_events.clear();
         Keeper::Instance.Reset();
@@ -68,7 +70,8 @@ TEST_F(SceneTest, LoadTakesEffectAtEndOfFrameAndTellsListeners) {
     t.Frame();
     SceneManager::LoadScene("Two");
     t.Frame();
-    EXPECT_EQ(g_events, (std::vector<std::string>{"one Awake", "one Start", "one OnDestroy", "two Awake"}));
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"one Awake", "one Start", "one OnDestroy", "two Awake"}));
     EXPECT_EQ(loaded, (std::vector<std::string>{"One", "Two"}));
     t.Frame();
     EXPECT_EQ(g_events.back(), "two Start");
