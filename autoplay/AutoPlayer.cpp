@@ -193,8 +193,13 @@ void AutoPlayer::OnGame() {
     auto& session = *controller->Session;
 
     if (controller->Completing()) {
+        bool last = static_cast<int>(results_.size()) >= config.sequences;
+        if (recorded_ && last && config.stopOnDialogAfter >= 0 &&
+            now_ - recordedAt_ >= config.stopOnDialogAfter)
+            return Finish(true, "");
         if (recorded_) return;
         recorded_ = true;
+        recordedAt_ = now_;
         auto result = ResultOf(session.ToJSON(), controller->win, controller->SkipCount > 9);
         results_.push_back(result);
         if (onSequence) onSequence(result);

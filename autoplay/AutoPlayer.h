@@ -29,6 +29,9 @@ struct AutoPlayConfig {
     uint32_t seed = 1;
     // With no progress for this long (game time) the run is given up.
     float stallSeconds = 240;
+    // Ends the run on the last sequence's completion dialog, this long after it shows, instead of
+    // on the phase canvas it returns to (for a screenshot of the dialog). Negative: off.
+    float stopOnDialogAfter = -1;
 };
 
 struct SequenceResult {
@@ -87,6 +90,7 @@ class AutoPlayer : public engine::Component {
     int retries_ = 0;
     int phase_ = 0;  // the phase being played
     bool recorded_ = false;
+    double recordedAt_ = 0;
     bool finished_ = false;
     // The game being played and its round (the number of games in the session when it began).
     std::string gameName_;

@@ -84,6 +84,14 @@ Ref<GameObject> Padlock(const std::string& name, const Ref<GameObject>& parent, 
     return lock;
 }
 
+void HeaderBand(const Ref<GameObject>& canvas) {
+    auto band = Box("Header", canvas, {0.5f, 1}, {0, -75}, {1920, 150});
+    band->GetComponent<engine::RectTransform>()->anchorMin = {0, 1};
+    band->GetComponent<engine::RectTransform>()->anchorMax = {1, 1};
+    band->GetComponent<engine::RectTransform>()->sizeDelta = {0, 150};
+    Picture(band, "", engine::Color{0.16f, 0.22f, 0.36f, 1}, false)->raycastTarget = false;
+}
+
 void AppObjects() {
     BuildUIBar();
     if (!Audio::selfObject) GameObject::Create("AudioPlayer")->AddComponent<Audio>();

@@ -37,6 +37,8 @@ engine::Ref<engine::Button> MakeButton(const engine::Ref<engine::GameObject>& ob
 engine::Ref<engine::GameObject> Padlock(const std::string& name,
                                         const engine::Ref<engine::GameObject>& parent,
                                         engine::Vector2 position, float size);
+// A dark band under the top bar, so the bar's white name and level read on a light screen.
+void HeaderBand(const engine::Ref<engine::GameObject>& canvas);
 // The objects every screen needs and that live for the run: the top bar and the audio player.
 void AppObjects();
 

@@ -61,8 +61,10 @@ void BuildButton(const engine::Ref<engine::GameObject>& parent,
     Picture(fill, "", tint, false)->raycastTarget = false;
 
     auto label = Box("Label", button, {0.5f, 0.5f}, {0, 0}, size);
-    int fontSize = sounds.size() > 2 ? 50 : 72;
-    Label(label, Caption(sounds), fontSize, kInk);
+    // One line always: a spelling broken over two lines reads as two sounds.
+    std::string caption = Caption(sounds);
+    int fontSize = caption.size() <= 5 ? 72 : 58;
+    Label(label, caption, fontSize, kInk)->wrap = false;
 
     MakeButton(button, face);
     button->AddComponent<GameStartButton>()->sounds = sounds;
@@ -79,14 +81,18 @@ void BuildPhase(int phase) {
     engine::GameObject::Create("PhaseCommon")->AddComponent<PhaseCommonController>();
 
     auto ui = Canvas("Canvas");
+    HeaderBand(ui);
     auto title = Box("Title", ui, {0.5f, 1}, {0, -200}, {1400, 90});
     Label(title, "Phase " + std::to_string(phase), 72, kInk);
 
     Groups groups = PhaseButtonSounds(phase);
     int n = static_cast<int>(groups.size());
-    int columns = n <= 6 ? std::max(n, 1) : n <= 12 ? 6 : 7;
+    // Long groups of spellings (phase 5) get wide buttons in four columns.
+    int columns = n <= 6 ? std::max(n, 1) : n <= 12 ? 4 : 7;
     int rows = (n + columns - 1) / columns;
-    engine::Vector2 size = n <= 12 ? engine::Vector2{270, 190} : engine::Vector2{220, 165};
+    engine::Vector2 size = n <= 6    ? engine::Vector2{270, 190}
+                           : n <= 12 ? engine::Vector2{400, 170}
+                                     : engine::Vector2{220, 165};
     engine::Vector2 pitch = size + engine::Vector2{30, 30};
     // The grid sits in the space below the title, centred.
     float top = 300, bottom = 40, middle = (bottom - top) / 2;

@@ -26,6 +26,7 @@ void BuildPhaseSelect() {
     auto select = menu->AddComponent<PhaseSelect>();
 
     auto canvas = Canvas("Canvas");
+    HeaderBand(canvas);
     auto title = Box("Title", canvas, {0.5f, 1}, {0, -230}, {1400, 110});
     Label(title, "Choose a phase", 84, kInk);
 
@@ -45,12 +46,12 @@ void BuildPhaseSelect() {
         if (i >= 2) Padlock("LockIcon", button, {-20, -20}, 90);
     }
 
-    auto update = Box("Update", canvas, {1, 0}, {-250, 90}, {420, 110});
+    auto update = Box("Update", canvas, {1, 0}, {-270, 90}, {470, 110});
     auto updateFace = Picture(update, "", engine::Color{0.20f, 0.50f, 0.85f, 1}, false);
     MakeButton(update, updateFace)->onClick.AddListener([select] {
         if (select) select->checkForUpdates();
     });
-    auto updateLabel = Box("Label", update, {0.5f, 0.5f}, {0, 0}, {400, 100});
+    auto updateLabel = Box("Label", update, {0.5f, 0.5f}, {0, 0}, {450, 100});
     Label(updateLabel, "Check for new words", 40, engine::Color::White());
 }
 

@@ -146,6 +146,7 @@ std::string Usage() {
   --scene NAME            start at this scene instead of "LoadBundles"
   --frames N              stop after N frames
   --screenshot FILE       with a window: write a PNG of the last frame before stopping
+                          (with --autoplay: of the last sequence's completion dialog)
   --seed N                seed every random source, for repeatable runs
 )";
 }

@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
         config.phase = options.autoplayPhase;
         config.sound = options.autoplaySound;
         config.seed = options.seed ? *options.seed : std::random_device{}();
+        // A screenshot of an autoplayed run shows the last sequence's completion dialog.
+        if (!options.screenshot.empty()) config.stopOnDialogAfter = 1.5f;
         player = Autoplay::AutoPlayer::Create(config);
         player->onSequence = [](const Autoplay::SequenceResult& r) {
             std::cout << r.record.Dump() << std::endl;
