@@ -60,8 +60,10 @@ int Headless(int sequences) {
     config.seed = 2024;
     auto player = Autoplay::AutoPlayer::Create(config);
     bool ok = false;
-    player->onFinished = [&](bool done, const std::string&) {
+    std::string why;
+    player->onFinished = [&](bool done, const std::string& reason) {
         ok = done;
+        why = reason;
         backend.Quit();
     };
     engine::SceneManager::LoadScene("LoadBundles");
@@ -75,6 +77,7 @@ int Headless(int sequences) {
         sequences, frames, static_cast<double>(frames) / 60.0, wall,
         static_cast<double>(frames) / wall, static_cast<double>(PeakKilobytes()) / 1024.0,
         ok ? "" : " (the autoplayer stopped early)");
+    if (!ok) std::fprintf(stderr, "autoplay bench: %s\n", why.c_str());
     world.Clear();
     VeltoApp::CloseStores();
     return ok ? 0 : 1;
