@@ -101,8 +101,11 @@ int Window(int hangmanFrames) {
     Autoplay::AutoPlayConfig config;
     config.phase = 3;
     config.sound = "sh";
-    config.wrongShare = 0.3f;
+    config.wrongShare = 0.0f;
+    config.sequences = 3;
     auto player = Autoplay::AutoPlayer::Create(config);
+    std::string why;
+    player->onFinished = [&](bool, const std::string& reason) { why = reason; };
     engine::SceneManager::LoadScene("LoadBundles");
 
     std::vector<double> times;
@@ -121,7 +124,10 @@ int Window(int hangmanFrames) {
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     if (times.empty()) {
-        std::fprintf(stderr, "autoplay bench: hangman never came on screen\n");
+        std::fprintf(stderr, "autoplay bench: hangman never came on screen (%s; %zu sequences)\n",
+                     player->finished() ? why.c_str() : "time ran out", player->results().size());
+        for (auto& r : player->results())
+            std::fprintf(stderr, "%s\n", r.record.Dump().c_str());
         return 1;
     }
     std::sort(times.begin(), times.end());
