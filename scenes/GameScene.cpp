@@ -83,7 +83,8 @@ Ref<Games::CompleteDialog> BuildDialog(const Ref<Controller>& controller,
     auto tap = tapRect->gameObject().AddComponent<engine::Button>();
 
     auto pictureRect = Box("Image", root);
-    pictureRect->Place({0.5f, 0.5f}, {0, 190}, {520, 520});
+    // Clear of the top bar above and of the mascot below, on 16:9 and 4:3 screens alike.
+    pictureRect->Place({0.5f, 0.5f}, {0, 170}, {420, 420});
     auto picture = pictureRect->gameObject().AddComponent<engine::Image>();
     picture->preserveAspect = true;
     picture->raycastTarget = false;
