@@ -8,8 +8,9 @@
 namespace TopBar {
 
 void ActiveSound::Awake() {
-    // Before any sound is chosen there is no phase: the lookup fails and the speaker stays white.
-    Color = PhaseColor::factory(Games::GamesMasterController::Phase);
+    // Before any sound is chosen there is no phase, and the speaker stays white.
+    int phase = Games::GamesMasterController::Phase;
+    if (phase >= 1 && phase <= 5) Color = PhaseColor::factory(phase);
     UpdateColor();
 }
 
