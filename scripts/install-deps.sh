@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config clang-14 libfuzzer-14-dev libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev libzip-dev
-  libsecret-1-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libsecret-1-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   espeak-ng sox libsox-fmt-all ffmpeg librsvg2-bin imagemagick
   fonts-sil-andika fonts-noto-color-emoji xvfb xauth openssl zip unzip

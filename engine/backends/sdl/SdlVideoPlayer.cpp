@@ -9,30 +9,50 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <memory>
+#include <algorithm>
+#include <deque>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/backends/sdl/SdlVideoSound.h"
 #include "engine/core/Debug.h"
 
 namespace engine {
 
 namespace {
+// Pictures decoded ahead of their time, so the sound that the file stores after them can be
+// reached; the upper bound keeps a file with far-apart sound from filling memory.
+constexpr std::size_t kPicturesAhead = 4;
+constexpr std::size_t kMostPicturesHeld = 64;
+// Sound decoded ahead of the clock, so the device never runs dry while a picture is decoded.
+constexpr double kSoundAhead = 0.5;
+
+struct Picture {
+    AVFrame* frame;
+    double due;  // seconds on the video's clock
+};
+
 struct Decoder {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     SwsContext* scaler = nullptr;
-    AVFrame* frame = nullptr;
     AVFrame* yuv = nullptr;
     AVPacket* packet = nullptr;
     SDL_Texture* texture = nullptr;
+    std::deque<Picture> pictures;
     ~Decoder() {
+        for (auto& p : pictures)
+            av_frame_free(&p.frame);
         if (texture) SDL_DestroyTexture(texture);
         av_packet_free(&packet);
         if (yuv) av_freep(&yuv->data[0]);
         av_frame_free(&yuv);
-        av_frame_free(&frame);
         sws_freeContext(scaler);
         avcodec_free_context(&codec);
         avformat_close_input(&format);
+    }
+    void DropFront() {
+        av_frame_free(&pictures.front().frame);
+        pictures.pop_front();
     }
 };
 
@@ -63,9 +83,15 @@ bool PumpEvents() {
     }
     return true;
 }
+
+double Seconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
 }  // namespace
 
-bool PlayVideoInWindow(SDL_Renderer* renderer, const std::string& path) {
+bool PlayVideoInWindow(SDL_Renderer* renderer, const std::string& path,
+                       const VideoPictureWatcher& watcher) {
     Decoder d;
     int rc = avformat_open_input(&d.format, path.c_str(), nullptr, nullptr);
     if (rc < 0) {
@@ -90,14 +116,13 @@ bool PlayVideoInWindow(SDL_Renderer* renderer, const std::string& path) {
         return false;
     }
     int w = d.codec->width, h = d.codec->height;
-    d.frame = av_frame_alloc();
     d.yuv = av_frame_alloc();
     d.packet = av_packet_alloc();
     d.scaler = sws_getContext(w, h, d.codec->pix_fmt, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
                               nullptr, nullptr, nullptr);
     d.texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!d.frame || !d.yuv || !d.packet || !d.scaler || !d.texture ||
+    if (!d.yuv || !d.packet || !d.scaler || !d.texture ||
         av_image_alloc(d.yuv->data, d.yuv->linesize, w, h, AV_PIX_FMT_YUV420P, 32) < 0) {
         Debug::LogError("Video: cannot prepare the picture of " + path);
         return false;
@@ -105,44 +130,111 @@ bool PlayVideoInWindow(SDL_Renderer* renderer, const std::string& path) {
     AVRational sar = video->codecpar->sample_aspect_ratio;
     double aspect = static_cast<double>(w) / h * (sar.num > 0 && sar.den > 0 ? av_q2d(sar) : 1.0);
     double timeBase = av_q2d(video->time_base);
-    Uint64 start = SDL_GetTicks64();
-    bool open = true;
+    // Picture and sound count from the file's common start, so they stay together.
+    double origin = d.format->start_time != AV_NOPTS_VALUE
+                        ? static_cast<double>(d.format->start_time) / AV_TIME_BASE
+                        : 0.0;
+    AVRational rate = av_guess_frame_rate(d.format, video, nullptr);
+    double frameSeconds = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 25;
+    SdlVideoSound sound(d.format, origin, path);
 
-    auto show = [&]() {
-        sws_scale(d.scaler, d.frame->data, d.frame->linesize, 0, h, d.yuv->data, d.yuv->linesize);
+    bool ended = false;
+    double lastDue = -frameSeconds;
+    auto receivePictures = [&]() {
+        for (;;) {
+            AVFrame* frame = av_frame_alloc();
+            if (!frame || avcodec_receive_frame(d.codec, frame) != 0) {
+                av_frame_free(&frame);
+                return;
+            }
+            int64_t pts = frame->best_effort_timestamp;
+            double due = pts != AV_NOPTS_VALUE ? static_cast<double>(pts) * timeBase - origin
+                                               : lastDue + frameSeconds;
+            lastDue = due;
+            d.pictures.push_back({frame, due});
+        }
+    };
+    auto readPacket = [&]() {
+        if (av_read_frame(d.format, d.packet) < 0) {
+            ended = true;
+            avcodec_send_packet(d.codec, nullptr);
+            receivePictures();
+            sound.Decode(nullptr);
+            return;
+        }
+        if (d.packet->stream_index == stream) {
+            if (avcodec_send_packet(d.codec, d.packet) == 0) receivePictures();
+        } else if (d.packet->stream_index == sound.stream()) {
+            sound.Decode(d.packet);
+        }
+        av_packet_unref(d.packet);
+    };
+    auto wantMore = [&](double now) {
+        return !ended && d.pictures.size() < kMostPicturesHeld &&
+               (d.pictures.size() < kPicturesAhead ||
+                (sound.on() && sound.decodedUntil() < now + kSoundAhead));
+    };
+
+    // The clock starts with the first picture ready, so neither it nor the first sound is late.
+    while (wantMore(0))
+        readPacket();
+    // A window that has just changed size (gone full screen) is drawn at its new size only once
+    // its events are seen.
+    bool open = PumpEvents();
+    sound.SetVolume(AudioSource::masterVolume());
+    sound.Start();
+    double start = Seconds();
+    auto clock = [&]() { return Seconds() - start; };
+    double endsAt = 0;
+
+    auto show = [&](const Picture& picture) {
+        AVFrame* f = picture.frame;
+        sws_scale(d.scaler, f->data, f->linesize, 0, h, d.yuv->data, d.yuv->linesize);
         SDL_UpdateYUVTexture(d.texture, nullptr, d.yuv->data[0], d.yuv->linesize[0], d.yuv->data[1],
                              d.yuv->linesize[1], d.yuv->data[2], d.yuv->linesize[2]);
-        int64_t pts = d.frame->best_effort_timestamp;
-        if (pts != AV_NOPTS_VALUE) {
-            double due = static_cast<double>(
-                             pts - (video->start_time != AV_NOPTS_VALUE ? video->start_time : 0)) *
-                         timeBase;
-            while (open && static_cast<double>(SDL_GetTicks64() - start) / 1000.0 < due) {
-                open = PumpEvents();
-                SDL_Delay(1);
-            }
-        }
         int ww = 0, wh = 0;
         SDL_GetRendererOutputSize(renderer, &ww, &wh);
         SDL_Rect box = Letterbox(ww, wh, aspect);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, d.texture, nullptr, &box);
+        if (watcher) watcher(picture.due);
         SDL_RenderPresent(renderer);
-        open = open && PumpEvents();
     };
-    auto drain = [&]() {
-        while (open && avcodec_receive_frame(d.codec, d.frame) == 0)
-            show();
+    auto wait = [&](double seconds) {
+        open = PumpEvents();
+        SDL_Delay(static_cast<Uint32>(std::clamp(seconds * 1000, 1.0, 4.0)));
     };
 
-    while (open && av_read_frame(d.format, d.packet) >= 0) {
-        if (d.packet->stream_index == stream && avcodec_send_packet(d.codec, d.packet) == 0)
-            drain();
-        av_packet_unref(d.packet);
+    while (open) {
+        sound.SetVolume(AudioSource::masterVolume());
+        double now = clock();
+        if (d.pictures.empty()) {
+            if (ended) break;
+            readPacket();
+            continue;
+        }
+        // Behind time, a picture whose successor is already due is skipped, not shown late.
+        while (d.pictures.size() >= 2 && d.pictures[1].due <= now)
+            d.DropFront();
+        const Picture& next = d.pictures.front();
+        if (next.due <= now) {
+            show(next);
+            endsAt = std::max(endsAt, next.due + frameSeconds);
+            d.DropFront();
+            open = PumpEvents();
+        } else if (wantMore(now)) {
+            readPacket();
+        } else {
+            wait(next.due - now);
+        }
     }
-    avcodec_send_packet(d.codec, nullptr);
-    drain();
+    // The last picture stays for its own length, and the sound plays out.
+    endsAt = std::max(endsAt, sound.decodedUntil());
+    while (open && clock() < endsAt) {
+        sound.SetVolume(AudioSource::masterVolume());
+        wait(endsAt - clock());
+    }
     return true;
 }
 
