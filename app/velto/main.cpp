@@ -11,7 +11,6 @@
 #include "app/velto/AppSetup.h"
 #include "app/velto/CommandLine.h"
 #include "autoplay/AutoPlayer.h"
-#include "delivery/HttpFramePump.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/backends/sdl/SdlBackend.h"
 #include "engine/core/Debug.h"
@@ -44,7 +43,6 @@ int main(int argc, char** argv) {
 
     engine::World world;
     if (!ApplySettings(options, error)) return Fail(error, 2);
-    world.GetSubsystem<HttpFramePump>();
     RegisterScenes();
     if (!engine::SceneManager::SceneExists(options.scene))
         return Fail("there is no scene \"" + options.scene + "\"", 2);

@@ -12,7 +12,6 @@
 #include "autoplay/AutoPlayer.h"
 #include "content/Word.h"
 #include "delivery/Assets.h"
-#include "delivery/HttpFramePump.h"
 #include "delivery/KeepInstanceAlive.h"
 #include "delivery/LoadAssets.h"
 #include "engine/backends/headless/HeadlessBackend.h"
@@ -51,7 +50,6 @@ class RoadFixture : public testing::Test {
     engine::HeadlessBackend backend{tw.world, 1920, 1080};
 
     void SetUp() override {
-        tw.world.GetSubsystem<HttpFramePump>();
         VeltoApp::Options options;
         options.dataDir = data.path();
         options.assetHost = std::string("file://") + VELTO_ASSETHOST_DIR;
