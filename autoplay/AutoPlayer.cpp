@@ -64,7 +64,7 @@ std::vector<std::string> Split(const std::string& text) {
 engine::Ref<AutoPlayer> AutoPlayer::Create(const AutoPlayConfig& config) {
     auto object = engine::GameObject::Create("AutoPlayer");
     // One autoplayer for the run, whichever scene comes first.
-    object->AddComponent<KeepInstanceAlive>()->instanceId = "AutoPlayer";
+    object->AddComponent<KeepInstanceAlive>("AutoPlayer");
     auto player = object->AddComponent<AutoPlayer>();
     player->config = config;
     player->random_.seed(config.seed);

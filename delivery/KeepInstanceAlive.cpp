@@ -1,8 +1,12 @@
 #include "delivery/KeepInstanceAlive.h"
 
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 
 void KeepInstanceAlive::Awake() {
+    if (instanceId.empty())
+        engine::Debug::LogError("KeepInstanceAlive on \"" + name() +
+                                "\" has no identifier; give it with AddComponent");
     auto it = instances.find(instanceId);
     // An entry whose object has gone (the world was cleared) no longer guards its identifier.
     if (it != instances.end() && it->second && it->second.get() != this) {

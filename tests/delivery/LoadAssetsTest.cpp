@@ -1,5 +1,7 @@
 // The loading scene on the virtual clock against the build's asset host folder.
 
+#include <map>
+
 #include "delivery/PlayVideo.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -100,17 +102,21 @@ TEST_F(RoadFixture, TheFirstMenuFollowsTheEnrolment) {
 }
 
 TEST_F(RoadFixture, OneObjectPerInstanceIdSurvivesHoweverManyArrive) {
+    // Two identifiers side by side: each keeps its own first object, neither guards the other's.
     engine::SceneManager::Register("KeepTest", [] {
-        engine::GameObject::Create("Keeper")->AddComponent<KeepInstanceAlive>()->instanceId = "k";
+        engine::GameObject::Create("Keeper")->AddComponent<KeepInstanceAlive>("k");
+        engine::GameObject::Create("Other")->AddComponent<KeepInstanceAlive>("o");
     });
     for (int visit = 0; visit < 3; ++visit) {
         engine::SceneManager::LoadScene("KeepTest");
         tw.Frames(2);
     }
-    int keepers = 0;
+    std::map<std::string, int> kept;
     for (auto& object : tw.world.Objects())
-        if (object->name() == "Keeper") ++keepers;
-    EXPECT_EQ(keepers, 1);
+        ++kept[object->name()];
+    EXPECT_EQ(kept["Keeper"], 1);
+    EXPECT_EQ(kept["Other"], 1);
+    EXPECT_FALSE(tw.log.Contains("has no identifier"));
 }
 
 }  // namespace
