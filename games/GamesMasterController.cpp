@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/Utf16Text.h"
 #include "engine/core/Debug.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
@@ -98,7 +99,7 @@ void GamesMasterController::HandOutWords() {
         auto list = std::make_shared<std::vector<WordPtr>>();
         if (Words)
             for (auto& w : *Words)
-                if (w->sounds.size() <= 6 && w->word.size() <= 6) list->push_back(w);
+                if (w->sounds.size() <= 6 && ToUtf16(w->word).size() <= 6) list->push_back(w);
         HowLettersWorkGame->Words = list;
     }
 }

@@ -1,6 +1,7 @@
 #include "games/VeltoGame.h"
 
 #include "content/PhaseColor.h"
+#include "content/Utf16Text.h"
 #include "delivery/Assets.h"
 #include "delivery/Audio.h"
 #include "engine/core/Random.h"
@@ -77,7 +78,8 @@ engine::Routine VeltoGame::highlightAndSoundOutWord(
     for (const std::string& s : word->sounds) {
         bool split = s.find('*') != std::string::npos;
         engine::AudioClipPtr clip = GetSoundClip(*word, s, soundIndex);
-        size_t n = split ? 3 : s.size();
+        // One tile per 16-bit character, as the word was laid out.
+        size_t n = split ? 3 : ToUtf16(s).size();
         for (size_t i = 0; i < n; ++i)
             if (!(split && i == 1)) Colour(wordLetters, letterIndex + i, gold);
         co_await sayClip(clip);

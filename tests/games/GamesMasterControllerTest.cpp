@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/games/ScriptedGames.h"
 
 namespace velto::test {
@@ -171,6 +173,76 @@ TEST_F(ControllerTest, NoChosenSoundSendsTheAppToLoading) {
     w.Frames(2);
     EXPECT_EQ(loaded, Strings{"LoadBundles"});
 }
+
+TEST_F(ControllerTest, EachGameGetsItsOwnSelectionOfTheWords) {
+    auto words = std::make_shared<std::vector<Games::WordPtr>>();
+    struct Entry {
+        const char* text;
+        int sounds;
+        bool picture;
+    };
+    // "fa\xc3\xa7ade" is six characters in seven bytes.
+    for (Entry e : {Entry{"ship", 3, true}, Entry{"stretch", 5, true},
+                    Entry{"fa\xc3\xa7"
+                          "ade",
+                          6, false},
+                    Entry{"abcdef", 7, false}}) {
+        auto word = std::make_shared<Games::Word>();
+        word->word = e.text;
+        word->sounds.assign(static_cast<size_t>(e.sounds), "x");
+        word->hasImage = e.picture;
+        words->push_back(word);
+    }
+    Controller::Words = words;
+    Start(3);
+    auto texts = [](const std::shared_ptr<std::vector<Games::WordPtr>>& list) {
+        Strings out;
+        if (list)
+            for (auto& w : *list)
+                out.push_back(w->word);
+        return out;
+    };
+    for (GameId id : {GameId::Hangman, GameId::PictureMatching, GameId::MatchingPictures}) {
+        EXPECT_EQ(texts(games[id]->Words), (Strings{"ship", "stretch"}))
+            << Controller::GameName(id);
+        EXPECT_NE(games[id]->Words, words) << Controller::GameName(id);
+    }
+    EXPECT_EQ(texts(games[GameId::HowLettersWork]->Words), (Strings{"ship",
+                                                                    "fa\xc3\xa7"
+                                                                    "ade"}));
+    // Alien words and sound buttoning shuffle the hand-over lists themselves.
+    EXPECT_EQ(games[GameId::AlienWords]->Words, words);
+    EXPECT_EQ(games[GameId::AlienWords]->AlienWords, Controller::AlienWords);
+    EXPECT_EQ(games[GameId::SoundButton]->Words, words);
+    EXPECT_FALSE(games[GameId::FindTheSound]->Words);
+}
+
+struct ShapeCase {
+    int width, height;
+    engine::Vector2 rect;
+    float mascotX;
+};
+
+class ControllerShapeTest : public SequenceFixture,
+                            public testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(ControllerShapeTest, TheScreenShapeSizesTheGameAndPlacesTheMascot) {
+    ShapeCase c = GetParam();
+    HeadlessScreen shape(c.width, c.height);
+    Start(3);
+    auto game = games[GameId::FindTheSound];
+    EXPECT_EQ(game->GetComponent<engine::RectTransform>()->sizeDelta, c.rect);
+    engine::Transform& zibbo = game->Zibbo->transform();
+    EXPECT_EQ(zibbo.parentPtr(), &game->transform());
+    EXPECT_EQ(zibbo.localPosition(), engine::Vector3(c.mascotX, 3, 1));
+    EXPECT_EQ(zibbo.localScale(), engine::Vector3::One());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ControllerShapeTest,
+                         testing::Values(ShapeCase{1920, 1080, {35, 20}, -5.8f},
+                                         ShapeCase{1650, 1000, {35, 20}, -3},
+                                         ShapeCase{1400, 1000, {27, 20}, -3},
+                                         ShapeCase{1024, 768, {27, 20}, -3}));
 
 TEST(ControllerAspect, VoidCameraShapeDecidesTheMascotsPlace) {
     struct Case {
