@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), ProcessEnvironment,
                           options, error))
-        return Fail(error + "\n" + Usage(), 2);
+        return Fail(error, 2);
     if (options.help) {
         std::cout << Usage();
         return 0;
