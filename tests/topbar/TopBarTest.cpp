@@ -15,6 +15,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Image.h"
 #include "scenes/UIBar.h"
+#include "service/UserAccount.h"
 #include "tests/engine/storage/TempFolder.h"
 #include "tests/support/TestWorld.h"
 #include "tools/bundle/BundleWriter.h"
@@ -173,6 +174,124 @@ TEST_F(TopBarTest, ExperienceBarFillsThroughOneLevelUp) {
     exp->Fill(0.1f, 0, [] {});
     EXPECT_TRUE(Heard(2).empty());
     EXPECT_NEAR(filler->transform().localScale().y, 0.3f, 1e-6);
+}
+
+TEST(TopBarCreation, AnExplorersWayBackToPupilLoginLeadsToEnrolment) {
+    struct Case {
+        UserAccount::State state;
+        const char* back;
+    };
+    for (Case c : {Case{UserAccount::State::Exploring, "Enroll"},
+                   Case{UserAccount::State::Student, "PupilLogin"}}) {
+        TempFolder folder;
+        TestWorld w;
+        engine::Resources::SetRoot(VELTO_TEST_RESOURCES);
+        ASSERT_TRUE(engine::PlayerPrefs::Open(folder.path()));
+        UserAccount::destroyInstance();
+        UserAccount::GetInstance();
+        UserAccount::state = c.state;
+        auto bar = BuildUIBar()->GetComponent<TopBarController>();
+        bar->SetBackScene("PupilLogin");
+        w.Frame();
+        EXPECT_EQ(bar->GetBackScene(), c.back);
+        UserAccount::destroyInstance();
+        UserAccount::state = UserAccount::State::Exploring;
+        engine::PlayerPrefs::Close();
+    }
+}
+
+TEST_F(TopBarTest, ShowBarHidesTheBackgroundImageOnlyAndHideTheWholeBackground) {
+    auto back = bar->BackButton->gameObjectRef();
+    bar->SetShowBar(false);
+    EXPECT_FALSE(bar->ShowBar());
+    EXPECT_FALSE(bar->Background->enabled());
+    EXPECT_TRUE(back->activeInHierarchy());
+    bar->SetShowBar(true);
+
+    bar->SetHide(true);
+    EXPECT_TRUE(bar->Hide());
+    EXPECT_TRUE(bar->ShowBar());
+    EXPECT_FALSE(bar->Background->gameObject().activeSelf());
+    EXPECT_FALSE(back->activeInHierarchy());
+    EXPECT_FALSE(bar->LifeCounter->gameObject().activeInHierarchy());
+    bar->SetHide(false);
+    EXPECT_TRUE(back->activeInHierarchy());
+}
+
+TEST_F(TopBarTest, SetPhaseColoursTheBarAndStoresTheSpeakersColourWithoutApplyingIt) {
+    const engine::Color black = engine::Color::Black();
+    bar->BackButton->SetColor(black);
+    bar->StudentName->color = black;
+    engine::Color background = bar->Background->color;
+    engine::Color speaker = bar->ActiveSound->SpeakerButton->color;
+    for (int invalid : {0, 6, -1}) {
+        EXPECT_THROW(bar->SetPhase(invalid), PhaseColor::InvalidPhaseException) << invalid;
+        EXPECT_TRUE(bar->Background->color == background) << invalid;
+        EXPECT_TRUE(bar->ActiveSound->Color == engine::Color::White()) << invalid;
+        EXPECT_TRUE(bar->StudentName->color == black) << invalid;
+    }
+
+    const engine::Color phase = PhaseColor::factory(3);
+    bar->SetPhase(3);
+    EXPECT_TRUE(bar->Background->color == phase);
+    EXPECT_TRUE(bar->ActiveSound->Color == phase);
+    EXPECT_TRUE(bar->ActiveSound->SpeakerButton->color == speaker);
+    EXPECT_TRUE(bar->BackButton->GetComponent<engine::Image>()->color == engine::Color::White());
+    EXPECT_TRUE(bar->StudentName->color == engine::Color::White());
+    bar->ActiveSound->UpdateColor();
+    EXPECT_TRUE(bar->ActiveSound->SpeakerButton->color == phase);
+}
+
+TEST_F(TopBarTest, TappingTheSpeakerTwiceQuicklyPlaysTheSoundOnce) {
+    auto source = bar->ActiveSound->GetComponent<engine::AudioSource>();
+    TopBar::ActiveSound::SoundClip.reset();
+    bar->ActiveSound->Tap();
+    EXPECT_FALSE(source->isPlaying());
+
+    TopBar::ActiveSound::SoundClip = engine::AudioClip::Create("ch", 44100, 1, 44100);
+    bar->ActiveSound->Tap();
+    ASSERT_TRUE(source->isPlaying());
+    w.RunFor(0.3);
+    bar->ActiveSound->Tap();
+    // Still the first play: it ends a second after the first tap, not after the second.
+    w.RunFor(0.75);
+    EXPECT_FALSE(source->isPlaying());
+    TopBar::ActiveSound::SoundClip.reset();
+}
+
+TEST_F(TopBarTest, OpeningTheTeacherDialogSpeaksItsExplanation) {
+    auto instruction = bar->TeacherDialog->Instruction;
+    ASSERT_TRUE(instruction);
+    bar->TeacherDialog->SetDisplay(true);
+    EXPECT_EQ(bar->TeacherDialog->transform().localScale(), engine::Vector3::One());
+    EXPECT_EQ(Heard(0.2), std::vector<std::string>{instruction->name});
+    bar->TeacherDialog->SetDisplay(false);
+    EXPECT_TRUE(bar->ShowTeacherButton());
+}
+
+TEST_F(TopBarTest, NoLivesFadesOutEveryIcon) {
+    auto& counter = *bar->LifeCounter;
+    counter.ResetLives();
+    counter.SetLives(0);
+    w.RunFor(1.05);
+    for (auto& life : counter.LifeIcons) {
+        EXPECT_FALSE(life->State());
+        EXPECT_NEAR(life->icon->color.a, 0.5f, 0.02f);
+    }
+    EXPECT_EQ(counter.Lives(), 0);
+}
+
+TEST_F(TopBarTest, ExperienceBarWithoutALevelUpOnlyJinglesAndKeepsAHigherFill) {
+    auto go = engine::GameObject::Create("ExpBar");
+    auto filler = engine::GameObject::Create("Filler", &go->transform());
+    auto exp = go->AddComponent<ExpBar>();
+    exp->Filler = filler->AddComponent<engine::RectTransform>();
+    filler->transform().SetLocalScale({1, 0.7f, 0});
+    int levelUps = 0;
+    exp->Fill(0.5f, 0, [&] { ++levelUps; });
+    EXPECT_EQ(Heard(2), std::vector<std::string>{"level_up"});
+    EXPECT_EQ(levelUps, 0);
+    EXPECT_FLOAT_EQ(filler->transform().localScale().y, 0.7f);
 }
 
 }  // namespace
