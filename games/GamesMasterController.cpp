@@ -291,7 +291,11 @@ GamesMasterController::Aspect GamesMasterController::GetAspect() const {
 }
 
 void GamesMasterController::MoveZibboToGame(const engine::Ref<VeltoGame>& TargetGame) {
-    if (!TargetGame->Zibbo) return;
+    if (!TargetGame->Zibbo) {
+        engine::Debug::Log("The " + TargetGame->gameObject().name() +
+                           " game has no mascot to move");
+        return;
+    }
     engine::Transform& zibbo = TargetGame->Zibbo->transform();
     zibbo.SetParent(&TargetGame->transform(), true);
     float x = GetAspect() == Aspect::SQUARE ? -3.0f : -5.8f;

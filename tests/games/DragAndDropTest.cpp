@@ -121,4 +121,17 @@ TEST_F(DragAndDropTest, ReturnAtOriginEndsAtOnceAndFlyAwayGoesToTheWorldOrigin) 
     EXPECT_EQ(Position(), Vector3(0, 0, 0));
 }
 
+TEST_F(DragAndDropTest, BeforeAnyTouchTheCreationLocalPositionIsTakenAsTheWorldOrigin) {
+    auto parent = engine::GameObject::Create("Row");
+    parent->transform().SetPosition({5, 0, 0});
+    auto piece = engine::GameObject::Create("Child", &parent->transform());
+    piece->transform().SetLocalPosition({1, 1, 0});
+    auto child = piece->AddComponent<CountingDrag>();
+    ASSERT_EQ(piece->transform().position(), Vector3(6, 1, 0));
+    child->ReturnToOrigin();
+    EXPECT_TRUE(child->Returning);
+    ASSERT_TRUE(w.RunUntil([&] { return !child->Returning; }, 2));
+    EXPECT_EQ(piece->transform().position(), Vector3(1, 1, 0));
+}
+
 }  // namespace

@@ -217,6 +217,15 @@ TEST_F(ControllerTest, EachGameGetsItsOwnSelectionOfTheWords) {
     EXPECT_FALSE(games[GameId::FindTheSound]->Words);
 }
 
+TEST_F(ControllerTest, AGameWithoutAMascotIsStillPlayedAndTheLogSaysSo) {
+    Build(3);
+    games[GameId::FindTheSound]->Zibbo = {};
+    ASSERT_TRUE(
+        w.RunUntil([&] { return controller->Session && !controller->Session->Games.empty(); }, 2));
+    EXPECT_TRUE(w.log.ContainsLine("The FindTheSound game has no mascot to move")) << w.log.All();
+    EXPECT_EQ(Played(), Strings{"FindTheSound"});
+}
+
 struct ShapeCase {
     int width, height;
     engine::Vector2 rect;
