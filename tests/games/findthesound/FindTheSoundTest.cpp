@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "content/PhaseColor.h"
 #include "content/WordMedia.h"
@@ -139,6 +140,51 @@ TEST_F(FindTheSoundTest, RepeatedTapsCountRightOnceAndWrongEveryTime) {
     tw.RunFor(0.4);
     EXPECT_EQ(Heard(Game()->fail->name), 2);
     EXPECT_EQ(Heard(Game()->fail->name, lastTap + 0.33), 1);
+}
+
+TEST_F(FindTheSoundTest, AWrongTapWithNoLifeLeftIsReportedAndHeardButTakesNoLife) {
+    Games::FindTheSound::SetSoundClipNameLookup([](const std::string& key, std::string& name) {
+        name = "sound-" + key.substr(key.find('-') + 1);
+        return true;
+    });
+    Games::WordMedia::SetSource(nullptr, [](const std::string& name) {
+        auto clip = engine::AudioClip::Create(name, 22050, 1, 44100);
+        clip->silent = false;
+        return clip;
+    });
+    Open(4, "ai", {"ee"});
+    controller->Lives = 0;
+    TapChoice(Choices(false).front());
+    ASSERT_EQ(Attempts().size(), 1u);
+    EXPECT_FALSE(Attempts()[0]->Success);
+    EXPECT_EQ(Heard("sound-ee"), 1);
+    tw.RunFor(0.4);
+    EXPECT_EQ(Heard(Game()->fail->name), 1);
+    EXPECT_EQ(controller->Lives, 0);
+    EXPECT_FALSE(controller->Completing());
+}
+
+TEST_F(FindTheSoundTest, ANewDealClearsTheLettersOfTheLastOneAndNamesEachInTheLog) {
+    Open(4, "ai", {"ee", "oa", "igh"});
+    std::multiset<std::string> expected;
+    for (auto& place : Game()->placements)
+        for (engine::Transform* child : place->transform().children())
+            if (child->gameObject().name() != "sound-circ")
+                expected.insert("Destroying child: " + child->gameObject().name());
+    ASSERT_FALSE(expected.empty());
+    tw.log.Clear();
+    ASSERT_TRUE(Game()->Begin());
+    std::multiset<std::string> logged;
+    for (auto& line : tw.log.lines())
+        if (line.text.starts_with("Destroying child: ")) logged.insert(line.text);
+    EXPECT_EQ(logged, expected);
+    for (auto& place : Game()->placements) {
+        auto selectable = place->GetComponent<SelectableSound>();
+        // One "sound-circ" and the tiles of the new spelling, nothing of the old one.
+        EXPECT_EQ(static_cast<size_t>(place->transform().childCount()),
+                  selectable->Letters.size() + 1);
+        EXPECT_TRUE(place->transform().Find("sound-circ"));
+    }
 }
 
 TEST_F(FindTheSoundTest, ARightChoiceFadesToGoldInTwentyFramesAndStaysInert) {

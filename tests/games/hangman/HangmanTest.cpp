@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 
+#include "content/PhaseColor.h"
 #include "engine/render/SpriteRenderer.h"
 #include "games/DragAndDropBehaviour.h"
 #include "games/hangman/Distractor.h"
@@ -66,6 +68,11 @@ struct ButtonCase {
     std::vector<float> xs;
 };
 
+// Readable in test listings instead of a dump of the case's bytes.
+void PrintTo(const ButtonCase& c, std::ostream* out) {
+    *out << "phase " << c.phase << ", \"" << c.key << "\"";
+}
+
 class HangmanButtonsTest : public HangmanTest, public testing::WithParamInterface<ButtonCase> {};
 
 TEST_P(HangmanButtonsTest, OneRightSpellingAmongDifferentWrongOnesOfItsLength) {
@@ -85,7 +92,11 @@ TEST_P(HangmanButtonsTest, OneRightSpellingAmongDifferentWrongOnesOfItsLength) {
 INSTANTIATE_TEST_SUITE_P(Phases, HangmanButtonsTest,
                          testing::Values(ButtonCase{3, "ai", {-2, 1}},
                                          ButtonCase{4, "ai", {-3, 0, 3}},
-                                         ButtonCase{4, "igh", {-2, 1}}));
+                                         ButtonCase{4, "igh", {-2, 1}}),
+                         [](const testing::TestParamInfo<ButtonCase>& info) {
+                             return "Phase" + std::to_string(info.param.phase) + "_" +
+                                    info.param.key;
+                         });
 
 TEST_F(HangmanTest, ASpellingWithNoOtherOfItsLengthSkipsTheGame) {
     Open(3, "x");
@@ -122,6 +133,62 @@ TEST_F(HangmanTest, AWrongDropCostsALifeASecondLaterAndASecondDropMeanwhileIsIgn
     EXPECT_FALSE(Game()->paused);
     tw.RunFor(0.2);
     EXPECT_EQ(button->transform().position(), home);
+}
+
+TEST_F(HangmanTest, AWrongDropWithNoLifeLeftIsSilentButStillCostsTheLifeASecondLater) {
+    OpenHangman(4, "ai");
+    controller->Lives = 0;
+    std::string wrong = AWrongSpelling();
+    double before = engine::Time::timeAsDouble();
+    DropOnBlank(wrong);
+    ASSERT_EQ(Attempts().size(), 1u);
+    EXPECT_FALSE(Attempts()[0]->Success);
+    EXPECT_EQ(Heard(Game()->fail->name, before), 0);
+    EXPECT_FALSE(controller->Completing());
+    // Losing a life at none left still ends the sequence: LoseLife was called.
+    tw.RunFor(1.1);
+    EXPECT_TRUE(controller->Completing());
+}
+
+TEST_F(HangmanTest, TheBlankLightsUpGoldOnlyWhileAButtonCoversIt) {
+    OpenHangman(4, "ee");  // teepee: both "ee" of the word are blanks
+    auto button = Button(AWrongSpelling());
+    engine::Vector3 home = button->transform().position();
+    auto colours = [&] {
+        std::vector<engine::Color> out;
+        for (auto& tile : Game()->WordLetters)
+            if (tile->GetComponent<HangmanSound>())
+                out.push_back(tile->GetComponent<engine::SpriteRenderer>()->color);
+        return out;
+    };
+    ASSERT_EQ(colours().size(), 4u);
+    pointer.Down(home);
+    for (int i = 1; i <= 8; ++i)
+        pointer.MoveTo(home + (Blank() - home) * (static_cast<float>(i) / 8));
+    tw.Frames(3);
+    // The blank under the button is one sound: its two letters are lit, the other "ee" is not.
+    auto lit = colours();
+    EXPECT_EQ(lit[0], PhaseColor::gold);
+    EXPECT_EQ(lit[1], PhaseColor::gold);
+    EXPECT_EQ(lit[2], HangmanSound::kBlankColor);
+    EXPECT_EQ(lit[3], HangmanSound::kBlankColor);
+    for (int i = 7; i >= 0; --i)
+        pointer.MoveTo(home + (Blank() - home) * (static_cast<float>(i) / 8));
+    tw.Frames(3);
+    for (auto& colour : colours())
+        EXPECT_EQ(colour, HangmanSound::kBlankColor);
+    pointer.Up(home);
+    EXPECT_TRUE(Attempts().empty());
+}
+
+TEST_F(HangmanTest, ASinglePictureWordIsPlayedAgainOnEveryActivation) {
+    OpenHangman(4, "ai");
+    for (int activation = 0; activation < 3; ++activation) {
+        EXPECT_EQ(Game()->Word->word, "train");
+        EXPECT_EQ(Game()->LastWordPlayed, 0);
+        EXPECT_EQ(Game()->Sound, "ai");
+        Play(Controller::Game::Hangman);
+    }
 }
 
 TEST_F(HangmanTest, ARightDropFillsEveryBlankAndWinsAfterTheSoundingOut) {
