@@ -8,6 +8,7 @@
 #include "engine/ui/UIDriver.h"
 #include "menus/PhaseSelect.h"
 #include "tests/autoplay/RoadFixture.h"
+#include "topbar/TopBarController.h"
 
 namespace velto::test {
 namespace {
@@ -69,6 +70,49 @@ TEST_F(PhaseMenus, LockMarksFollowTheLastSoundOfThePhaseBefore) {
         EXPECT_EQ(Locked(4), c.locked4);
         EXPECT_EQ(Locked(5), c.locked5);
     }
+}
+
+TEST_F(PhaseMenus, TheBarShowsWhoPlaysAndWhereBackLeads) {
+    struct Case {
+        bool pupil;
+        bool back, teacher;
+        const char* backScene;
+    } cases[] = {{false, false, true, nullptr}, {true, true, false, "PupilLogin"}};
+    for (const auto& c : cases) {
+        engine::PlayerPrefs::SetInt("player-xp", 250);
+        // A fresh user reads the stored XP; making it starts the run as the explorer.
+        UserAccount::destroyInstance();
+        UserAccount::GetInstance();
+        UserAccount::state = c.pupil ? UserAccount::State::Student : UserAccount::State::Exploring;
+        engine::SceneManager::LoadScene("Phase1");
+        tw.Frames(2);
+        Open("PhaseSelect");
+        auto bar = TopBar::TopBarController::Instance;
+        EXPECT_EQ(bar->ShowBackButton(), c.back) << "pupil " << c.pupil;
+        EXPECT_EQ(bar->ShowTeacherButton(), c.teacher) << "pupil " << c.pupil;
+        if (c.backScene) {
+            EXPECT_EQ(bar->GetBackScene(), c.backScene);
+        }
+        EXPECT_EQ(bar->ExpLevel->text, std::to_string(UserAccount::GetInstance().Level()));
+        if (c.pupil) {
+            EXPECT_EQ(bar->StudentName->text, UserAccount::GetInstance().Name());
+            EXPECT_FLOAT_EQ(bar->StudentName->transform().localPosition().y, -31);
+        }
+    }
+}
+
+TEST_F(PhaseMenus, TheIntroductionReplaysAfterPhaseSelectionNotAfterAGame) {
+    Open("Phase2");
+    EXPECT_EQ(PhaseCanvas::introAudioPlayed, std::vector<int>{2});
+    // Back from a game: the canvas opens again without the phase selection in between.
+    Open("Phase2");
+    EXPECT_EQ(PhaseCanvas::introAudioPlayed, std::vector<int>{2});
+    Open("PhaseSelect");
+    engine::World::Current().FindObjectOfType<PhaseSelect>()->SelectPhase("2");
+    EXPECT_TRUE(PhaseCanvas::introAudioPlayed.empty());
+    tw.Frames(2);
+    EXPECT_EQ(Scene(), "Phase2");
+    EXPECT_EQ(PhaseCanvas::introAudioPlayed, std::vector<int>{2});
 }
 
 TEST_F(PhaseMenus, ALockedPhaseStillOpensItsCanvas) {
