@@ -67,13 +67,17 @@ engine::JsonNode ReadReply(const std::string& path, const engine::HttpRequest& r
     // After a transport failure any partial body is not the service's answer.
     const std::string text = request.error().empty() ? request.text() : std::string();
     engine::JsonParseResult parsed = engine::JsonNode::Parse(text);
+    // A bare number, string or null holds no object or array, so it is no answer of the service.
+    if (parsed.kind == engine::JsonParseResult::Value && !parsed.node.IsObject() &&
+        !parsed.node.IsArray())
+        parsed.kind = engine::JsonParseResult::Empty;
     switch (parsed.kind) {
         case engine::JsonParseResult::Value:
             return parsed.node;
         case engine::JsonParseResult::Empty:
             if (request.error().empty())
                 engine::Debug::LogError("[ServerAPI] The reply from " + path +
-                                        " is not JSON (HTTP status " +
+                                        " holds no JSON object or array (HTTP status " +
                                         std::to_string(request.status()) + ")");
             return ServiceReply::MakeError(ServerAPI::kInvalidJson, text);
         case engine::JsonParseResult::Rejected:
@@ -118,13 +122,10 @@ engine::Routine ServerAPI::Call(std::string method, std::string path, engine::Js
         co_return;
     }
 
-    // The engine's frame loop does not step HTTP itself, so the wait does. The predicate is a
-    // named local: GCC 12 destroys a capturing lambda written inside a co_await operand twice.
-    std::function<bool()> finished = [request] {
-        if (!request->isDone()) engine::Http::Poll();
-        return request->isDone();
-    };
-    co_await engine::WaitUntil(finished);
+    // The engine's HTTP pump steps the request each frame. The awaiter is named first: GCC 12
+    // destroys a capturing lambda written inside a co_await operand twice.
+    auto done = engine::WaitUntil([request] { return request->isDone(); });
+    co_await done;
     Deliver(callback, ReadReply(path, *request));
 }
 

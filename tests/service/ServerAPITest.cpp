@@ -110,6 +110,9 @@ TEST_F(ServerAPITest, EveryKindOfReplyReachesTheCallbackAsOneJsonNode) {
     service.Answer("/empty", {200, ""});
     service.Answer("/html", {500, page, "text/html"});
     service.Answer("/malformed", {200, R"({"status":"ok","phases":[)"});
+    service.Answer("/number", {200, "42"});
+    service.Answer("/quoted", {200, R"("ok")"});
+    service.Answer("/null", {200, "null"});
 
     auto refusal = CallAndWait("/refusal", JsonNode::Object());
     ASSERT_TRUE(refusal);
@@ -124,7 +127,9 @@ TEST_F(ServerAPITest, EveryKindOfReplyReachesTheCallbackAsOneJsonNode) {
         std::string path;
         std::string data;
     };
-    for (const Case& c : {Case{"/empty", ""}, Case{"/html", page}}) {
+    // Text without any object or array is no answer, even when it reads as a bare JSON value.
+    for (const Case& c : {Case{"/empty", ""}, Case{"/html", page}, Case{"/number", "42"},
+                          Case{"/quoted", R"("ok")"}, Case{"/null", "null"}}) {
         SCOPED_TRACE(c.path);
         auto error = CallAndWait(c.path, JsonNode::Object());
         ASSERT_TRUE(error);
