@@ -150,6 +150,24 @@ TEST_F(ServerAPITest, EveryKindOfReplyReachesTheCallbackAsOneJsonNode) {
     EXPECT_TRUE(ServiceReply::IsInternal(*malformed));
 }
 
+TEST_F(ServerAPITest, CallsRunningAtOnceEachGetTheirOwnReplyOnce) {
+    service.Answer("/first", {200, R"({"status":"ok","n":1})"});
+    service.Answer("/second", {200, R"({"status":"ok","n":2})"});
+    std::vector<std::string> first, second;
+    engine::RoutineHandle a = world.world.StartRoutine(ServerAPI::Call(
+        "POST", "/first", JsonNode::Object(), [&](JsonNode r) { first.push_back(r.Dump()); }));
+    engine::RoutineHandle b = world.world.StartRoutine(ServerAPI::Call(
+        "POST", "/second", JsonNode::Object(), [&](JsonNode r) { second.push_back(r.Dump()); }));
+    for (int i = 0; i < 2000 && (a.IsRunning() || b.IsRunning()); ++i) {
+        world.Frame();
+        engine::Http::Wait(10);
+    }
+
+    EXPECT_EQ(first, (std::vector<std::string>{R"({"status":"ok","n":1})"}));
+    EXPECT_EQ(second, (std::vector<std::string>{R"({"status":"ok","n":2})"}));
+    EXPECT_EQ(service.Seen().size(), 2u);
+}
+
 TEST_F(ServerAPITest, RefusedConnectionGivesAnInvalidJsonErrorWithEmptyData) {
     int port = UnusedLoopbackPort();
     ASSERT_NE(port, 0);
