@@ -4,7 +4,14 @@
 
 #include "engine/core/Errors.h"
 
-Phase::Phase(const engine::JsonNode& data) : id(data["id"].AsInt()) {
+namespace {
+// The value's text parsed as a number: a boolean's text ("true") does not parse, so it is 0.
+int LenientInt(const engine::JsonNode& value) {
+    return value.IsBool() ? 0 : value.AsInt();
+}
+}  // namespace
+
+Phase::Phase(const engine::JsonNode& data) : id(LenientInt(data["id"])) {
     for (const engine::JsonNode& element : data["sounds"]) {
         if (!element.IsObject()) throw engine::InvalidCast();
         std::string key = element["key"].AsString();

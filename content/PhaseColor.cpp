@@ -30,7 +30,8 @@ engine::Color PhaseColor::factory(const std::string& name) {
 }
 
 engine::Color PhaseColor::factory(Phase color) {
+    // colors[color]: a value outside the enumeration is a missing key, not an invalid phase.
     auto it = colors.find(color);
-    if (it == colors.end()) throw InvalidPhaseException("Invalid Phase");
+    if (it == colors.end()) throw engine::KeyNotFound();
     return it->second;
 }

@@ -36,5 +36,6 @@ class PhaseColor {
     // A named colour; an unknown name throws InvalidPhaseException("Invalid Phase").
     static engine::Color factory(const std::string& name);
     static engine::Color factory(const char* name) { return factory(std::string(name)); }
+    // colors[color]; a value outside Phase1..Phase5 throws engine::KeyNotFound.
     static engine::Color factory(Phase color);
 };

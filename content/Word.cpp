@@ -80,13 +80,14 @@ engine::Ref<engine::GameObject> Word::CreateLetter(char16_t letter, engine::Colo
 std::vector<engine::Ref<engine::GameObject>> Word::FillTransform(
     const engine::Ref<engine::GameObject>& parent, engine::Color color, bool monoSpacing,
     bool invertSplitDiagraph) {
-    if (!parent) throw engine::NullReference();
     for (const SoundPtr& old : Sounds) {
         for (const LetterPtr& letter : old->Letters)
             engine::DestroyImmediate(letter->gameObject);
         old->Letters.clear();
     }
     Sounds.clear();
+    // The old row is gone before a missing parent stops the new one.
+    if (!parent) throw engine::NullReference();
 
     std::weak_ptr<Word> self = weak_from_this();
     std::vector<engine::Ref<engine::GameObject>> tiles;

@@ -66,8 +66,8 @@ std::vector<std::string> SplitText(const std::string& text, char separator) {
 }
 
 void Word::SetJson(const engine::TextAssetPtr& WordJSON) {
+    engine::Debug::Log("Word:SetJson:" + (WordJSON ? WordJSON->text : std::string()));
     if (!WordJSON) throw engine::NullReference();
-    engine::Debug::Log("Word:SetJson:" + WordJSON->text);
     engine::JsonParseResult parsed = engine::JsonNode::Parse(WordJSON->text);
     if (parsed.kind != engine::JsonParseResult::Value)
         engine::Debug::LogError("Word:SetJson: the word list is not JSON" +
@@ -80,10 +80,10 @@ engine::JsonNode Word::GetJson() {
 }
 
 std::vector<WordPtr> Word::WordList(int Phase, const std::string& Key) {
-    const engine::JsonNode& json = RequireJson();
+    // The three lines come first; before SetJson the third has no document to write and fails.
     engine::Debug::Log("WordList:Phase: " + std::to_string(Phase));
     engine::Debug::Log("WordList:Key: " + Key);
-    engine::Debug::Log("WordList:WordsJson: " + json.Dump());
+    engine::Debug::Log("WordList:WordsJson: " + RequireJson().Dump());
     return WordsOfSound(Phase, Key, "word");
 }
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "content/WordMedia.h"
-#include "delivery/HttpFramePump.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -60,7 +59,7 @@ engine::Routine Assets::InitializeBundle(LoadedCallback startedDownloadCallback,
                                          LoadedCallback Callback) {
     // Words find their pictures and recordings here once a bundle is open.
     Games::WordMedia::SetSource(&Assets::GetWordImage, &Assets::GetWordAudio);
-    engine::World::Current().GetSubsystem<HttpFramePump>();
+    // The first request installs the engine's per-frame HTTP pump in this world.
 
     engine::Debug::Log("[Assets] Checking for updates");
     Show(ProgressStatus, "Checking for updates");

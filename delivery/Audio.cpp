@@ -22,11 +22,8 @@ engine::Ref<Audio> Audio::Instance() {
 
 void Audio::Awake() {
     if (selfObject && selfObject != gameObjectRef()) {
-        // Destroying the object from inside its own Awake would free the component while the
-        // engine still adds it, so the copy goes inert and dark now and is removed at frame end.
-        duplicate_ = true;
-        gameObject().SetActive(false);
-        engine::Destroy(gameObjectRef());
+        // A later copy is destroyed at once; its AddComponent hands back an empty handle.
+        engine::DestroyImmediate(gameObjectRef());
         return;
     }
     engine::DontDestroyOnLoad(gameObjectRef());
@@ -39,7 +36,7 @@ void Audio::Awake() {
 }
 
 void Audio::OnDestroy() {
-    if (!duplicate_ && selfObject == gameObjectRef()) selfObject.Reset();
+    if (selfObject == gameObjectRef()) selfObject.Reset();
 }
 
 void Audio::Play(const engine::AudioClipPtr& clip) {

@@ -55,5 +55,4 @@ class Audio : public engine::Component {
 
   private:
     engine::Routine PlayStack();
-    bool duplicate_ = false;
 };

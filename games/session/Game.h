@@ -1,6 +1,7 @@
 #pragma once
 // One mini-game played in a sequence: its name, the sound key, its words and the answers given.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,12 @@ class Game {
   public:
     std::string Name;
     std::string Sound;
-    std::vector<WordPtr> Words;
+    // Shared, not copied: SetGameWords hands over the caller's list itself.
+    std::shared_ptr<std::vector<WordPtr>> Words = std::make_shared<std::vector<WordPtr>>();
     std::vector<AttemptPtr> Attempts;
 
-    // {"name", "sound", "words": [text...], "attempts": [...]}
+    // {"name", "sound", "words": [text...], "attempts": [...]}. Throws engine::NullReference for
+    // no word list, or for no word or no attempt in the lists.
     engine::JsonNode ToJson() const;
 };
 

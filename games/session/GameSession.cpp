@@ -15,14 +15,17 @@ engine::JsonNode Attempt::ToJson() const {
 }
 
 engine::JsonNode Game::ToJson() const {
+    if (!Words) throw engine::NullReference();
     engine::JsonNode words = engine::JsonNode::Array();
-    for (const WordPtr& word : Words) {
+    for (const WordPtr& word : *Words) {
         if (!word) throw engine::NullReference();
         words.Add(word->word);
     }
     engine::JsonNode attempts = engine::JsonNode::Array();
-    for (const AttemptPtr& attempt : Attempts)
+    for (const AttemptPtr& attempt : Attempts) {
+        if (!attempt) throw engine::NullReference();
         attempts.Add(attempt->ToJson());
+    }
     engine::JsonNode json = engine::JsonNode::Object();
     json.Set("name", Name);
     json.Set("sound", Sound);
@@ -41,12 +44,12 @@ GamePtr GameSession::NextGame(const std::string& GameName, const std::string& Ga
 }
 
 AttemptPtr GameSession::Attempt(AttemptPtr attempt) {
-    if (!ActiveGame || !attempt) throw engine::NullReference();
+    if (!ActiveGame) throw engine::NullReference();
     ActiveGame->Attempts.push_back(attempt);
     return attempt;
 }
 
-void GameSession::SetGameWords(std::vector<WordPtr> Words) {
+void GameSession::SetGameWords(std::shared_ptr<std::vector<WordPtr>> Words) {
     if (!ActiveGame) throw engine::NullReference();
     ActiveGame->Words = std::move(Words);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The record of one sequence of mini-games, as it is posted to the web service.
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/json/JsonNode.h"
@@ -24,13 +26,19 @@ class GameSession {
 
     GamePtr NextGame(const std::string& GameName, const std::string& GameSound);
     // Appends to the active game and returns the same attempt. Throws engine::NullReference
-    // before any game has begun, or for no attempt.
+    // before any game has begun.
     AttemptPtr Attempt(AttemptPtr attempt);
     // The same for an attempt handed over by value: the session keeps its own copy.
     AttemptPtr Attempt(const Games::Session::Attempt& attempt) {
         return Attempt(std::make_shared<Games::Session::Attempt>(attempt));
     }
-    void SetGameWords(std::vector<WordPtr> Words);
+    // The active game's Words becomes this list itself, not a copy. Throws engine::NullReference
+    // before any game has begun.
+    void SetGameWords(std::shared_ptr<std::vector<WordPtr>> Words);
+    // For a caller that holds its words in no shared list: the game gets a list of its own.
+    void SetGameWords(std::vector<WordPtr> Words) {
+        SetGameWords(std::make_shared<std::vector<WordPtr>>(std::move(Words)));
+    }
 
     engine::JsonNode ToJSON() const;
 };

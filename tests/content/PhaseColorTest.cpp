@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Errors.h"
+
 namespace {
 
 TEST(PhaseColorTest, PhaseNumbersMapToTheirColours) {
@@ -33,6 +35,11 @@ TEST(PhaseColorTest, UnknownPhaseOrNameThrowsInvalidPhase) {
         EXPECT_STREQ(e.what(), "Invalid Phase");
         EXPECT_EQ(engine::DescribeException(e), "InvalidPhaseException: Invalid Phase");
     }
+}
+
+TEST(PhaseColorTest, EnumerationOutsideThePhasesIsAMissingKey) {
+    EXPECT_THROW(PhaseColor::factory(static_cast<PhaseColor::Phase>(7)), engine::KeyNotFound);
+    EXPECT_EQ(PhaseColor::factory(PhaseColor::Phase::Phase5), PhaseColor::factory("pink"));
 }
 
 TEST(PhaseColorTest, NamedCopiesAndShades) {

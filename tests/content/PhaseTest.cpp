@@ -24,6 +24,18 @@ TEST(PhaseTest, ReadsIdAndSoundsFromTheServiceRecord) {
     EXPECT_FLOAT_EQ(phase.sounds.at("oa").percentage, 0);
 }
 
+TEST(PhaseTest, NumbersAreReadFromTheirText) {
+    // A boolean's text does not parse as a number, so it counts as 0; numeric text parses.
+    Phase phase(ParseJson(R"({"id": true, "sounds": [
+        {"key": 7, "percentage": {"value": true}},
+        {"key": "ee", "percentage": {"value": " 0.75 "}}]})"));
+    EXPECT_EQ(phase.id, 0);
+    EXPECT_FLOAT_EQ(phase.sounds.at("7").Percentage(), 0);
+    EXPECT_FLOAT_EQ(phase.sounds.at("ee").Percentage(), 75);
+    EXPECT_EQ(Phase(ParseJson(R"({"id": "4"})")).id, 4);
+    EXPECT_EQ(Phase(ParseJson(R"({"id": 2.9})")).id, 2);
+}
+
 TEST(PhaseTest, EmptyRecord) {
     Phase phase;
     EXPECT_EQ(phase.id, 0);

@@ -5,6 +5,7 @@
 
 #include "content/Word.h"
 #include "content/WordMedia.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
@@ -153,6 +154,17 @@ TEST_F(WordLayoutTest, SecondLayoutReplacesTheFirst) {
     EXPECT_EQ(parent->transform().childCount(), 4);
     EXPECT_EQ(word->Sounds.size(), 3u);
     EXPECT_NEAR(Xs(second).front(), -2.2f, 1e-5);
+}
+
+TEST_F(WordLayoutTest, MissingParentFailsAfterTheOldRowIsGone) {
+    auto word = Make({"sh", "i", "p"});
+    auto first = word->FillTransform(parent, engine::Color::White(), true);
+    EXPECT_THROW(word->FillTransform(engine::Ref<engine::GameObject>(), engine::Color::White()),
+                 engine::NullReference);
+    for (auto& t : first)
+        EXPECT_FALSE(t);
+    EXPECT_TRUE(word->Sounds.empty());
+    EXPECT_EQ(parent->transform().childCount(), 0);
 }
 
 TEST_F(WordLayoutTest, ProportionalTilesUseTheSpriteWidthInOwnUnits) {

@@ -115,8 +115,13 @@ TEST_F(WordListTest, OtherSoundsOfTheSameLength) {
 }
 
 TEST(WordListBeforeSetJsonTest, ListsFailWithNullReference) {
+    velto::test::LogCapture log;
     Word::WordsJson.reset();
     EXPECT_THROW(Word::WordList(2, "m"), engine::NullReference);
+    // The phase and key lines are written before the missing document stops the call.
+    EXPECT_TRUE(log.ContainsLine("WordList:Phase: 2"));
+    EXPECT_TRUE(log.ContainsLine("WordList:Key: m"));
+    EXPECT_FALSE(log.Contains("WordList:WordsJson: "));
     EXPECT_THROW(Word::AlienWordList(2, "m"), engine::NullReference);
     EXPECT_THROW(Word::GetSounds("m", 2), engine::NullReference);
     EXPECT_TRUE(Word::GetJson().IsNull());

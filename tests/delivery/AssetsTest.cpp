@@ -224,6 +224,12 @@ TEST_F(LoopbackAssetsTest, VersionBodies) {
     EXPECT_EQ(downloadStarts.size(), 1u);
     EXPECT_EQ(CachedBytes(), newBundle);
     EXPECT_EQ(Stored(), 0);
+    // The stored 0 still differs from -1, so the next pass downloads again.
+    results.clear();
+    RunPass();
+    EXPECT_TRUE(results[0]);
+    EXPECT_EQ(downloadStarts.size(), 2u);
+    EXPECT_EQ(Stored(), 0);
 }
 
 TEST_F(LoopbackAssetsTest, UnreadableVersionFallsBackToTheStoredOne) {

@@ -206,11 +206,10 @@ TEST_F(AudioTest, MutePreference) {
 TEST_F(AudioTest, OnePlayerForTheWholeRun) {
     EXPECT_EQ(Audio::Instance(), player);
     auto second = MakePlayer("LaterPlayer");
-    auto secondObject = engine::GameObject::Find("LaterPlayer");
-    EXPECT_FALSE(secondObject) << "the copy is out of sight at once";
+    EXPECT_FALSE(second) << "the copy is destroyed at once";
+    EXPECT_FALSE(engine::GameObject::Find("LaterPlayer"));
     EXPECT_EQ(Audio::Instance(), player);
     world.Frame(kFrame);
-    EXPECT_FALSE(second);
     EXPECT_EQ(Audio::Instance(), player);
     EXPECT_TRUE(player);
 }

@@ -67,7 +67,9 @@ TEST(GameSessionTest, PercentCompleteAsWritten) {
 TEST(GameSessionTest, AttemptsGoToTheActiveGameAndComeBack) {
     GameSession session;
     EXPECT_THROW(session.Attempt(Answer(true)), engine::NullReference);
-    EXPECT_THROW(session.SetGameWords({}), engine::NullReference);
+    EXPECT_THROW(session.SetGameWords(std::vector<WordPtr>()), engine::NullReference);
+    EXPECT_THROW(session.SetGameWords(std::make_shared<std::vector<WordPtr>>()),
+                 engine::NullReference);
     session.NextGame("AlienWords", "ai");
     auto a = Answer(true);
     EXPECT_EQ(session.Attempt(a), a);
@@ -83,8 +85,31 @@ TEST(GameSessionTest, AttemptsGoToTheActiveGameAndComeBack) {
 TEST(GameSessionTest, WordsAreWrittenAsTheirText) {
     GameSession session;
     session.NextGame("MatchingPictures", "oa");
-    session.SetGameWords({Word::getStringAsWord("boat"), Word::getStringAsWord("goat")});
+    EXPECT_TRUE(session.ActiveGame->Words && session.ActiveGame->Words->empty());
+    session.SetGameWords(
+        std::vector<WordPtr>{Word::getStringAsWord("boat"), Word::getStringAsWord("goat")});
     EXPECT_EQ(session.ToJSON()["games"][0]["words"].Dump(), R"(["boat","goat"])");
+}
+
+TEST(GameSessionTest, TheGameKeepsTheWordListItselfNotACopy) {
+    GameSession session;
+    auto game = session.NextGame("PictureMatching", "oa");
+    auto words = std::make_shared<std::vector<WordPtr>>();
+    words->push_back(Word::getStringAsWord("boat"));
+    session.SetGameWords(words);
+    EXPECT_EQ(game->Words, words);
+    words->push_back(Word::getStringAsWord("coat"));
+    EXPECT_EQ(session.ToJSON()["games"][0]["words"].Dump(), R"(["boat","coat"])");
+    session.SetGameWords(std::shared_ptr<std::vector<WordPtr>>());
+    EXPECT_THROW(session.ToJSON(), engine::NullReference);
+}
+
+TEST(GameSessionTest, NoAttemptIsKeptAndFailsTheRecordWhenWritten) {
+    GameSession session;
+    session.NextGame("Hangman", "ee");
+    EXPECT_EQ(session.Attempt(AttemptPtr()), nullptr);
+    EXPECT_EQ(session.ActiveGame->Attempts.size(), 1u);
+    EXPECT_THROW(session.ToJSON(), engine::NullReference);
 }
 
 TEST(GameSessionTest, TextIsEscapedByTheWriter) {
