@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "games/CompleteDialog.h"
 #include "service/ServerAPI.h"
+#include "service/ServiceEndpoints.h"
 #include "service/UserAccount.h"
 #include "topbar/ActiveSound.h"
 #include "topbar/ExpBar.h"
@@ -224,7 +225,8 @@ void GamesMasterController::Notify(const ::Games::Session::Attempt& Attempt) {
 }
 
 void GamesMasterController::SetWord(std::shared_ptr<std::vector<WordPtr>> Words) {
-    Session->SetGameWords(Words ? *Words : std::vector<WordPtr>());
+    // The game keeps the list itself, so later changes to it show in the record.
+    Session->SetGameWords(Words ? Words : std::make_shared<std::vector<WordPtr>>());
 }
 
 void GamesMasterController::Win() {
@@ -324,8 +326,10 @@ engine::Routine GamesMasterController::Complete() {
 
     UserAccount& User = UserAccount::GetInstance();
     if (!User.isExploring()) {
-        co_await ServerAPI::Call("POST", "/save-session", Session->ToJSON(),
-                                 [](engine::JsonNode) {});
+        // Named first: GCC 12 destroys temporaries of a co_await operand twice.
+        engine::Routine post = ServerAPI::Call("POST", ServiceEndpoints::kSaveSession,
+                                               Session->ToJSON(), [](engine::JsonNode) {});
+        co_await std::move(post);
         co_return;
     }
     SaveExplorerResult();

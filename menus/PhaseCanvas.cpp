@@ -35,7 +35,6 @@ void PhaseCanvas::Start() {
         introAudioPlayed.push_back(phase);
     }
 
-    user = &UserAccount::GetInstance();
     Buttons = engine::GameObject::FindGameObjectsWithTag("GameStart");
     sounds.clear();
     for (auto& object : Buttons)
@@ -44,11 +43,11 @@ void PhaseCanvas::Start() {
 
     // The block is armed before the fill can throw, so a bad record never leaves the buttons dead.
     StartCoroutine(EnableButtonsLater());
-    if (user->isExploring()) {
+    if (UserAccount::GetInstance().isExploring()) {
         FillButtons();
     } else {
         auto me = self<PhaseCanvas>();
-        StartCoroutine(user->Identity().loadPhaseData([me](engine::JsonNode) {
+        StartCoroutine(UserAccount::GetInstance().Identity().loadPhaseData([me](engine::JsonNode) {
             if (me) me->FillButtons();
         }));
     }
@@ -56,13 +55,14 @@ void PhaseCanvas::Start() {
 
 void PhaseCanvas::FillButtons() {
     UserPhase = nullptr;
-    if (!user->isExploring()) UserPhase = &user->Identity().getPhase(phase);
+    if (!UserAccount::GetInstance().isExploring())
+        UserPhase = &UserAccount::GetInstance().Identity().getPhase(phase);
     for (auto& [key, objects] : sounds) {
         for (auto& object : objects) {
             auto button = object ? object->GetComponent<GameStartButton>() : nullptr;
             if (!button) continue;
             soundKey = button->SoundKey();
-            if (user->isExploring()) {
+            if (UserAccount::GetInstance().isExploring()) {
                 std::string scoreKey = "score-" + std::to_string(phase) + "-" + soundKey;
                 button->SetFillPercent(engine::PlayerPrefs::GetFloat(scoreKey, 0));
                 continue;
@@ -74,6 +74,7 @@ void PhaseCanvas::FillButtons() {
         }
     }
     CurrentPhaseSound = nullptr;
+    UserPhase = nullptr;
 }
 
 engine::Routine PhaseCanvas::EnableButtonsLater() {

@@ -25,8 +25,7 @@ class PhaseCanvas : public engine::Component {
     std::vector<engine::Ref<engine::GameObject>> Buttons;
     std::map<std::string, std::vector<engine::Ref<engine::GameObject>>> sounds;
     std::string soundKey;
-    UserAccount* user = nullptr;  // the singleton, which outlives every scene
-    Phase* UserPhase = nullptr;   // inside the user's record, for the fill step only
+    Phase* UserPhase = nullptr;  // inside the user's record, for the fill step only
     Sound* CurrentPhaseSound = nullptr;
     engine::Ref<TopBar::TopBarController> TopBar;
     static inline std::vector<int> introAudioPlayed;

@@ -50,7 +50,11 @@ bool ApplySettings(const Options& options, std::string& error) {
     if (!options.service.empty() && !ServiceSettings::SetBaseUrl(options.service)) {
         std::string why;
         ServiceSettings::IsAllowedBaseUrl(options.service, &why);
-        error = "the web service URL \"" + options.service + "\" is refused: " + why;
+        // An address with user information may hold a password: it is never repeated.
+        std::string shown = options.service.find('@') == std::string::npos
+                                ? "\"" + options.service + "\""
+                                : "(not shown)";
+        error = "the web service URL " + shown + " is refused: " + why;
         return false;
     }
     if (options.seed) engine::Random::InitState(*options.seed);

@@ -13,7 +13,6 @@
 
 #include "app/velto/AppSetup.h"
 #include "autoplay/AutoPlayer.h"
-#include "delivery/HttpFramePump.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/backends/sdl/SdlBackend.h"
 #include "engine/core/Debug.h"
@@ -53,7 +52,6 @@ bool SetUp(const char* folder) {
 int Headless(int sequences) {
     engine::World world;
     if (!SetUp("velto-bench-autoplay")) return 1;
-    world.GetSubsystem<HttpFramePump>();
     engine::HeadlessBackend backend(world);
     Autoplay::AutoPlayConfig config;
     config.sequences = sequences;
@@ -87,7 +85,6 @@ int Window(int hangmanFrames) {
     using Controller = Games::GamesMasterController;
     engine::World world;
     if (!SetUp("velto-bench-window")) return 1;
-    world.GetSubsystem<HttpFramePump>();
     engine::WindowSettings settings;
     settings.software = true;
     settings.vsync = false;

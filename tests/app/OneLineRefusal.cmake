@@ -16,3 +16,7 @@ endif()
 if(NOT trimmed MATCHES "(^|\n)velto: [^\n]+$")
   message(FATAL_ERROR "velto ${ARGS}: the reason is not the last line of standard error:\n${err}")
 endif()
+# A refused address may carry a password; no part of a run's output repeats it.
+if("${out}${err}" MATCHES "hunter2")
+  message(FATAL_ERROR "velto ${ARGS}: the password of the refused address was printed:\n${err}")
+endif()

@@ -1,7 +1,0 @@
-#include "delivery/HttpFramePump.h"
-
-#include "engine/net/Http.h"
-
-void HttpFramePump::BeginFrame() {
-    engine::Http::Poll();
-}
