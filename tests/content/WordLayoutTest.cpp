@@ -10,6 +10,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "tests/engine/storage/TempFolder.h"
+#include "tests/support/MediaBytes.h"
 #include "tests/support/TestWorld.h"
 
 namespace Games {
@@ -18,13 +19,8 @@ namespace {
 // Only the header is read for the size, so a signature and an IHDR chunk make a usable sprite.
 void WritePngHeader(const std::string& path, int width, int height) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::string b = "\x89PNG\r\n\x1a\n";
-    b += std::string("\0\0\0\x0dIHDR", 8);
-    for (int v : {width, height})
-        for (int shift : {24, 16, 8, 0})
-            b.push_back(static_cast<char>((v >> shift) & 0xff));
-    b += std::string(5, '\0');
-    std::ofstream(path, std::ios::binary) << b;
+    std::ofstream(path, std::ios::binary)
+        << velto::test::PngBytes(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
 }
 
 class WordLayoutTest : public testing::Test {

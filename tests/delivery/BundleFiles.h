@@ -7,40 +7,13 @@
 #include <map>
 #include <string>
 
-namespace velto::test {
+#include "tests/support/MediaBytes.h"
 
-inline std::string PngBytes(int width, int height) {
-    std::string b = "\x89PNG\r\n\x1a\n";
-    b += std::string("\0\0\0\x0dIHDR", 8);
-    for (int v : {width, height})
-        for (int shift : {24, 16, 8, 0})
-            b.push_back(static_cast<char>((v >> shift) & 0xff));
-    b += std::string(5, '\0');
-    return b;
-}
+namespace velto::test {
 
 // 16-bit mono PCM at 44100 Hz, silent, of the given length.
 inline std::string WavBytes(double seconds) {
-    auto le = [](std::string& s, unsigned value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            s.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
-    };
-    unsigned samples = static_cast<unsigned>(seconds * 44100);
-    unsigned dataBytes = samples * 2;
-    std::string w = "RIFF";
-    le(w, 36 + dataBytes, 4);
-    w += "WAVEfmt ";
-    le(w, 16, 4);
-    le(w, 1, 2);
-    le(w, 1, 2);
-    le(w, 44100, 4);
-    le(w, 88200, 4);
-    le(w, 2, 2);
-    le(w, 16, 2);
-    w += "data";
-    le(w, dataBytes, 4);
-    w += std::string(dataBytes, '\0');
-    return w;
+    return WavBytes(static_cast<uint32_t>(seconds * 44100));
 }
 
 // Entry name -> bytes. False when the zip cannot be written.

@@ -16,6 +16,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "games/VeltoGame.h"
 #include "tests/engine/storage/TempFolder.h"
+#include "tests/support/MediaBytes.h"
 #include "tests/support/TestWorld.h"
 #include "tools/bundle/BundleWriter.h"
 
@@ -85,13 +86,7 @@ TEST(VeltoGameShuffle, PairedListFollowsWithinItsOwnLength) {
 
 // 16-bit mono samples at 8000 Hz.
 std::string Wav(double seconds) {
-    auto samples = static_cast<uint32_t>(seconds * 8000);
-    std::string data(static_cast<size_t>(samples) * 2, '\0');
-    auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
-    return "RIFF" + u32(36 + static_cast<uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) +
-           u16(1) + u32(8000) + u32(16000) + u16(2) + u16(16) + "data" +
-           u32(static_cast<uint32_t>(data.size())) + data;
+    return velto::test::WavBytes(static_cast<uint32_t>(seconds * 8000), 8000);
 }
 
 class VeltoGameTest : public testing::Test {

@@ -17,6 +17,7 @@
 #include "scenes/UIBar.h"
 #include "service/UserAccount.h"
 #include "tests/engine/storage/TempFolder.h"
+#include "tests/support/MediaBytes.h"
 #include "tests/support/TestWorld.h"
 #include "tools/bundle/BundleWriter.h"
 #include "topbar/ExpBar.h"
@@ -86,12 +87,7 @@ TEST_F(TopBarTest, TeacherDialogClosesOnEverySceneLoad) {
 }
 
 std::string Wav(int samples) {
-    std::string data(static_cast<size_t>(samples) * 2, '\0');
-    auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
-    return "RIFF" + u32(36 + static_cast<uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) +
-           u16(1) + u32(8000) + u32(16000) + u16(2) + u16(16) + "data" +
-           u32(static_cast<uint32_t>(data.size())) + data;
+    return velto::test::WavBytes(static_cast<uint32_t>(samples), 8000);
 }
 
 TEST_F(TopBarTest, TheStageWelcomeIsHeardOncePerRunAndKeysWithoutClipsAreSkipped) {

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/backends/sdl/SdlAudioOutput.h"
 #include "engine/core/GameObject.h"
+#include "tests/support/MediaBytes.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;
@@ -18,25 +19,8 @@ namespace {
 
 // A PCM WAV of `frames` frames of silence.
 std::string Wav(int channels, int rate, int bits, uint32_t frames) {
-    auto le = [](std::string& s, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    uint32_t data = frames * static_cast<uint32_t>(channels * bits / 8);
-    std::string s = "RIFF";
-    le(s, 36 + data, 4);
-    s += "WAVEfmt ";
-    le(s, 16, 4);
-    le(s, 1, 2);
-    le(s, static_cast<uint32_t>(channels), 2);
-    le(s, static_cast<uint32_t>(rate), 4);
-    le(s, static_cast<uint32_t>(rate * channels * bits / 8), 4);
-    le(s, static_cast<uint32_t>(channels * bits / 8), 2);
-    le(s, static_cast<uint32_t>(bits), 2);
-    s += "data";
-    le(s, data, 4);
-    s += std::string(data, '\0');
-    return s;
+    return velto::test::WavBytes(frames, static_cast<uint32_t>(rate),
+                                 static_cast<uint32_t>(channels), static_cast<uint32_t>(bits));
 }
 
 TEST(AudioClip, LengthsOfWavAndOggFiles) {

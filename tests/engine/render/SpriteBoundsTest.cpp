@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/render/SpriteRenderer.h"
+#include "tests/support/MediaBytes.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;
@@ -11,12 +12,7 @@ using namespace engine;
 namespace {
 
 std::string PngHeader(uint32_t w, uint32_t h) {
-    std::string s = "\x89PNG\r\n\x1a\n";
-    s += std::string("\0\0\0\x0dIHDR", 8);
-    for (uint32_t v : {w, h})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            s += static_cast<char>((v >> shift) & 0xff);
-    return s + std::string(5, '\0');
+    return velto::test::PngBytes(w, h);
 }
 
 TEST(Sprites, SizeComesFromThePngHeader) {
