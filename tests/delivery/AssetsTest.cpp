@@ -13,7 +13,7 @@
 #include "engine/storage/Files.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "tests/delivery/BundleFiles.h"
-#include "tests/engine/net/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/engine/storage/TempFolder.h"
 #include "tests/support/TestWorld.h"
 

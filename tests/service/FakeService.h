@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/LoopbackServer.h"
+
 namespace velto::test {
 
 struct SeenRequest {
@@ -87,10 +89,7 @@ inline int UnusedLoopbackPort() {
 class FakeService {
   public:
     explicit FakeService(std::string deviceKey = "") : deviceKey_(std::move(deviceKey)) {
-        // One request per connection, so stopping never waits on an idle kept-alive one.
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        server_.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
+        loopback_.server.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
             SeenRequest seen;
             seen.path = req.path;
             seen.body = req.body;
@@ -109,16 +108,12 @@ class FakeService {
             res.status = reply.status;
             res.set_content(reply.body, reply.contentType.c_str());
         });
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-    }
-    ~FakeService() {
-        server_.stop();
-        if (thread_.joinable()) thread_.join();
+        loopback_.Start();
     }
     FakeService(const FakeService&) = delete;
     FakeService& operator=(const FakeService&) = delete;
 
-    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string BaseUrl() const { return loopback_.Url(""); }
 
     void Answer(const std::string& path, CannedReply reply) {
         std::lock_guard lock(mutex_);
@@ -134,14 +129,13 @@ class FakeService {
     }
 
   private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     std::mutex mutex_;
     std::string deviceKey_;
     CannedReply defaultReply_{200, R"({"status":"ok"})"};
     std::vector<std::pair<std::string, CannedReply>> replies_;
     std::vector<SeenRequest> seen_;
+    // Last, so it stops (and its handler's thread ends) before the members the handler uses go.
+    LoopbackServer loopback_;
 };
 
 }  // namespace velto::test

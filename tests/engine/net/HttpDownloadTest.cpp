@@ -6,7 +6,7 @@
 #include "engine/net/Http.h"
 #include "engine/storage/Files.h"
 #include "tests/engine/net/HttpTestSupport.h"
-#include "tests/engine/net/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/engine/storage/TempFolder.h"
 
 namespace engine {

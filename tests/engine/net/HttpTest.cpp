@@ -8,7 +8,7 @@
 
 #include "engine/net/Http.h"
 #include "tests/engine/net/HttpTestSupport.h"
-#include "tests/engine/net/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/engine/storage/TempFolder.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #pragma once
-// A real HTTP server on 127.0.0.1 for the client tests, running on its own thread. Handlers may
-// hold a reply back until the test releases it (Gate), so tests see each stage of a transfer
-// without sleeping.
+// A real HTTP server on 127.0.0.1 for the tests of anything that talks HTTP, running on its own
+// thread. Handlers may hold a reply back until the test releases it (Gate), so tests see each stage
+// of a transfer without sleeping.
 
 #include <httplib.h>
 
