@@ -37,6 +37,7 @@ void AudioSource::Play() {
     if (!clip) return;
     startedAt_ = Time::timeAsDouble();
     playing_ = true;
+    playingVolume_ = volume;
     if (!clip->silent)
         channel_ = loop ? Output().PlayLooping(clip, volume) : Output().Play(clip, volume);
 }
@@ -55,6 +56,12 @@ bool AudioSource::isPlaying() const {
 
 void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
     if (oneShot && !oneShot->silent) Output().Play(oneShot, volume * volumeScale);
+}
+
+void AudioSource::Update() {
+    if (channel_ < 0 || volume == playingVolume_) return;
+    playingVolume_ = volume;
+    Output().SetVolume(channel_, volume);
 }
 
 void AudioSource::OnDisable() {

@@ -25,6 +25,11 @@ class AudioOutput {
     // A sound that repeats until stopped (a looping source).
     virtual int PlayLooping(const AudioClipPtr& clip, float volume) { return Play(clip, volume); }
     virtual void Stop(int channel) { (void)channel; }
+    // A new volume for a sound that is already playing.
+    virtual void SetVolume(int channel, float volume) {
+        (void)channel;
+        (void)volume;
+    }
     virtual void SetMasterVolume(float volume) { (void)volume; }
 };
 
@@ -50,6 +55,8 @@ class AudioSource : public Component {
 
   protected:
     void Awake() override;
+    // A change of volume reaches a sound that is already playing.
+    void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
 
@@ -57,6 +64,7 @@ class AudioSource : public Component {
     double startedAt_ = 0;
     bool playing_ = false;
     int channel_ = -1;
+    float playingVolume_ = 1;  // the volume the output was last given
 };
 
 }  // namespace engine

@@ -109,6 +109,10 @@ void SdlAudioOutput::Stop(int id) {
     playing_.erase(id);
 }
 
+void SdlAudioOutput::SetVolume(int id, float volume) {
+    if (IsMixing(id)) Mix_Volume(playing_[id].channel, MixVolume(volume));
+}
+
 void SdlAudioOutput::SetMasterVolume(float volume) {
     if (opened_) Mix_MasterVolume(MixVolume(volume));
 }

@@ -21,6 +21,7 @@ class SdlAudioOutput : public AudioOutput {
     int Play(const AudioClipPtr& clip, float volume) override;
     int PlayLooping(const AudioClipPtr& clip, float volume) override;
     void Stop(int id) override;
+    void SetVolume(int id, float volume) override;
     void SetMasterVolume(float volume) override;
     // Whether the sound with this id is still being mixed.
     bool IsMixing(int id) const;

@@ -93,4 +93,21 @@ TEST_F(DummyAudio, MasterVolumeMutesEverythingAndStopIsPerSound) {
         << "a silent clip reached the mixer";
 }
 
+TEST_F(DummyAudio, AVolumeChangedWhilePlayingReachesTheMixer) {
+    velto::test::TestWorld t;
+    AudioSource::SetOutput(std::make_unique<SdlAudioOutput>());
+    auto source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
+    source->clip = AudioClip::FromFile("tone", VELTO_AUDIO_DATA "/tone.ogg");
+    source->loop = true;
+    source->Play();
+    int channel = -1;
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+        if (Mix_Playing(ch)) channel = ch;
+    ASSERT_GE(channel, 0);
+    EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME);
+    source->volume = 0.25f;
+    t.Frame();
+    EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 4);
+}
+
 }  // namespace
