@@ -20,7 +20,7 @@ namespace {
 template <class T>
 void Show(const engine::Ref<T>& thing, bool shown) {
     if (!thing) return;
-    thing->transform().SetLocalScale(shown ? engine::Vector3::One() : engine::Vector3::Zero());
+    engine::ShowByScale(thing->transform(), shown);
 }
 }  // namespace
 

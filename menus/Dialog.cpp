@@ -4,5 +4,5 @@
 
 void Dialog::SetDisplay(bool value) {
     display = value;
-    transform().SetLocalScale(value ? engine::Vector3::One() : engine::Vector3::Zero());
+    engine::ShowByScale(transform(), value);
 }

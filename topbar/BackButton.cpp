@@ -18,7 +18,7 @@ void BackButton::Awake() {
 
 void BackButton::SetDisplay(bool value) {
     display = value;
-    transform().SetLocalScale(value ? engine::Vector3::One() : engine::Vector3::Zero());
+    engine::ShowByScale(transform(), value);
 }
 
 void BackButton::Click() {

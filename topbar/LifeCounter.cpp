@@ -28,7 +28,7 @@ void LifeCounter::ResetLives() {
 }
 
 void LifeCounter::UpdateDisplay(bool state) {
-    transform().SetLocalScale(state ? engine::Vector3::One() : engine::Vector3::Zero());
+    engine::ShowByScale(transform(), state);
 }
 
 }  // namespace TopBar::LifeCounter

@@ -8,7 +8,7 @@ namespace TopBar::ProgressBar {
 
 void ProgressBar::SetDisplay(bool value) {
     display = value;
-    transform().SetLocalScale(value ? engine::Vector3::One() : engine::Vector3::Zero());
+    engine::ShowByScale(transform(), value);
 }
 
 void ProgressBar::InitProgress(int Total) {

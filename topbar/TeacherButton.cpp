@@ -6,7 +6,7 @@ namespace TopBar {
 
 void TeacherButton::SetDisplay(bool value) {
     display = value;
-    transform().SetLocalScale(value ? engine::Vector3::One() : engine::Vector3::Zero());
+    engine::ShowByScale(transform(), value);
 }
 
 }  // namespace TopBar

@@ -22,7 +22,7 @@ void TeacherDialog::OnDestroy() {
 
 void TeacherDialog::SetDisplay(bool value) {
     display = value;
-    transform().SetLocalScale(value ? engine::Vector3::One() : engine::Vector3::Zero());
+    engine::ShowByScale(transform(), value);
     if (UI && UI->TeacherButton) UI->TeacherButton->SetDisplay(!value);
     if (value && Instruction) Audio::Instance()->Play(Instruction);
 }

@@ -78,4 +78,10 @@ class Transform : public Component {
     std::vector<Transform*> children_;
 };
 
+// Panels and buttons are shown and hidden by scaling their object to 1 or 0, so hidden ones keep
+// their place and their state and cannot be hit.
+inline void ShowByScale(Transform& transform, bool shown) {
+    transform.SetLocalScale(shown ? Vector3::One() : Vector3::Zero());
+}
+
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <optional>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/backends/sdl/SdlAudioOutput.h"
 #include "engine/backends/sdl/SdlPlatformServices.h"
@@ -19,6 +21,19 @@
 namespace engine {
 
 namespace {
+
+// The keys a text field edits with; every other key is left to the game.
+std::optional<UIKey> EditingKey(SDL_Keycode code) {
+    static const std::pair<SDL_Keycode, UIKey> kKeys[] = {
+        {SDLK_BACKSPACE, UIKey::Backspace}, {SDLK_DELETE, UIKey::Delete},
+        {SDLK_LEFT, UIKey::Left},           {SDLK_RIGHT, UIKey::Right},
+        {SDLK_HOME, UIKey::Home},           {SDLK_END, UIKey::End},
+        {SDLK_RETURN, UIKey::Enter},        {SDLK_KP_ENTER, UIKey::Enter},
+        {SDLK_ESCAPE, UIKey::Escape}};
+    for (auto& [sdl, key] : kKeys)
+        if (sdl == code) return key;
+    return std::nullopt;
+}
 // The world's draw phase hands over to the backend that owns the window.
 class SdlDrawSystem : public Subsystem {
   public:
@@ -172,35 +187,7 @@ void SdlBackend::PollEvents() {
                 ui.QueueText(e.text.text);
                 break;
             case SDL_KEYDOWN:
-                switch (e.key.keysym.sym) {
-                    case SDLK_BACKSPACE:
-                        ui.QueueKey(UIKey::Backspace);
-                        break;
-                    case SDLK_DELETE:
-                        ui.QueueKey(UIKey::Delete);
-                        break;
-                    case SDLK_LEFT:
-                        ui.QueueKey(UIKey::Left);
-                        break;
-                    case SDLK_RIGHT:
-                        ui.QueueKey(UIKey::Right);
-                        break;
-                    case SDLK_HOME:
-                        ui.QueueKey(UIKey::Home);
-                        break;
-                    case SDLK_END:
-                        ui.QueueKey(UIKey::End);
-                        break;
-                    case SDLK_RETURN:
-                    case SDLK_KP_ENTER:
-                        ui.QueueKey(UIKey::Enter);
-                        break;
-                    case SDLK_ESCAPE:
-                        ui.QueueKey(UIKey::Escape);
-                        break;
-                    default:
-                        break;
-                }
+                if (auto key = EditingKey(e.key.keysym.sym)) ui.QueueKey(*key);
                 break;
             default:
                 break;

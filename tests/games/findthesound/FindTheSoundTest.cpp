@@ -20,6 +20,14 @@ using Games::FindTheSound::SelectableSound;
 
 class FindTheSoundTest : public GameSceneFixture {
   protected:
+    // Every recording the game asks for exists and lasts half a second, so plays can be counted.
+    static void HearEveryClip() {
+        Games::WordMedia::SetSource(nullptr, [](const std::string& name) {
+            auto clip = engine::AudioClip::Create(name, 22050, 1, 44100);
+            clip->silent = false;
+            return clip;
+        });
+    }
     engine::Ref<FindTheSoundGame> Game() const {
         return controller->FindTheSoundGame.As<FindTheSoundGame>();
     }
@@ -110,11 +118,7 @@ TEST_F(FindTheSoundTest, RepeatedTapsCountRightOnceAndWrongEveryTime) {
         name = "sound-ee";
         return true;
     });
-    Games::WordMedia::SetSource(nullptr, [](const std::string& name) {
-        auto clip = engine::AudioClip::Create(name, 22050, 1, 44100);
-        clip->silent = false;
-        return clip;
-    });
+    HearEveryClip();
     Open(4, "ai", {"ee"});
     auto right = Choices(true).front();
     TapChoice(right);
@@ -147,11 +151,7 @@ TEST_F(FindTheSoundTest, AWrongTapWithNoLifeLeftIsReportedAndHeardButTakesNoLife
         name = "sound-" + key.substr(key.find('-') + 1);
         return true;
     });
-    Games::WordMedia::SetSource(nullptr, [](const std::string& name) {
-        auto clip = engine::AudioClip::Create(name, 22050, 1, 44100);
-        clip->silent = false;
-        return clip;
-    });
+    HearEveryClip();
     Open(4, "ai", {"ee"});
     controller->Lives = 0;
     TapChoice(Choices(false).front());
