@@ -13,7 +13,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "service/Accounts.h"
-#include "topbar/TopBarController.h"
 
 namespace {
 // Shown and hidden by scale, as the screen's labels are laid out once in the scene.
@@ -25,14 +24,10 @@ void Show(const engine::Ref<T>& thing, bool shown) {
 }  // namespace
 
 void LoadAssets::Start() {
-    if (auto bar = TopBar::TopBarController::Instance) {
-        bar->SetShowBackButton(false);
-        bar->SetShowTeacherButton(false);
-    }
     if (ProgressText) ProgressText->text.clear();
     // A desktop window does not rotate; landscape is the window's own shape, so orientation needs
     // nothing here.
-    if (auto bar = TopBar::TopBarController::Instance) bar->SetShowBar(false);
+    Opening.Invoke();
     if (auto settings = engine::GameObject::Find("UIBar/Settings"))
         if (auto picture = settings->GetComponent<engine::Image>()) picture->SetEnabled(false);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
@@ -20,6 +21,9 @@ class LoadAssets : public engine::Component {
     engine::Ref<engine::Text> ProgressStatus;
     engine::Ref<engine::GameObject> NetworkErrorIndicator;
     engine::Ref<engine::Button> Retry;
+    // Told when the screen opens, before anything is fetched. The loading screen sits below the
+    // top bar, so the scene that holds both lets the bar step aside here.
+    engine::Event<> Opening;
     bool Running = false;
     // True when the process starts and again after an unlink; the first pass clears it.
     static inline bool firstRun = true;

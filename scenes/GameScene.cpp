@@ -19,6 +19,7 @@
 #include "games/ZibboBehaviour.h"
 #include "scenes/UIBar.h"
 #include "topbar/ExpBar.h"
+#include "topbar/GamePhase.h"
 #include "topbar/TopBarController.h"
 
 namespace {
@@ -190,5 +191,6 @@ void BuildGameScene() {
 
 void RegisterGameScene() {
     RegisterUIBar();
+    TopBar::SetGamePhaseLookup([] { return Controller::Phase; });
     engine::SceneManager::Register("Game", BuildGameScene);
 }

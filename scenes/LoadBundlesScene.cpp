@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
+#include "topbar/TopBarController.h"
 
 using namespace MenuWidgets;
 
@@ -42,6 +43,14 @@ void BuildLoadBundles() {
     load->ProgressText = percentText;
     load->NetworkErrorIndicator = error;
     load->Retry = retryButton;
+    // While loading there is nowhere to go back to and nothing for a teacher yet.
+    load->Opening.AddListener([] {
+        auto bar = TopBar::TopBarController::Instance;
+        if (!bar) return;
+        bar->SetShowBackButton(false);
+        bar->SetShowTeacherButton(false);
+        bar->SetShowBar(false);
+    });
     retryButton->onClick.AddListener([load] {
         if (load) load->Download();
     });

@@ -3,13 +3,13 @@
 #include "content/PhaseColor.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Text.h"
-#include "games/GamesMasterController.h"
+#include "topbar/GamePhase.h"
 
 namespace TopBar {
 
 void ActiveSound::Awake() {
     // Before any sound is chosen there is no phase, and the speaker stays white.
-    int phase = Games::GamesMasterController::Phase;
+    int phase = GamePhase();
     if (phase >= 1 && phase <= 5) Color = PhaseColor::factory(phase);
     UpdateColor();
 }

@@ -4,8 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
-#include "games/GamesMasterController.h"
 #include "service/UserAccount.h"
+#include "topbar/GamePhase.h"
 
 namespace TopBar {
 
@@ -108,7 +108,7 @@ void TopBarController::SetLifeCount(int count) {
 }
 
 void TopBarController::ExitGames() {
-    engine::SceneManager::LoadScene("Phase" + std::to_string(Games::GamesMasterController::Phase));
+    engine::SceneManager::LoadScene("Phase" + std::to_string(GamePhase()));
 }
 
 void TopBarController::LoadScene(const std::string& scene) {

@@ -11,6 +11,7 @@
 #include "engine/ui/UIDriver.h"
 #include "service/ServerAPI.h"
 #include "tests/autoplay/RoadFixture.h"
+#include "topbar/TopBarController.h"
 
 namespace velto::test {
 namespace {
@@ -57,6 +58,17 @@ TEST_F(RoadFixture, CurrentContentShowsNoLabelAndOpensTheMenu2125sAfterTheWords)
     ASSERT_GE(wordsAt, 0);
     EXPECT_GE(openedAt - wordsAt, 2.125 - 1e-6);
     EXPECT_LT(openedAt - wordsAt, 2.125 + 3 * TestWorld::kFrame);
+}
+
+TEST_F(RoadFixture, TheLoadingScreenPutsAwayTheBarsBackgroundBackAndTeacherButtons) {
+    engine::SceneManager::LoadScene("LoadBundles");
+    tw.Frame();
+    tw.Frame();
+    auto bar = TopBar::TopBarController::Instance;
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->ShowBar());
+    EXPECT_FALSE(bar->ShowBackButton());
+    EXPECT_FALSE(bar->ShowTeacherButton());
 }
 
 TEST_F(RoadFixture, OfflineFirstStartMakesTwoPassesThenOffersRetry) {

@@ -21,6 +21,7 @@
 #include "tests/support/TestWorld.h"
 #include "tools/bundle/BundleWriter.h"
 #include "topbar/ExpBar.h"
+#include "topbar/GamePhase.h"
 #include "topbar/TopBarController.h"
 
 namespace velto::test {
@@ -236,6 +237,30 @@ TEST_F(TopBarTest, SetPhaseColoursTheBarAndStoresTheSpeakersColourWithoutApplyin
     EXPECT_TRUE(bar->StudentName->color == engine::Color::White());
     bar->ActiveSound->UpdateColor();
     EXPECT_TRUE(bar->ActiveSound->SpeakerButton->color == phase);
+}
+
+TEST_F(TopBarTest, ThePhaseComesFromTheInstalledLookupAndIsNoneWithout) {
+    TopBar::SetGamePhaseLookup({});
+    EXPECT_EQ(TopBar::GamePhase(), -1);
+    // A new speaker without a phase stays white.
+    auto lone = engine::GameObject::Create("Speaker");
+    lone->AddComponent<engine::Image>();
+    EXPECT_TRUE(lone->AddComponent<TopBar::ActiveSound>()->Color == engine::Color::White());
+
+    int phase = 4;
+    TopBar::SetGamePhaseLookup([&phase] { return phase; });
+    auto speaker = engine::GameObject::Create("Speaker");
+    auto image = speaker->AddComponent<engine::Image>();
+    speaker->AddComponent<TopBar::ActiveSound>();
+    EXPECT_TRUE(image->color == PhaseColor::factory(4));
+
+    // The bar's way out of the games reads the phase at the moment it is asked.
+    engine::SceneManager::Register("Phase5", [] {});
+    phase = 5;
+    bar->ExitGames();
+    w.Frame();
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Phase5");
+    TopBar::SetGamePhaseLookup({});
 }
 
 TEST_F(TopBarTest, TappingTheSpeakerTwiceQuicklyPlaysTheSoundOnce) {
