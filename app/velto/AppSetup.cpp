@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "delivery/Assets.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Random.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Files.h"
@@ -12,6 +13,7 @@
 #include "games/findthesound/FindTheSoundScene.h"
 #include "games/findthesound/SoundClipNames.h"
 #include "games/hangman/HangmanScene.h"
+#include "games/soundbuttoning/SoundButtoningScene.h"
 #include "menus/GameStartButton.h"
 #include "scenes/GameScene.h"
 #include "scenes/MenuScenes.h"
@@ -58,6 +60,7 @@ bool ApplySettings(const Options& options, std::string& error) {
         return false;
     }
     if (options.seed) engine::Random::InitState(*options.seed);
+    engine::Debug::SetDebugEnabled(options.debugLog);
     return true;
 }
 
@@ -70,6 +73,9 @@ void RegisterScenes() {
     });
     SetMiniGameBuilder(Game::Hangman, [](const engine::Ref<engine::GameObject>& go) {
         return engine::Ref<Games::VeltoGame>(Games::Hangman::BuildHangmanGame(go));
+    });
+    SetMiniGameBuilder(Game::SoundButton, [](const engine::Ref<engine::GameObject>& go) {
+        return engine::Ref<Games::VeltoGame>(Games::SoundButtoning::BuildSoundButtoningGame(go));
     });
     // A wrong choice in find the sound says the sound its phase canvas button knows.
     Games::FindTheSound::SetSoundClipNameLookup([](const std::string& key, std::string& name) {

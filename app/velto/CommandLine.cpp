@@ -68,6 +68,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, const Environment& e
             if (!value(o.dataDir)) return false;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--debug-log") {
+            o.debugLog = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
             // The count is optional: a following word that is not an option must be a number.
@@ -148,6 +150,7 @@ std::string Usage() {
   --screenshot FILE       with a window: write a PNG of the last frame before stopping
                           (with --autoplay: of the last sequence's completion dialog)
   --seed N                seed every random source, for repeatable runs
+  --debug-log             also write the games' per-step diagnostic lines to the log
 )";
 }
 

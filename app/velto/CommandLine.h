@@ -27,6 +27,8 @@ struct Options {
     int autoplayPhase = 0;
     std::string autoplaySound;
     bool help = false;
+    // The log's debug level: per-step diagnostics of the games, off unless asked for.
+    bool debugLog = false;
 };
 
 using Environment = std::function<std::optional<std::string>(const std::string& name)>;

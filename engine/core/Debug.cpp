@@ -11,15 +11,21 @@ struct LogState {
     std::map<int, Debug::Listener> listeners;
     int nextId = 1;
     bool echo = true;
+    bool debug = false;
 };
 LogState& State() {
     static LogState state;
     return state;
 }
-void Emit(bool error, std::string_view text) {
+void Emit(bool error, std::string_view text, bool debug = false) {
     LogState& s = State();
-    LogLine line{error, std::string(text)};
-    if (s.echo) std::fprintf(stderr, "%s%s\n", error ? "[error] " : "", line.text.c_str());
+    LogLine line{error, std::string(text), debug};
+    if (s.echo)
+        std::fprintf(stderr, "%s%s\n",
+                     error   ? "[error] "
+                     : debug ? "[debug] "
+                             : "",
+                     line.text.c_str());
     // Copy: a listener may remove itself while being told.
     auto listeners = s.listeners;
     for (auto& [id, fn] : listeners)
@@ -32,6 +38,15 @@ void Debug::Log(std::string_view text) {
 }
 void Debug::LogError(std::string_view text) {
     Emit(true, text);
+}
+void Debug::LogDebug(std::string_view text) {
+    if (State().debug) Emit(false, text, true);
+}
+void Debug::SetDebugEnabled(bool enabled) {
+    State().debug = enabled;
+}
+bool Debug::DebugEnabled() {
+    return State().debug;
 }
 int Debug::AddListener(Listener listener) {
     LogState& s = State();

@@ -1,6 +1,8 @@
 #pragma once
 // The engine's log: ordinary lines and error lines, printed to standard error and kept for any
-// listener (tests capture them). Never put a secret into a log line.
+// listener (tests capture them), and debug lines, which go nowhere unless the debug level is
+// switched on (lines written many times a second would otherwise bury everything else). Never put
+// a secret into a log line.
 
 #include <functional>
 #include <string>
@@ -12,12 +14,18 @@ namespace engine {
 struct LogLine {
     bool error = false;
     std::string text;
+    bool debug = false;
 };
 
 class Debug {
   public:
     static void Log(std::string_view text);
     static void LogError(std::string_view text);
+    // Dropped while the debug level is off (the default). Callers that build a costly text ask
+    // DebugEnabled() first.
+    static void LogDebug(std::string_view text);
+    static void SetDebugEnabled(bool enabled);
+    static bool DebugEnabled();
 
     // Listener ids let a test capture lines for its own lifetime only.
     using Listener = std::function<void(const LogLine&)>;
