@@ -13,6 +13,7 @@
 #include "games/CompleteDialog.h"
 #include "service/ServerAPI.h"
 #include "service/ServiceEndpoints.h"
+#include "service/SessionOutbox.h"
 #include "service/UserAccount.h"
 #include "topbar/ActiveSound.h"
 #include "topbar/ExpBar.h"
@@ -326,10 +327,18 @@ engine::Routine GamesMasterController::Complete() {
 
     UserAccount& User = UserAccount::GetInstance();
     if (!User.isExploring()) {
+        engine::JsonNode record = Session->ToJSON();
+        // Kept before it is posted, so that no failed post loses the pupil's work; the outbox
+        // sends it (and whatever waits before it) now, and again later if it does not arrive.
         // Named first: GCC 12 destroys temporaries of a co_await operand twice.
-        engine::Routine post = ServerAPI::Call("POST", ServiceEndpoints::kSaveSession,
-                                               Session->ToJSON(), [](engine::JsonNode) {});
-        co_await std::move(post);
+        if (SessionOutbox::Keep(record)) {
+            engine::Routine send = SessionOutbox::SendWaiting();
+            co_await std::move(send);
+        } else {
+            engine::Routine post = ServerAPI::Call("POST", ServiceEndpoints::kSaveSession, record,
+                                                   [](engine::JsonNode) {});
+            co_await std::move(post);
+        }
         co_return;
     }
     SaveExplorerResult();

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "scenes/UIBar.h"
+#include "service/OutboxSender.h"
 
 namespace MenuWidgets {
 
@@ -95,6 +96,7 @@ void HeaderBand(const Ref<GameObject>& canvas) {
 void AppObjects() {
     BuildUIBar();
     if (!Audio::selfObject) GameObject::Create("AudioPlayer")->AddComponent<Audio>();
+    if (!OutboxSender::selfObject) GameObject::Create("OutboxSender")->AddComponent<OutboxSender>();
 }
 
 }  // namespace MenuWidgets

@@ -42,7 +42,7 @@ std::string AsciiForSigning(const std::string& text) {
 
 // Starts the POST; throws with the reason when the request cannot be built.
 std::shared_ptr<engine::HttpRequest> Send(const std::string& path, const std::string& body,
-                                          bool sign) {
+                                          bool sign, const engine::HttpHeaders& extraHeaders) {
     std::string base = ServerAPI::HOST();
     std::string why;
     if (!ServiceSettings::IsAllowedBaseUrl(base, &why))
@@ -53,6 +53,7 @@ std::shared_ptr<engine::HttpRequest> Send(const std::string& path, const std::st
     engine::HttpHeaders headers{{"PUBLIC-AUTHORIZATION", ServerAPI::GetUniqueId()},
                                 {"content-type", "application/json"}};
     if (sign) ServerAPI::signRequest(headers, body);
+    headers.insert(headers.end(), extraHeaders.begin(), extraHeaders.end());
     auto request = engine::Http::Post(base + path, body, headers);
     // Requests only move in Http::Poll, so one that is already over was refused before sending.
     if (request->isDone() && !request->succeeded())
@@ -105,14 +106,25 @@ engine::Routine ServerAPI::Call(std::string method, std::string path, engine::Js
 engine::Routine ServerAPI::Call(std::string method, std::string path, engine::JsonNode data,
                                 APIResponse callback, bool signRequest) {
     (void)method;
+    // The body is made inside the routine, as the caller starts it, like every other step.
+    return Post(std::move(path), data.Dump(), signRequest, {}, std::move(callback));
+}
+
+engine::Routine ServerAPI::CallWithBody(std::string path, std::string body,
+                                        engine::HttpHeaders extraHeaders, APIResponse callback) {
+    return Post(std::move(path), std::move(body), true, std::move(extraHeaders),
+                std::move(callback));
+}
+
+engine::Routine ServerAPI::Post(std::string path, std::string body, bool sign,
+                                engine::HttpHeaders extraHeaders, APIResponse callback) {
     engine::Debug::Log("Calling server api: " + path);
-    const std::string body = data.Dump();
     engine::Debug::Log(body);
 
     std::shared_ptr<engine::HttpRequest> request;
     std::string failure;
     try {
-        request = Send(path, body, signRequest);
+        request = Send(path, body, sign, extraHeaders);
     } catch (const std::exception& e) {
         failure = e.what();
     }

@@ -31,6 +31,11 @@ class ServerAPI {
     static engine::Routine Call(std::string method, std::string path, engine::JsonNode data,
                                 APIResponse callback, bool signRequest);
 
+    // A signed POST of body exactly as given (text the caller kept, such as a stored session
+    // record), with extra headers after the usual ones. Logs and answers like Call.
+    static engine::Routine CallWithBody(std::string path, std::string body,
+                                        engine::HttpHeaders extraHeaders, APIResponse callback);
+
     // Adds "AUTHORIZATION" (HMAC-SHA256 of contents + nonce under the device key, both with every
     // non-ASCII character as "?") and "X-Authorization-Nonce" (a random signed 32-bit number).
     static void signRequest(engine::HttpHeaders& headers, const std::string& contents);
@@ -53,5 +58,7 @@ class ServerAPI {
     static constexpr const char* kInvalidJson = "Invalid json suppied";
 
   private:
+    static engine::Routine Post(std::string path, std::string body, bool sign,
+                                engine::HttpHeaders extraHeaders, APIResponse callback);
     static std::optional<std::string> deviceKey;
 };

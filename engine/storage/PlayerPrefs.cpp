@@ -6,6 +6,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/PrefsDatabase.h"
 
 namespace engine {
 namespace {
@@ -49,6 +50,7 @@ class Store {
     }
 
     bool IsOpen() const { return db_ != nullptr; }
+    sqlite3* Connection() const { return db_; }
 
     // Reads the value of key when it holds the wanted type.
     template <typename Read>
@@ -175,6 +177,12 @@ Store& OpenStore() {
     return store;
 }
 }  // namespace
+
+sqlite3* storage_detail::PrefsDatabaseForOwnTransaction() {
+    Store& store = OpenStore();
+    store.Commit();
+    return store.Connection();
+}
 
 bool PlayerPrefs::Open(const std::string& folder) {
     return TheStore().Open(folder);

@@ -1,0 +1,51 @@
+#include "service/OutboxSender.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "service/Accounts.h"
+#include "service/SessionOutbox.h"
+
+void OutboxSender::Awake() {
+    if (selfObject && selfObject != gameObjectRef()) {
+        engine::DestroyImmediate(gameObjectRef());
+        return;
+    }
+    engine::DontDestroyOnLoad(gameObjectRef());
+    selfObject = gameObjectRef();
+}
+
+void OutboxSender::OnDestroy() {
+    if (selfObject == gameObjectRef()) selfObject.Reset();
+}
+
+void OutboxSender::Start() {
+    // What a previous run could not send goes first, as soon as the app is up.
+    nextTry_ = engine::Time::realtimeSinceStartup();
+}
+
+void OutboxSender::Update() {
+    if (running_ || engine::Time::realtimeSinceStartup() < nextTry_) return;
+    running_ = true;
+    StartCoroutine(SendAndSchedule());
+}
+
+float OutboxSender::SecondsToNextTry() const {
+    return std::max(0.0f, nextTry_ - engine::Time::realtimeSinceStartup());
+}
+
+engine::Routine OutboxSender::SendAndSchedule() {
+    // Without a device key the service would refuse them as from an unknown device; they wait
+    // for the next enrolment instead.
+    if (Accounts::isLoggedIn() && SessionOutbox::Waiting() > 0) {
+        engine::Routine send = SessionOutbox::SendWaiting();
+        co_await std::move(send);
+    }
+    if (SessionOutbox::LastTryReachedService())
+        backOff_ = 0;
+    else
+        backOff_ = backOff_ == 0 ? kFirstBackOff : std::min(backOff_ * 2, kLongestBackOff);
+    nextTry_ = engine::Time::realtimeSinceStartup() + (backOff_ > 0 ? backOff_ : kInterval);
+    running_ = false;
+}

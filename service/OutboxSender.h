@@ -1,0 +1,36 @@
+#pragma once
+// Sends the session records that wait in the outbox: once when the app starts and then every few
+// minutes while it runs, backing off (doubling, up to half an hour) while the service cannot be
+// reached, so a tablet without Wi-Fi does not try every frame. One sender lives for the whole run;
+// a later copy removes itself. Sequences also send their own record at once when they end.
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+
+class OutboxSender : public engine::Component {
+  public:
+    // Seconds between tries while the service answers, the first back-off and the longest one.
+    static constexpr float kInterval = 300;
+    static constexpr float kFirstBackOff = 60;
+    static constexpr float kLongestBackOff = 1800;
+
+    static inline engine::Ref<engine::GameObject> selfObject;
+
+    // Seconds of real time until the next try is due.
+    float SecondsToNextTry() const;
+    float CurrentBackOff() const { return backOff_; }
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+  private:
+    engine::Routine SendAndSchedule();
+
+    float nextTry_ = 0;
+    float backOff_ = 0;
+    bool running_ = false;
+};
