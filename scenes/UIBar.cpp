@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "topbar/DotTemplate.h"
 #include "topbar/TopBarController.h"
+#include "topbar/WaitingResultsSign.h"
 
 namespace {
 
@@ -156,6 +157,13 @@ Ref<GameObject> BuildUIBar() {
     auto instruction =
         RoundButton("Instruction", background, {1, 0.5f}, {-280, 0}, "Buttons/instruction");
     bar->InstructionButton = instruction->AddComponent<TopBar::InstructionButton>();
+
+    // At the very end of the bar, beside the grown-ups' settings: not a button, nothing to tap.
+    auto waiting = Box("WaitingResults", background, {1, 0.5f}, {-32, 12}, {50, 50});
+    Picture(waiting, "Buttons/waiting_results")->raycastTarget = false;
+    auto waitingCount = Box("Count", waiting, {0.5f, 0}, {0, -22}, {60, 34});
+    auto waitingSign = waiting->AddComponent<TopBar::WaitingResultsSign>();
+    waitingSign->Count = Label(waitingCount, "", 28, engine::TextAnchor::MiddleCenter);
 
     BuildTeacherDialog(root, *bar);
     auto dialog = bar->TeacherDialog;

@@ -24,8 +24,10 @@ struct SendingFlag {
     SendingFlag& operator=(const SendingFlag&) = delete;
 };
 
-// The service's words for a device it does not know or has revoked: no later try can cure those.
-constexpr std::array<std::string_view, 2> kHopelessReasons{"unknown-device", "revoked-device"};
+// The service's codes for refusals that no later try can cure: a device it does not know or has
+// revoked, a pupil it no longer has, a record it cannot read. Such a record is kept, not sent.
+constexpr std::array<std::string_view, 5> kHopelessCodes{
+    "unknown-device", "revoked-device", "unknown-pupil", "bad-request", "too-large"};
 
 std::string Destination() {
     return ServerAPI::HOST() + ServiceEndpoints::kSaveSession;
@@ -37,9 +39,9 @@ SessionOutbox::Verdict SessionOutbox::Judge(const engine::JsonNode& reply) {
     if (!reply.IsObject()) return Verdict::Keep;
     if (ServiceReply::IsOk(reply)) return Verdict::Delivered;
     if (!ServiceReply::IsError(reply) || ServiceReply::IsInternal(reply)) return Verdict::Keep;
-    const std::string reason = reply["reason"].AsString();
-    for (std::string_view hopeless : kHopelessReasons)
-        if (reason == hopeless) return Verdict::Refused;
+    const std::string code = reply["code"].AsString();
+    for (std::string_view hopeless : kHopelessCodes)
+        if (code == hopeless) return Verdict::Refused;
     return Verdict::Keep;
 }
 

@@ -23,7 +23,7 @@ class SessionOutbox {
     enum class Verdict {
         Delivered,  // the service has it: the record leaves the outbox
         Keep,       // try again later (no connection, an unreadable reply, a passing failure)
-        Refused,    // the service will never take it (an unknown or revoked device)
+        Refused,    // the service will never take it (an unknown or revoked device, say)
     };
     static Verdict Judge(const engine::JsonNode& reply);
 

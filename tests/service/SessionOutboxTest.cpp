@@ -50,10 +50,14 @@ TEST(SessionOutboxJudgeTest, OnlyOkDeliversAndOnlyAHopelessDeviceRefuses) {
         {R"({"status":"error","message":"Invalid json suppied","data":"","internal":true})",
          Verdict::Keep},
         {R"({"status":"error","message":"busy"})", Verdict::Keep},
-        {R"({"status":"error","message":"no","reason":"bad-signature"})", Verdict::Keep},
-        {R"({"status":"error","message":"who?","reason":"unknown-device"})", Verdict::Refused},
-        {R"({"status":"error","message":"gone","reason":"revoked-device"})", Verdict::Refused},
-        {R"({"status":"error","reason":"revoked-device","internal":true})", Verdict::Keep},
+        {R"({"status":"error","message":"no","code":"bad-signature"})", Verdict::Keep},
+        {R"({"status":"error","message":"who?","code":"unknown-device"})", Verdict::Refused},
+        {R"({"status":"error","message":"gone","code":"revoked-device"})", Verdict::Refused},
+        {R"({"status":"error","message":"who","code":"unknown-pupil"})", Verdict::Refused},
+        {R"({"status":"error","message":"eh","code":"bad-request"})", Verdict::Refused},
+        {R"({"status":"error","message":"again","code":"nonce-reused"})", Verdict::Keep},
+        {R"({"status":"error","message":"db","code":"internal","internal":true})", Verdict::Keep},
+        {R"({"status":"error","code":"revoked-device","internal":true})", Verdict::Keep},
         {R"([{"status":"ok"}])", Verdict::Keep},
         {R"({"status":"OK"})", Verdict::Keep},
         {R"({})", Verdict::Keep},
@@ -135,7 +139,7 @@ TEST_F(SessionOutboxTest, NoConnectionKeepsEveryRecordAndTheyLaterGoOldestFirst)
 TEST_F(SessionOutboxTest, ARecordRefusedForGoodIsKeptLoggedOnceAndTheNextGoesOn) {
     service.Answer(
         ServiceEndpoints::kSaveSession,
-        {200, R"({"status":"error","message":"device revoked","reason":"revoked-device"})"});
+        {200, R"({"status":"error","message":"device revoked","code":"revoked-device"})"});
     ASSERT_TRUE(SessionOutbox::Keep(Record(1)));
     Send();
     EXPECT_EQ(engine::Outbox::CountRefused(), 1u);

@@ -12,8 +12,11 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
 #include "engine/resources/Resources.h"
+#include "engine/storage/Outbox.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "scenes/UIBar.h"
 #include "service/UserAccount.h"
 #include "tests/engine/storage/TempFolder.h"
@@ -23,6 +26,7 @@
 #include "topbar/ExpBar.h"
 #include "topbar/GamePhase.h"
 #include "topbar/TopBarController.h"
+#include "topbar/WaitingResultsSign.h"
 
 namespace velto::test {
 namespace {
@@ -313,6 +317,25 @@ TEST_F(TopBarTest, ExperienceBarWithoutALevelUpOnlyJinglesAndKeepsAHigherFill) {
     EXPECT_EQ(Heard(2), std::vector<std::string>{"level_up"});
     EXPECT_EQ(levelUps, 0);
     EXPECT_FLOAT_EQ(filler->transform().localScale().y, 0.7f);
+}
+
+TEST_F(TopBarTest, ASmallSignShowsWhileResultsWaitToBeSent) {
+    auto signObject = engine::GameObject::Find("UIBar/Background/WaitingResults");
+    ASSERT_TRUE(signObject);
+    auto sign = signObject->GetComponent<TopBar::WaitingResultsSign>();
+    EXPECT_FALSE(sign->Display()) << "nothing waits on a fresh device";
+
+    ASSERT_TRUE(engine::Outbox::Add("k1", "svc", "{}"));
+    ASSERT_TRUE(engine::Outbox::Add("k2", "svc", "{}"));
+    w.RunFor(TopBar::WaitingResultsSign::kLookEvery + 0.1);
+    EXPECT_TRUE(sign->Display());
+    EXPECT_EQ(sign->Count->text, "2");
+    EXPECT_FALSE(signObject->GetComponent<engine::Button>()) << "nothing for a child to tap";
+
+    for (auto& m : engine::Outbox::All())
+        engine::Outbox::Remove(m.id);
+    w.RunFor(TopBar::WaitingResultsSign::kLookEvery + 0.1);
+    EXPECT_FALSE(sign->Display());
 }
 
 }  // namespace
