@@ -44,11 +44,9 @@ engine::Ref<SoundButton> BuildSoundButton(const std::string& symbol,
                                           engine::Transform* parent,
                                           engine::Vector3 localPosition) {
     auto look = kLooks.find(symbol);
-    auto object = engine::GameObject::Create("SoundButton " + symbol, parent);
-    // Set up while inactive, so the button's own set-up sees its symbol and its resting place.
-    object->SetActive(false);
-    object->transform().SetLocalPosition(localPosition);
-    object->transform().SetLocalScale({kButtonScale, kButtonScale, 1});
+    // Made awake at the root first: a new box fits itself to the picture when it wakes, which in
+    // the inactive game slot would be later and undo the size given here.
+    auto object = engine::GameObject::Create("SoundButton " + symbol);
     auto picture = object->AddComponent<engine::SpriteRenderer>();
     if (look != kLooks.end())
         picture->sprite = engine::Resources::Load<engine::Sprite>(look->second.sprite);
@@ -57,6 +55,12 @@ engine::Ref<SoundButton> BuildSoundButton(const std::string& symbol,
     box->size = {look != kLooks.end() ? look->second.boxWidth : 1.2f, kBoxHeight};
     box->offset = {0, 0};
     box->isTrigger = true;
+
+    // The button's own set-up waits until it stands in its place with its symbol.
+    object->SetActive(false);
+    object->transform().SetParent(parent, false);
+    object->transform().SetLocalPosition(localPosition);
+    object->transform().SetLocalScale({kButtonScale, kButtonScale, 1});
     auto button = object->AddComponent<SoundButton>();
     button->Symbol = symbol;
     button->Game = game;
