@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/PolygonCollider2D.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -57,9 +58,22 @@ Ref<engine::Animator> BuildMascot() {
         animator->poses[pose] =
             engine::Resources::Load<engine::Sprite>(std::string("Zibbo_") + pose);
     animator->poseSeconds = 0.6f;
+    // Alien words: the mouth opens while a word hovers over it and chomps one that is fed.
+    for (const char* pose : {"AwaitFood", "Chomp"})
+        animator->poses[pose] =
+            engine::Resources::Load<engine::Sprite>(std::string("Zibbo_") + pose);
+    animator->poseLengths["AwaitFood"] = 0;
+    animator->restTriggers = {"CloseMouth"};
     auto voice = zibbo->AddComponent<engine::AudioSource>();
     voice->clip = engine::Resources::Load<engine::AudioClip>("Sounds/Sound Effects/zibbo_giggle");
-    zibbo->AddComponent<engine::CircleCollider2D>();
+    // The body is what a touch finds; the mouth takes words in alien words, which switches it on
+    // while it is played.
+    zibbo->AddComponent<engine::PolygonCollider2D>();
+    auto mouth = zibbo->AddComponent<engine::CircleCollider2D>();
+    mouth->radius = 0.9f;
+    mouth->offset = {0, -0.1f};
+    mouth->isTrigger = true;
+    mouth->SetEnabled(false);
     zibbo->AddComponent<Games::ZibboBehaviour>();
     zibbo->SetActive(true);
     return animator;

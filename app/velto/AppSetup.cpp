@@ -10,9 +10,11 @@
 #include "engine/storage/Files.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/SecretStore.h"
+#include "games/alienwords/AlienWordsScene.h"
 #include "games/findthesound/FindTheSoundScene.h"
 #include "games/findthesound/SoundClipNames.h"
 #include "games/hangman/HangmanScene.h"
+#include "games/howletterswork/HowLettersWorkScene.h"
 #include "games/soundbuttoning/SoundButtoningScene.h"
 #include "menus/GameStartButton.h"
 #include "scenes/GameScene.h"
@@ -76,6 +78,12 @@ void RegisterScenes() {
     });
     SetMiniGameBuilder(Game::SoundButton, [](const engine::Ref<engine::GameObject>& go) {
         return engine::Ref<Games::VeltoGame>(Games::SoundButtoning::BuildSoundButtoningGame(go));
+    });
+    SetMiniGameBuilder(Game::HowLettersWork, [](const engine::Ref<engine::GameObject>& go) {
+        return engine::Ref<Games::VeltoGame>(Games::HowLettersWork::BuildHowLettersWorkGame(go));
+    });
+    SetMiniGameBuilder(Game::AlienWords, [](const engine::Ref<engine::GameObject>& go) {
+        return engine::Ref<Games::VeltoGame>(Games::AlienWords::BuildAlienWordsGame(go));
     });
     // A wrong choice in find the sound says the sound its phase canvas button knows.
     Games::FindTheSound::SetSoundClipNameLookup([](const std::string& key, std::string& name) {

@@ -12,6 +12,10 @@ namespace engine {
 void Animator::SetTrigger(const std::string& name) {
     pending_.insert(name);
     fired_.push_back(name);
+    if (restTriggers.count(name)) {
+        if (!pose_.empty() && LengthOf(pose_) <= 0) EndPose();
+        return;
+    }
     auto it = poses.find(name);
     if (it == poses.end()) return;
     auto renderer = GetComponent<SpriteRenderer>();
@@ -23,7 +27,12 @@ void Animator::SetTrigger(const std::string& name) {
     if (pose_.empty()) restSprite_ = renderer->sprite;
     renderer->sprite = it->second;
     pose_ = name;
-    poseEnds_ = Time::timeAsDouble() + poseSeconds;
+    poseEnds_ = Time::timeAsDouble() + LengthOf(name);
+}
+
+float Animator::LengthOf(const std::string& pose) const {
+    auto it = poseLengths.find(pose);
+    return it == poseLengths.end() ? poseSeconds : it->second;
 }
 
 void Animator::ResetTrigger(const std::string& name) {
@@ -50,7 +59,8 @@ void Animator::Update() {
     for (auto& name : takeNextUpdate_)
         pending_.erase(name);
     takeNextUpdate_ = pending_;
-    if (!pose_.empty() && poseSeconds > 0 && Time::timeAsDouble() + 1e-9 >= poseEnds_) EndPose();
+    if (!pose_.empty() && LengthOf(pose_) > 0 && Time::timeAsDouble() + 1e-9 >= poseEnds_)
+        EndPose();
 }
 
 void Animator::EndPose() {

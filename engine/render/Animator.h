@@ -19,6 +19,11 @@ class Animator : public Component {
     std::map<std::string, SpritePtr> poses;
     // How long a pose shows; 0 keeps it until the next pose.
     float poseSeconds = 1.0f;
+    // A pose's own length where it differs from poseSeconds (0 holds it until the next pose).
+    std::map<std::string, float> poseLengths;
+    // Triggers that end a held pose and bring the resting sprite back ("close the mouth"). A
+    // timed pose plays out its time instead, the way an animation would run to its end.
+    std::set<std::string> restTriggers;
 
     // A trigger stays set until the animator's next Update takes it, or until reset.
     void SetTrigger(const std::string& name);
@@ -42,6 +47,7 @@ class Animator : public Component {
 
   private:
     void EndPose();
+    float LengthOf(const std::string& pose) const;
 
     std::set<std::string> pending_;
     std::set<std::string> takeNextUpdate_;

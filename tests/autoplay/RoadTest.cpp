@@ -3,6 +3,10 @@
 
 #include <httplib.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
@@ -37,6 +41,23 @@ TEST_F(RoadFixture, ExplorerWinsPhase3ShAndTheCanvasShowsTheResult) {
     // The fill rises 2.5 a frame; it has had the whole second the player waited.
     EXPECT_FLOAT_EQ(FillOf("sh"), 100);
     EXPECT_FLOAT_EQ(FillOf("ch"), 0);
+}
+
+TEST_F(RoadFixture, ExplorerPhase4AiPlaysEveryGameOfTheSoundThroughThePointer) {
+    engine::SceneManager::LoadScene("LoadBundles");
+    auto player = Autoplayer(4, "ai", 0.1f);
+    PlayUntilFinished(player);
+    ASSERT_TRUE(finishedOk) << finishWhy;
+    ASSERT_EQ(player->results().size(), 1u);
+    const auto& r = player->results()[0];
+    EXPECT_FALSE(r.skippedOut);
+    std::map<std::string, int> attempts;
+    for (auto game : r.record["games"])
+        attempts[game["name"].AsString()] += static_cast<int>(game["attempts"].Count());
+    for (const char* name : {"FindTheSound", "Hangman", "HowLettersWork", "AlienWords"})
+        EXPECT_GE(attempts[name], 1) << name;
+    EXPECT_FALSE(tw.log.Contains("autoplay: no player for the game"));
+    EXPECT_LT(r.right, r.attempts);  // some answers were wrong on purpose
 }
 
 TEST_F(RoadFixture, LostSequenceIsWorthOneXpInTheRecordAndNothingToTheExplorer) {
@@ -110,10 +131,14 @@ TEST_F(RoadFixture, SoundWithoutPictureWordsSkipsHangmanUntilTheSequenceEnds) {
     const auto& r = player->results()[0];
     EXPECT_TRUE(r.skippedOut);
     EXPECT_FALSE(r.won);
+    // Two rounds of the list: find the sound twice and how letters work once in each, while
+    // hangman, the games not in the scene and alien words (no made-up words) are skipped.
+    std::vector<std::string> names;
     for (auto game : r.record["games"])
-        EXPECT_EQ(game["name"].AsString(), "FindTheSound");
-    EXPECT_EQ(r.games, 3);
-    EXPECT_TRUE(tw.log.Contains("The scene has no HowLettersWork game"));
+        names.push_back(game["name"].AsString());
+    EXPECT_EQ(names, (std::vector<std::string>{"FindTheSound", "HowLettersWork", "FindTheSound",
+                                               "FindTheSound", "HowLettersWork"}));
+    EXPECT_EQ(r.games, 5);
 }
 
 }  // namespace

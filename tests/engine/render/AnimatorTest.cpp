@@ -58,6 +58,27 @@ TEST_F(AnimatorTest, PoseShowsForItsTimeThenTheRestingSpriteReturns) {
     EXPECT_TRUE(animator->currentPose().empty());
 }
 
+TEST_F(AnimatorTest, AHeldPoseEndsOnARestTriggerWhileATimedOnePlaysOut) {
+    SpritePtr open = Sprite::Blank("open", 10, 10);
+    animator->poseSeconds = 0.6f;
+    animator->poses["AwaitFood"] = open;
+    animator->poseLengths["AwaitFood"] = 0;
+    animator->restTriggers = {"CloseMouth"};
+
+    animator->SetTrigger("AwaitFood");
+    w.RunFor(2);
+    EXPECT_EQ(renderer->sprite, open);  // held until told otherwise
+    animator->SetTrigger("CloseMouth");
+    EXPECT_EQ(renderer->sprite, rest);
+    EXPECT_EQ(animator->FiredCount("CloseMouth"), 1);
+
+    animator->SetTrigger("Smile");
+    animator->SetTrigger("CloseMouth");
+    EXPECT_EQ(renderer->sprite, smile);  // a timed pose is not cut short
+    w.RunFor(0.7);
+    EXPECT_EQ(renderer->sprite, rest);
+}
+
 TEST_F(AnimatorTest, ParametersReadBackAndDefaultToOff) {
     EXPECT_FALSE(animator->GetBool("Open"));
     animator->SetBool("Open", true);
