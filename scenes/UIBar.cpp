@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "scenes/SettingsPanels.h"
 #include "topbar/DotTemplate.h"
 #include "topbar/TopBarController.h"
 #include "topbar/WaitingResultsSign.h"
@@ -174,5 +175,6 @@ Ref<GameObject> BuildUIBar() {
     speaker->GetComponent<engine::Button>()->onClick.AddListener([sound] {
         if (sound) sound->Tap();
     });
+    BuildSettingsPanels(root);
     return root;
 }

@@ -18,8 +18,10 @@
 #include "games/soundbuttoning/SoundButtoningScene.h"
 #include "menus/GameStartButton.h"
 #include "scenes/GameScene.h"
+#include "scenes/GrownupScenes.h"
 #include "scenes/MenuScenes.h"
 #include "service/ServiceSettings.h"
+#include "service/SupportSettings.h"
 
 namespace VeltoApp {
 
@@ -61,6 +63,12 @@ bool ApplySettings(const Options& options, std::string& error) {
         error = "the web service URL " + shown + " is refused: " + why;
         return false;
     }
+    if (!options.supportEmail.empty() && !SupportSettings::SetAddress(options.supportEmail)) {
+        std::string why;
+        SupportSettings::IsPlainAddress(options.supportEmail, &why);
+        error = "the support e-mail address \"" + options.supportEmail + "\" is refused: " + why;
+        return false;
+    }
     if (options.seed) engine::Random::InitState(*options.seed);
     engine::Debug::SetDebugEnabled(options.debugLog);
     return true;
@@ -69,6 +77,7 @@ bool ApplySettings(const Options& options, std::string& error) {
 void RegisterScenes() {
     using Game = Games::GamesMasterController::Game;
     RegisterMenuScenes();
+    RegisterGrownupScenes();
     RegisterGameScene();
     SetMiniGameBuilder(Game::FindTheSound, [](const engine::Ref<engine::GameObject>& go) {
         return engine::Ref<Games::VeltoGame>(Games::FindTheSound::BuildFindTheSoundGame(go));

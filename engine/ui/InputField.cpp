@@ -153,6 +153,12 @@ void InputField::OnKey(UIKey key) {
         case UIKey::Escape:
             DeactivateInputField();
             break;
+        case UIKey::Tab: {
+            Ref<InputField> to = next;
+            DeactivateInputField();
+            if (to) to->ActivateInputField();
+            break;
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A one-line text entry. A click gives it the keyboard (the window backend then turns on the
 // platform's text input); typed text goes in at the caret. Enter submits and ends the edit; a click
-// elsewhere or Escape ends it without submitting. A password field shows one mark per character.
+// elsewhere or Escape ends it without submitting. Tab ends it and hands the keyboard to the next
+// field, when one is set. A password field shows one mark per character.
 
 #include <string>
 
@@ -21,6 +22,7 @@ class InputField : public Selectable {
     std::string asteriskChar = "*";
     Ref<Text> textComponent;   // shows displayedText()
     Ref<Graphic> placeholder;  // shown while the text is empty
+    Ref<InputField> next;      // takes the keyboard on Tab
     Event<std::string> onValueChanged;
     Event<std::string> onEndEdit;
     Event<std::string> onSubmit;

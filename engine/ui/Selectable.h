@@ -14,7 +14,7 @@ namespace engine {
 class RectTransform;
 class Graphic;
 
-enum class UIKey { Backspace, Delete, Left, Right, Home, End, Enter, Escape };
+enum class UIKey { Backspace, Delete, Left, Right, Home, End, Enter, Escape, Tab };
 
 class Selectable : public Component {
   public:

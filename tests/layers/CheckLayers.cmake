@@ -1,11 +1,13 @@
 # Fails when a source file includes a header of a layer above its own. The layers, from the top:
-#   app (and the autoplayer it drives) -> scenes -> menus -> games -> topbar -> delivery -> service
-#   -> content -> engine
+#   app (and the autoplayer it drives) -> scenes -> menus -> games -> grownups -> topbar -> delivery
+#   -> service -> content -> engine
 # A folder may include its own layer and any below it, never one above.
 #   cmake -DROOT=path-to-the-repository -P CheckLayers.cmake
-set(layers engine content service delivery topbar games menus scenes autoplay app)
+set(layers engine content service delivery topbar grownups games menus scenes autoplay app)
 set(violations "")
-foreach(rank RANGE 0 9)
+list(LENGTH layers count)
+math(EXPR last "${count} - 1")
+foreach(rank RANGE 0 ${last})
   list(GET layers ${rank} folder)
   file(GLOB_RECURSE sources "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.cpp")
   foreach(source IN LISTS sources)

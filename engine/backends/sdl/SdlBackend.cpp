@@ -29,7 +29,7 @@ std::optional<UIKey> EditingKey(SDL_Keycode code) {
         {SDLK_LEFT, UIKey::Left},           {SDLK_RIGHT, UIKey::Right},
         {SDLK_HOME, UIKey::Home},           {SDLK_END, UIKey::End},
         {SDLK_RETURN, UIKey::Enter},        {SDLK_KP_ENTER, UIKey::Enter},
-        {SDLK_ESCAPE, UIKey::Escape}};
+        {SDLK_ESCAPE, UIKey::Escape},       {SDLK_TAB, UIKey::Tab}};
     for (auto& [sdl, key] : kKeys)
         if (sdl == code) return key;
     return std::nullopt;

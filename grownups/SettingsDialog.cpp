@@ -1,0 +1,121 @@
+#include "grownups/SettingsDialog.h"
+
+#include "delivery/LoadAssets.h"
+#include "engine/core/Debug.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Application.h"
+#include "service/Accounts.h"
+#include "service/Classes.h"
+#include "service/ServerAPI.h"
+#include "service/ServiceEndpoints.h"
+#include "service/SupportSettings.h"
+#include "service/UserAccount.h"
+#include "topbar/TopBarController.h"
+
+namespace {
+void ShowEntry(const char* path, bool shown) {
+    auto entry = engine::GameObject::Find(path);
+    if (!entry) {
+        engine::Debug::LogError(std::string("SettingsDialog: no \"") + path + "\" to show or hide");
+        return;
+    }
+    engine::ShowByScale(entry->transform(), shown);
+}
+}  // namespace
+
+void SettingsDialog::Awake() {
+    Show(false);
+    auto me = self<SettingsDialog>();
+    // The dialog hangs under the persistent bar: a new screen never opens with it still up.
+    sceneListener_ = engine::SceneManager::AddSceneLoadedListener([me](const std::string&) {
+        if (me && me->display) me->Show(false);
+    });
+}
+
+void SettingsDialog::OnDestroy() {
+    if (sceneListener_) engine::SceneManager::RemoveSceneLoadedListener(sceneListener_);
+    sceneListener_ = 0;
+}
+
+engine::Ref<ParentGate> SettingsDialog::FindGate() {
+    if (Gate) return Gate;
+    auto object = engine::GameObject::Find("UIBar/ParentGate");
+    return object ? object->GetComponent<ParentGate>() : engine::Ref<ParentGate>();
+}
+
+void SettingsDialog::Show(bool value) {
+    display = value;
+    engine::ShowByScale(transform(), value);
+}
+
+void SettingsDialog::SetDisplay(bool value) {
+    if (!value) {
+        Show(false);
+        return;
+    }
+    updateButtonsVisibility();
+    auto gate = FindGate();
+    if (!gate) {
+        // The dialog leads out to the web service and the mail app: never without the gate.
+        engine::Debug::LogError("SettingsDialog: no parent gate, so the dialog stays shut");
+        return;
+    }
+    gate->SetDisplay(true);
+    auto me = self<SettingsDialog>();
+    gate->setOnHold([me, gate] {
+        if (gate) gate->SetDisplay(false);
+        if (me) me->Show(true);
+    });
+}
+
+void SettingsDialog::updateButtonsVisibility() {
+    bool enrolled = Accounts::isLoggedIn();
+    ShowEntry(kUnlinkPath, enrolled);
+    ShowEntry(kLoginPath, !enrolled);
+}
+
+void SettingsDialog::openUnlink() {
+    // A second tap while the service is asked would unlink twice.
+    if (unlinking_) return;
+    unlinking_ = true;
+    StartCoroutine(Unlink());
+}
+
+engine::Routine SettingsDialog::Unlink() {
+    engine::Debug::Log("Unlinking");
+    co_await ServerAPI::Call("POST", ServiceEndpoints::kSelfRevokeDevice,
+                             ServiceEndpoints::SelfRevokeRequest(), [](engine::JsonNode) {});
+    // Whatever the service said, or if it said nothing, this device forgets its enrolment.
+    ServerAPI::deleteDeviceKey();
+    Show(false);
+    updateButtonsVisibility();
+    Classes::destroyInstance();
+    UserAccount::state = UserAccount::State::Exploring;
+    UserAccount::destroyInstance();
+    if (auto bar = TopBar::TopBarController::Instance)
+        if (bar->StudentName) bar->StudentName->text.clear();
+    LoadAssets::firstRun = true;
+    unlinking_ = false;
+    engine::SceneManager::LoadScene("LoadBundles");
+}
+
+void SettingsDialog::doOpenSupport() {
+    if (!engine::Application::OpenURL(SupportSettings::SupportLink()))
+        engine::Debug::LogError("SettingsDialog: the system did not open the mail link");
+}
+
+void SettingsDialog::openSupport() {
+    doOpenSupport();
+    Show(false);
+}
+
+void SettingsDialog::openUpdate() {
+    engine::SceneManager::LoadScene("LoadBundles");
+    Show(false);
+}
+
+void SettingsDialog::openLogin() {
+    engine::SceneManager::LoadScene("Enroll");
+    Show(false);
+}

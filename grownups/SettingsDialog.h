@@ -1,0 +1,49 @@
+#pragma once
+// The grown-ups' functions, hanging under the persistent bar ("UIBar/SettingsDialog"): sign in
+// (enrol the device), unlink it from the web service, write to support, and look for new content.
+// Asking to show it first shows the parent gate; the dialog itself appears only once the gate has
+// been passed.
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "grownups/ParentGate.h"
+
+class SettingsDialog : public engine::Component {
+  public:
+    static constexpr const char* kUnlinkPath =
+        "UIBar/SettingsDialog/ScrollContainer/Viewport/Content/Unlink";
+    static constexpr const char* kLoginPath =
+        "UIBar/SettingsDialog/ScrollContainer/Viewport/Content/Login";
+
+    bool display = false;
+    // The gate in front of the dialog; "UIBar/ParentGate" when not set.
+    engine::Ref<ParentGate> Gate;
+
+    bool Display() const { return display; }
+    // True: update the entries and put the gate up, whose passing shows the dialog. False: hide
+    // the dialog (the gate is not touched).
+    void SetDisplay(bool value);
+    // "Unlink" exactly when the device is enrolled, "Login" exactly when it is not.
+    void updateButtonsVisibility();
+
+    void openUnlink();
+    void doOpenSupport();
+    void openSupport();
+    void openUpdate();
+    // The "Login" entry: the enrolment screen.
+    void openLogin();
+
+    bool unlinking() const { return unlinking_; }
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+  private:
+    engine::Routine Unlink();
+    void Show(bool value);
+    engine::Ref<ParentGate> FindGate();
+    bool unlinking_ = false;
+    int sceneListener_ = 0;
+};

@@ -1,0 +1,79 @@
+#include "engine/core/SceneManager.h"
+#include "engine/ui/RectTransform.h"
+#include "grownups/EnrollController.h"
+#include "grownups/OpenSupportButton.h"
+#include "scenes/GrownupScenes.h"
+#include "scenes/GrownupWidgets.h"
+#include "scenes/MenuWidgets.h"
+
+using namespace MenuWidgets;
+using namespace GrownupWidgets;
+
+namespace {
+
+const engine::Color kBackdrop{0.93f, 0.95f, 0.98f, 1};
+const engine::Color kError{0.76f, 0.16f, 0.12f, 1};
+const engine::Color kGreen{0.30f, 0.62f, 0.10f, 1};
+
+void BuildEnroll() {
+    Camera(kBackdrop);
+    AppObjects();
+
+    auto canvas = Canvas("Canvas");
+    auto controller =
+        engine::GameObject::Create("EnrollController")->AddComponent<EnrollController>();
+
+    auto panel = Box("Panel", canvas, {0.5f, 0.5f}, {0, 0}, {1240, 1020});
+    Picture(panel, "", engine::Color::White(), false);
+    Label(Box("Title", panel, {0.5f, 1}, {0, -70}, {1160, 90}), "Link this device", 66, kInk);
+    Label(Box("Intro", panel, {0.5f, 1}, {0, -160}, {1120, 100}),
+          "Teachers sign in so pupils can pick their name. Parents register to keep playing as "
+          "an explorer.",
+          34, kQuiet);
+
+    Label(Box("EmailCaption", panel, {0.5f, 1}, {0, -240}, {1000, 50}),
+          "E-mail address or user name", 36, kInk, engine::TextAnchor::MiddleLeft);
+    controller->EmailAddress =
+        TextField("EmailAddress", panel, {0, 200}, {1000, 96}, "name@school.example");
+    Label(Box("PasswordCaption", panel, {0.5f, 1}, {0, -400}, {1000, 50}), "Password", 36, kInk,
+          engine::TextAnchor::MiddleLeft);
+    controller->Password = TextField("Password", panel, {0, 40}, {1000, 96}, "Password");
+    controller->Password->contentType = engine::ContentType::Password;
+    controller->EmailAddress->next = controller->Password;
+    controller->Password->next = controller->EmailAddress;
+
+    controller->Consent =
+        TickBox("Consent", panel, {0, -75}, 1000,
+                "I agree that my pupils' progress is stored online (needed for teachers)");
+
+    auto error = Box("ErrorText", panel, {0.5f, 0.5f}, {0, -170}, {1100, 90});
+    controller->ErrorText = Label(error, "", 36, kError);
+
+    auto teacher =
+        LabelledButton("Teacher", panel, {-270, -285}, {500, 110}, "Sign in as a teacher", kGreen);
+    auto parent =
+        LabelledButton("Parent", panel, {270, -285}, {500, 110}, "Register as a parent", kBlue);
+    auto cancel = LabelledButton("Cancel", panel, {-270, -425}, {500, 100}, "Cancel", kQuiet);
+    auto help = LabelledButton("Support", panel, {270, -425}, {500, 100}, "Need help?", kQuiet);
+    help->gameObject().AddComponent<OpenSupportButton>();
+
+    teacher->onClick.AddListener([controller] {
+        if (controller) controller->EnrollDevice();
+    });
+    parent->onClick.AddListener([controller] {
+        if (controller) controller->Register();
+    });
+    cancel->onClick.AddListener([controller] {
+        if (controller) controller->Cancel();
+    });
+    // Enter in the password field is the teacher's submit, as on any sign-in form.
+    controller->Password->onSubmit.AddListener([controller](const std::string&) {
+        if (controller) controller->EnrollDevice();
+    });
+}
+
+}  // namespace
+
+void RegisterEnrollScene() {
+    engine::SceneManager::Register("Enroll", BuildEnroll);
+}

@@ -1,0 +1,150 @@
+#include "scenes/SettingsPanels.h"
+
+#include <string>
+
+#include "engine/resources/Resources.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "grownups/ParentGate.h"
+#include "grownups/ParentGateButton.h"
+#include "grownups/SettingsDialog.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Ref;
+using engine::Vector2;
+
+const Color kInk{0.12f, 0.23f, 0.37f, 1};
+const Color kPanel{1, 1, 1, 1};
+const Color kShade{0.05f, 0.08f, 0.15f, 0.72f};
+const Color kAction{0.039f, 0.714f, 0.969f, 1};
+const Color kQuiet{0.55f, 0.6f, 0.68f, 1};
+const Color kWarn{0.85f, 0.33f, 0.25f, 1};
+
+Ref<GameObject> Box(const std::string& name, const Ref<GameObject>& parent, Vector2 anchor,
+                    Vector2 position, Vector2 size) {
+    auto go = GameObject::Create(name, &parent->transform());
+    go->AddComponent<engine::RectTransform>()->Place(anchor, position, size);
+    return go;
+}
+
+// A full-screen layer that also keeps presses from reaching what lies behind it.
+Ref<GameObject> Layer(const std::string& name, const Ref<GameObject>& parent) {
+    auto go = GameObject::Create(name, &parent->transform());
+    go->AddComponent<engine::RectTransform>()->Stretch();
+    go->AddComponent<engine::Image>()->color = kShade;
+    return go;
+}
+
+Ref<engine::Text> Label(const Ref<GameObject>& go, const std::string& text, int size, Color color,
+                        engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
+    auto label = go->AddComponent<engine::Text>();
+    label->text = text;
+    label->fontSize = size;
+    label->color = color;
+    label->alignment = alignment;
+    return label;
+}
+
+template <class Control = engine::Button>
+Ref<Control> Action(const std::string& name, const Ref<GameObject>& parent, Vector2 position,
+                    Vector2 size, const std::string& caption, Color color) {
+    auto go = Box(name, parent, {0.5f, 0.5f}, position, size);
+    auto face = go->AddComponent<engine::Image>();
+    face->color = color;
+    auto control = go->AddComponent<Control>();
+    control->targetGraphic = face;
+    auto text = Box("Label", go, {0.5f, 0.5f}, {0, 0}, {size.x - 20, size.y});
+    Label(text, caption, 46, Color::White());
+    return control;
+}
+
+Ref<ParentGate> BuildGate(const Ref<GameObject>& root) {
+    auto layer = Layer("ParentGate", root);
+    auto gate = layer->AddComponent<ParentGate>();
+    auto panel = Box("Panel", layer, {0.5f, 0.5f}, {0, -40}, {1060, 660});
+    panel->AddComponent<engine::Image>()->color = kPanel;
+    Label(Box("Title", panel, {0.5f, 1}, {0, -80}, {980, 90}), "For grown-ups", 64, kInk);
+    Label(Box("Text", panel, {0.5f, 1}, {0, -200}, {940, 130}),
+          "Press and hold the button below for 2 seconds.", 44, kInk);
+
+    // "ParentGate/Button" holds the gate's hold; it sits on the layer so that path finds it.
+    auto button = Action<ParentGateButton>("Button", layer, {0, -70}, {420, 130}, "Hold", kAction);
+    gate->Button = button;
+    auto track = Box("HoldTrack", layer, {0.5f, 0.5f}, {0, -170}, {420, 18});
+    track->AddComponent<engine::Image>()->color = {0.88f, 0.91f, 0.95f, 1};
+    auto fill = Box("HoldFill", track, {0, 0.5f}, {0, 0}, {420, 18});
+    auto fillRect = fill->GetComponent<engine::RectTransform>();
+    fillRect->pivot = {0, 0.5f};
+    fill->AddComponent<engine::Image>()->color = kAction;
+    fill->transform().SetLocalScale({0, 1, 1});
+    gate->HoldFill = fillRect;
+
+    gate->CloseButton = Action("Close", layer, {0, -290}, {420, 110}, "Close", kQuiet);
+    return gate;
+}
+
+void BuildDialog(const Ref<GameObject>& root, const Ref<ParentGate>& gate) {
+    auto layer = Layer("SettingsDialog", root);
+    auto dialog = layer->AddComponent<SettingsDialog>();
+    dialog->Gate = gate;
+    auto panel = Box("Panel", layer, {0.5f, 0.5f}, {0, -40}, {1000, 800});
+    panel->AddComponent<engine::Image>()->color = kPanel;
+    Label(Box("Title", panel, {0.5f, 1}, {0, -80}, {900, 90}), "Settings", 64, kInk);
+
+    // The entries hang where the code finds them by path.
+    auto scroll = Box("ScrollContainer", layer, {0.5f, 0.5f}, {0, -30}, {760, 480});
+    auto viewport = Box("Viewport", scroll, {0.5f, 0.5f}, {0, 0}, {760, 480});
+    auto content = Box("Content", viewport, {0.5f, 0.5f}, {0, 0}, {760, 480});
+    Vector2 entry{700, 110};
+    auto login = Action("Login", content, {0, 170}, entry, "Sign in (teacher or parent)", kAction);
+    auto unlink = Action("Unlink", content, {0, 170}, entry, "Unlink this device", kWarn);
+    auto support = Action("Support", content, {0, 40}, entry, "Write to support", kAction);
+    auto update = Action("Update", content, {0, -90}, entry, "Check for new words", kAction);
+    auto close = Action("Close", layer, {0, -360}, {420, 110}, "Close", kQuiet);
+
+    login->onClick.AddListener([dialog] {
+        if (dialog) dialog->openLogin();
+    });
+    unlink->onClick.AddListener([dialog] {
+        if (dialog) dialog->openUnlink();
+    });
+    support->onClick.AddListener([dialog] {
+        if (dialog) dialog->openSupport();
+    });
+    update->onClick.AddListener([dialog] {
+        if (dialog) dialog->openUpdate();
+    });
+    close->onClick.AddListener([dialog] {
+        if (dialog) dialog->SetDisplay(false);
+    });
+}
+
+}  // namespace
+
+void BuildSettingsPanels(const Ref<GameObject>& root) {
+    auto settings = Box("Settings", root, {1, 1}, {-120, -75}, {118, 118});
+    auto picture = settings->AddComponent<engine::Image>();
+    picture->sprite = engine::Resources::Load<engine::Sprite>("Buttons/settings");
+    picture->preserveAspect = true;
+    auto button = settings->AddComponent<engine::Button>();
+    button->targetGraphic = picture;
+
+    // The gate first, so the dialog can take it; the dialog is then moved behind it.
+    auto gate = BuildGate(root);
+    BuildDialog(root, gate);
+    gate->transform().SetAsLastSibling();
+
+    auto dialogObject = root->transform().Find("SettingsDialog");
+    Ref<SettingsDialog> dialog = dialogObject
+                                     ? dialogObject->gameObject().GetComponent<SettingsDialog>()
+                                     : Ref<SettingsDialog>();
+    // Screens that have no use for settings switch the picture off; the button then does nothing.
+    button->onClick.AddListener([dialog, picture] {
+        if (dialog && picture && picture->enabled()) dialog->SetDisplay(true);
+    });
+}
