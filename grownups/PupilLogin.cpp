@@ -100,6 +100,8 @@ void PupilLogin::OnClassList(const engine::JsonNode& reply) {
     if (!listed) {
         engine::Debug::LogError("PupilLogin: no class list; the enrolment is kept");
         ShowMessage(kListMissing, true);
+        // Nobody listed, nobody to sign in.
+        if (LoginButton) LoginButton->interactable = false;
         return;
     }
 

@@ -118,10 +118,9 @@ TEST_F(Enrolment, EachReplyLeadsToItsSceneOrItsMessage) {
         {"parent refused", false, 200,
          R"({"status":"error","message":"Sorry.","messages":["That e-mail is taken.","x"]})",
          nullptr, "Sorry. That e-mail is taken."},
-        {"parent refused without messages", false, 200,
-         R"({"status":"error","message":"Sorry."})", nullptr, "Sorry."},
-        {"an HTML page", true, 200, "<html>portal</html>", nullptr,
-         EnrollController::kServerError},
+        {"parent refused without messages", false, 200, R"({"status":"error","message":"Sorry."})",
+         nullptr, "Sorry."},
+        {"an HTML page", true, 200, "<html>portal</html>", nullptr, EnrollController::kServerError},
         {"ok without a key", true, 200, R"({"status":"ok","isParent":false})", nullptr,
          EnrollController::kServerError},
     };
@@ -149,8 +148,8 @@ TEST_F(Enrolment, EachReplyLeadsToItsSceneOrItsMessage) {
 }
 
 TEST_F(Enrolment, NoConnectionShowsTheServerMessageAndLogsWhy) {
-    ASSERT_TRUE(ServiceSettings::SetBaseUrl("http://127.0.0.1:" +
-                                            std::to_string(UnusedLoopbackPort())));
+    ASSERT_TRUE(
+        ServiceSettings::SetBaseUrl("http://127.0.0.1:" + std::to_string(UnusedLoopbackPort())));
     FillForm(true);
     Tap("Canvas/Panel/Teacher");
     ASSERT_TRUE(Await([&] { return !Error().empty(); }));
