@@ -1,0 +1,182 @@
+// The settings button, the parent gate and the settings dialog of the persistent bar.
+
+#include "delivery/LoadAssets.h"
+#include "grownups/ParentGate.h"
+#include "grownups/SettingsDialog.h"
+#include "service/Accounts.h"
+#include "service/UserAccount.h"
+#include "tests/grownups/GrownupsFixture.h"
+#include "topbar/TopBarController.h"
+
+namespace velto::test {
+namespace {
+
+constexpr const char* kGate = "UIBar/ParentGate";
+constexpr const char* kGateButton = "UIBar/ParentGate/Button";
+constexpr const char* kDialog = "UIBar/SettingsDialog";
+constexpr const char* kContent = "UIBar/SettingsDialog/ScrollContainer/Viewport/Content/";
+
+class Settings : public GrownupsFixture {
+  protected:
+    void SetUp() override {
+        GrownupsFixture::SetUp();
+        LoadContent();
+    }
+    engine::Vector2 GateButton() {
+        return engine::ui::CentreOf(Get<engine::Selectable>(kGateButton));
+    }
+    // The settings button, then a full hold on the gate.
+    void OpenDialog() {
+        Tap("UIBar/Settings");
+        ASSERT_TRUE(Shown(kGate));
+        pointer.DownScreen(GateButton());
+        tw.RunFor(ParentGate::kHoldSeconds + 0.05);
+        pointer.UpScreen(GateButton());
+        ASSERT_TRUE(Shown(kDialog));
+    }
+};
+
+TEST_F(Settings, TheGateOpensOnlyAfterAWholeTwoSecondHold) {
+    Tap("UIBar/Settings");
+    EXPECT_TRUE(Shown(kGate));
+    EXPECT_FALSE(Shown(kDialog));
+
+    pointer.DownScreen(GateButton());
+    tw.RunFor(1.9);
+    pointer.UpScreen(GateButton());
+    tw.RunFor(1.0);
+    EXPECT_TRUE(Shown(kGate));
+    EXPECT_FALSE(Shown(kDialog));
+    EXPECT_TRUE(tw.log.ContainsLine("Pointer down, start"));
+    EXPECT_TRUE(tw.log.ContainsLine("Pointer up, end"));
+    EXPECT_FALSE(tw.log.Contains("Waited 2 seconds"));
+
+    // A new press counts from zero, and the gate opens while the finger is still down.
+    pointer.DownScreen(GateButton());
+    tw.RunFor(1.95);
+    EXPECT_FALSE(Shown(kDialog));
+    tw.RunFor(0.05);
+    EXPECT_TRUE(Shown(kDialog));
+    EXPECT_FALSE(Shown(kGate));
+    EXPECT_TRUE(tw.log.Contains("Waiting for 2 seconds; At: "));
+    EXPECT_TRUE(tw.log.Contains("Waited 2 seconds; At: "));
+    pointer.UpScreen(GateButton());
+    EXPECT_TRUE(Shown(kDialog));
+}
+
+TEST_F(Settings, TheGateClosesWithoutPassingAndWithEveryNewScreen) {
+    Tap("UIBar/Settings");
+    Tap("UIBar/ParentGate/Close");
+    EXPECT_FALSE(Shown(kGate));
+    EXPECT_FALSE(Shown(kDialog));
+    // The closed gate keeps nothing: holding where its button was opens nothing.
+    pointer.DownScreen(GateButton());
+    tw.RunFor(2.5);
+    pointer.UpScreen(GateButton());
+    EXPECT_FALSE(Shown(kDialog));
+
+    // (That press reached the menu behind, which may have opened a phase.)
+    Open("PhaseSelect");
+    Tap("UIBar/Settings");
+    ASSERT_TRUE(Shown(kGate));
+    Open("Phase2");
+    EXPECT_FALSE(Shown(kGate));
+}
+
+TEST_F(Settings, TheEntriesFollowTheEnrolment) {
+    struct Case {
+        bool enrolled, parent;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.enrolled ? "enrolled" : "not enrolled");
+        if (c.enrolled) Enrol(c.parent);
+        Open("PhaseSelect");
+        OpenDialog();
+        EXPECT_EQ(Shown(std::string(kContent) + "Unlink"), c.enrolled);
+        EXPECT_EQ(Shown(std::string(kContent) + "Login"), !c.enrolled);
+        Tap("UIBar/SettingsDialog/Close");
+        EXPECT_FALSE(Shown(kDialog));
+    }
+}
+
+TEST_F(Settings, LoginSupportAndUpdateEntries) {
+    ASSERT_TRUE(SupportSettings::SetAddress("help@velto.example"));
+    OpenDialog();
+    Tap(std::string(kContent) + "Support");
+    EXPECT_EQ(engine::Application::LastOpenedURL(), "mailto:help@velto.example");
+    EXPECT_FALSE(Shown(kDialog));
+
+    OpenDialog();
+    Tap(std::string(kContent) + "Login");
+    tw.Frames(2);
+    EXPECT_EQ(Scene(), "Enroll");
+    EXPECT_FALSE(Shown(kDialog));
+
+    Open("PhaseSelect");
+    OpenDialog();
+    Tap(std::string(kContent) + "Update");
+    tw.Frames(2);
+    EXPECT_EQ(Scene(), "LoadBundles");
+}
+
+TEST_F(Settings, TheStandAloneSupportButtonAsksForTheGateFirst) {
+    ASSERT_TRUE(SupportSettings::SetAddress("desk@velto.example"));
+    Open("Enroll");
+    Tap("Canvas/Panel/Support");
+    EXPECT_TRUE(Shown(kGate));
+    EXPECT_NE(engine::Application::LastOpenedURL(), "mailto:desk@velto.example");
+    pointer.DownScreen(GateButton());
+    tw.RunFor(2.05);
+    pointer.UpScreen(GateButton());
+    EXPECT_EQ(engine::Application::LastOpenedURL(), "mailto:desk@velto.example");
+    EXPECT_FALSE(Shown(kGate));
+    EXPECT_FALSE(Shown(kDialog));
+}
+
+TEST_F(Settings, UnlinkingForgetsTheEnrolmentOnlineOrOffline) {
+    for (bool online : {true, false}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        Enrol();
+        if (!online) {
+            ASSERT_TRUE(ServiceSettings::SetBaseUrl("http://127.0.0.1:" +
+                                                    std::to_string(UnusedLoopbackPort())));
+        }
+        // A pupil plays, as after pupil login.
+        auto pupil = engine::JsonNode::Parse(R"({"id": "p-1", "name": "Ada", "xp": 40})").node;
+        UserAccount::GetInstance().SetIdentity(Student(pupil));
+        UserAccount::state = UserAccount::State::Student;
+        Classes::getInstance().classes.emplace_back();
+        Open("PhaseSelect");
+        ASSERT_EQ(TextAt("UIBar/Background/StudentName"), "Ada");
+        OpenDialog();
+        int before = Requests("/self-revoke-device");
+        Tap(std::string(kContent) + "Unlink");
+        ASSERT_TRUE(AwaitScene("LoadBundles"));
+        if (online) {
+            EXPECT_EQ(Requests("/self-revoke-device"), before + 1);
+            EXPECT_EQ(service.Seen().back().body, "[]");
+            EXPECT_TRUE(service.Seen().back().signatureValid);
+        }
+        EXPECT_FALSE(Accounts::isLoggedIn());
+        EXPECT_TRUE(LoadAssets::firstRun);
+        EXPECT_TRUE(Classes::getInstance().classes.empty());
+        EXPECT_TRUE(UserAccount::GetInstance().isExploring());
+        EXPECT_EQ(UserAccount::GetInstance().Name(), "Guest Explorer");
+        EXPECT_FALSE(Shown(kDialog));
+        // The next loading pass is a first pass and ends with the explorer's phase selection.
+        tw.log.Clear();
+        ASSERT_TRUE(Await([&] { return Scene() == "PhaseSelect"; }));
+        EXPECT_TRUE(tw.log.ContainsLine("first run"));
+        EXPECT_FALSE(LoadAssets::firstRun);
+        ASSERT_TRUE(ServiceSettings::SetBaseUrl(service.BaseUrl()));
+    }
+}
+
+TEST_F(Settings, TheSettingsButtonIsDeadWhereItIsNotShown) {
+    Open("Phase3");
+    Tap("UIBar/Settings");
+    EXPECT_FALSE(Shown(kGate));
+}
+
+}  // namespace
+}  // namespace velto::test
