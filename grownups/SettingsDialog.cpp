@@ -73,6 +73,10 @@ void SettingsDialog::updateButtonsVisibility() {
     bool enrolled = Accounts::isLoggedIn();
     ShowEntry(kUnlinkPath, enrolled);
     ShowEntry(kLoginPath, !enrolled);
+    if (StatusText)
+        StatusText->text = !enrolled                   ? kNotLinked
+                           : Accounts::isParentLogin() ? kLinkedByParent
+                                                       : kLinkedForSchool;
 }
 
 void SettingsDialog::openUnlink() {

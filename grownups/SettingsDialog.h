@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
+#include "engine/ui/Text.h"
 #include "grownups/ParentGate.h"
 
 class SettingsDialog : public engine::Component {
@@ -16,9 +17,15 @@ class SettingsDialog : public engine::Component {
     static constexpr const char* kLoginPath =
         "UIBar/SettingsDialog/ScrollContainer/Viewport/Content/Login";
 
+    static constexpr const char* kNotLinked = "This device is not linked to a school.";
+    static constexpr const char* kLinkedForSchool = "This device is linked to a school.";
+    static constexpr const char* kLinkedByParent = "This device is registered by a parent.";
+
     bool display = false;
     // The gate in front of the dialog; "UIBar/ParentGate" when not set.
     engine::Ref<ParentGate> Gate;
+    // Tells the grown-up how the device is linked now; optional.
+    engine::Ref<engine::Text> StatusText;
 
     bool Display() const { return display; }
     // True: update the entries and put the gate up, whose passing shows the dialog. False: hide

@@ -26,10 +26,8 @@ void BuildEnroll() {
     auto panel = Box("Panel", canvas, {0.5f, 0.5f}, {0, 0}, {1240, 1020});
     Picture(panel, "", engine::Color::White(), false);
     Label(Box("Title", panel, {0.5f, 1}, {0, -70}, {1160, 90}), "Link this device", 66, kInk);
-    Label(Box("Intro", panel, {0.5f, 1}, {0, -160}, {1120, 100}),
-          "Teachers sign in so pupils can pick their name. Parents register to keep playing as "
-          "an explorer.",
-          34, kQuiet);
+    Label(Box("Intro", panel, {0.5f, 1}, {0, -150}, {1120, 60}),
+          "Teachers sign in for their class; parents register.", 36, kQuiet);
 
     Label(Box("EmailCaption", panel, {0.5f, 1}, {0, -240}, {1000, 50}),
           "E-mail address or user name", 36, kInk, engine::TextAnchor::MiddleLeft);
@@ -43,11 +41,10 @@ void BuildEnroll() {
     controller->Password->next = controller->EmailAddress;
 
     controller->Consent =
-        TickBox("Consent", panel, {0, -75}, 1000,
-                "I agree that my pupils' progress is stored online (needed for teachers)");
+        TickBox("Consent", panel, {0, -75}, 1000, "I agree that pupils' progress is stored online");
 
-    auto error = Box("ErrorText", panel, {0.5f, 0.5f}, {0, -170}, {1100, 90});
-    controller->ErrorText = Label(error, "", 36, kError);
+    auto error = Box("ErrorText", panel, {0.5f, 0.5f}, {0, -172}, {1160, 96});
+    controller->ErrorText = Label(error, "", 34, kError);
 
     auto teacher =
         LabelledButton("Teacher", panel, {-270, -285}, {500, 110}, "Sign in as a teacher", kGreen);

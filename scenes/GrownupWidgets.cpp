@@ -67,6 +67,8 @@ Ref<engine::Dropdown> DropDown(const std::string& name, const Ref<GameObject>& p
     auto list = frame->AddComponent<engine::Dropdown>();
     list->targetGraphic = frame->GetComponent<engine::Image>();
     list->itemHeight = size.y;
+    // Tinted, so an open list stands apart from the white panel it lies on.
+    list->listColor = {0.94f, 0.96f, 0.99f, 1};
     auto caption = Box("Label", frame, {0.5f, 0.5f}, {-30, 0}, {size.x - 100, size.y});
     list->captionText = Label(caption, "", 46, kInk, engine::TextAnchor::MiddleLeft);
     list->captionText->wrap = false;

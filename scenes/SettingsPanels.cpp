@@ -70,7 +70,7 @@ Ref<ParentGate> BuildGate(const Ref<GameObject>& root) {
     panel->AddComponent<engine::Image>()->color = kPanel;
     Label(Box("Title", panel, {0.5f, 1}, {0, -80}, {980, 90}), "For grown-ups", 64, kInk);
     Label(Box("Text", panel, {0.5f, 1}, {0, -200}, {940, 130}),
-          "Press and hold the button below for 2 seconds.", 44, kInk);
+          "Hold the button down for 2 seconds.", 44, kInk);
 
     // "ParentGate/Button" holds the gate's hold; it sits on the layer so that path finds it.
     auto button = Action<ParentGateButton>("Button", layer, {0, -70}, {420, 130}, "Hold", kAction);
@@ -92,20 +92,22 @@ void BuildDialog(const Ref<GameObject>& root, const Ref<ParentGate>& gate) {
     auto layer = Layer("SettingsDialog", root);
     auto dialog = layer->AddComponent<SettingsDialog>();
     dialog->Gate = gate;
-    auto panel = Box("Panel", layer, {0.5f, 0.5f}, {0, -40}, {1000, 800});
+    auto panel = Box("Panel", layer, {0.5f, 0.5f}, {0, -40}, {1000, 760});
     panel->AddComponent<engine::Image>()->color = kPanel;
-    Label(Box("Title", panel, {0.5f, 1}, {0, -80}, {900, 90}), "Settings", 64, kInk);
+    Label(Box("Title", panel, {0.5f, 1}, {0, -70}, {900, 90}), "Settings", 64, kInk);
+    dialog->StatusText =
+        Label(Box("Status", panel, {0.5f, 1}, {0, -145}, {900, 56}), "", 36, kQuiet);
 
     // The entries hang where the code finds them by path.
-    auto scroll = Box("ScrollContainer", layer, {0.5f, 0.5f}, {0, -30}, {760, 480});
-    auto viewport = Box("Viewport", scroll, {0.5f, 0.5f}, {0, 0}, {760, 480});
-    auto content = Box("Content", viewport, {0.5f, 0.5f}, {0, 0}, {760, 480});
+    auto scroll = Box("ScrollContainer", layer, {0.5f, 0.5f}, {0, -70}, {760, 420});
+    auto viewport = Box("Viewport", scroll, {0.5f, 0.5f}, {0, 0}, {760, 420});
+    auto content = Box("Content", viewport, {0.5f, 0.5f}, {0, 0}, {760, 420});
     Vector2 entry{700, 110};
-    auto login = Action("Login", content, {0, 170}, entry, "Sign in (teacher or parent)", kAction);
-    auto unlink = Action("Unlink", content, {0, 170}, entry, "Unlink this device", kWarn);
-    auto support = Action("Support", content, {0, 40}, entry, "Write to support", kAction);
-    auto update = Action("Update", content, {0, -90}, entry, "Check for new words", kAction);
-    auto close = Action("Close", layer, {0, -360}, {420, 110}, "Close", kQuiet);
+    auto login = Action("Login", content, {0, 140}, entry, "Sign in (teacher or parent)", kAction);
+    auto unlink = Action("Unlink", content, {0, 140}, entry, "Unlink this device", kWarn);
+    auto support = Action("Support", content, {0, 10}, entry, "Write to support", kAction);
+    auto update = Action("Update", content, {0, -120}, entry, "Check for new words", kAction);
+    auto close = Action("Close", layer, {0, -330}, {420, 110}, "Close", kQuiet);
 
     login->onClick.AddListener([dialog] {
         if (dialog) dialog->openLogin();

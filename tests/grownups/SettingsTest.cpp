@@ -86,12 +86,17 @@ TEST_F(Settings, TheGateClosesWithoutPassingAndWithEveryNewScreen) {
 TEST_F(Settings, TheEntriesFollowTheEnrolment) {
     struct Case {
         bool enrolled, parent;
-    } cases[] = {{false, false}, {true, true}};
+        const char* status;
+    } cases[] = {{false, false, SettingsDialog::kNotLinked},
+                 {true, true, SettingsDialog::kLinkedByParent},
+                 {true, false, SettingsDialog::kLinkedForSchool}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.enrolled ? "enrolled" : "not enrolled");
         if (c.enrolled) Enrol(c.parent);
-        Open("PhaseSelect");
+        // A teacher's device shows settings over pupil login.
+        Open(c.enrolled && !c.parent ? "PupilLogin" : "PhaseSelect");
         OpenDialog();
+        EXPECT_EQ(TextAt("UIBar/SettingsDialog/Panel/Status"), c.status);
         EXPECT_EQ(Shown(std::string(kContent) + "Unlink"), c.enrolled);
         EXPECT_EQ(Shown(std::string(kContent) + "Login"), !c.enrolled);
         Tap("UIBar/SettingsDialog/Close");
