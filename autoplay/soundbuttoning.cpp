@@ -26,15 +26,17 @@ struct Span {
     int width = 0;
 };
 
-// Under the middle of the letters' left edges: the letters of the span are then the ones nearest
-// the button, and the button reaches their boxes on the lower half of the letters.
+// Just under the letters, below the middle of their left edges: the letters of the span are then
+// the ones nearest the button, and it reaches their boxes without covering them.
+constexpr float kBelowLetters = 1.3f;  // in letter heights (the word's scale)
+
 engine::Vector3 Under(const std::vector<engine::Ref<engine::GameObject>>& letters, Span span) {
     engine::Vector3 sum;
     for (int i = span.first; i < span.first + span.width; ++i)
         sum += letters[static_cast<size_t>(i)]->transform().position();
     engine::Vector3 middle = sum / static_cast<float>(span.width);
-    float height = letters.front()->transform().lossyScale().y;
-    return {middle.x, middle.y - height * 0.5f, middle.z};
+    float scale = letters.front()->transform().lossyScale().y;
+    return {middle.x, middle.y - scale * kBelowLetters, middle.z};
 }
 }  // namespace
 

@@ -16,8 +16,10 @@ namespace {
 // scale the dots (placed in the word's units) and the lines (placed in world units) stand at the
 // same height under the letters.
 constexpr float kWordScale = 2.5f;
-constexpr engine::Vector3 kWordPlace{0, 1.5f, 0};
-constexpr engine::Vector3 kButtonsPlace{0, -6, 0};
+// Low enough that a long word passes under the mascot in the top left corner.
+constexpr engine::Vector3 kWordPlace{0, -1, 0};
+// Far enough below the word that a resting button's box never reaches the letters.
+constexpr engine::Vector3 kButtonsPlace{0, -7.5f, 0};
 constexpr float kButtonStep = 7;
 constexpr float kButtonScale = 1.8f;
 // Above the letters and their marks, so a button held over the word stays in sight.
@@ -36,7 +38,10 @@ const std::map<std::string, ButtonLook> kLooks = {
     {"*", {"SoundButtons/trigraph", 3.0f}},
     {"?", {"SoundButtons/split", 3.0f}},
 };
-constexpr float kBoxHeight = 1.2f;
+// The box reaches a button's height above the picture: held just under the letters, the button
+// lights them without hiding them.
+constexpr float kBoxHeight = 2.4f;
+constexpr float kBoxOffsetY = 0.6f;
 }  // namespace
 
 engine::Ref<SoundButton> BuildSoundButton(const std::string& symbol,
@@ -53,7 +58,7 @@ engine::Ref<SoundButton> BuildSoundButton(const std::string& symbol,
     picture->sortingOrder = kButtonOrder;
     auto box = object->AddComponent<engine::BoxCollider2D>();
     box->size = {look != kLooks.end() ? look->second.boxWidth : 1.2f, kBoxHeight};
-    box->offset = {0, 0};
+    box->offset = {0, kBoxOffsetY};
     box->isTrigger = true;
 
     // The button's own set-up waits until it stands in its place with its symbol.

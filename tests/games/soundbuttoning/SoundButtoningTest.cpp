@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <ostream>
+#include <set>
+#include <sstream>
 
 #include "content/PhaseColor.h"
 #include "engine/core/Debug.h"
@@ -79,14 +82,14 @@ class SoundButtoningTest : public GameSceneFixture {
         return Letter(i)->GetComponent<engine::SpriteRenderer>()->color;
     }
     float Width(int i) const { return Target(i)->Collider->size.x; }
-    // Under the middle of the left edges of letters first..first+count-1, on the lower half of
-    // the letters where their target boxes are; shift moves it to the right.
+    // Just under letters first..first+count-1, below the middle of their left edges, as a child
+    // (and the autoplayer) holds a button; shift moves it to the right.
     engine::Vector3 Under(int first, int count, float shift = 0) const {
         engine::Vector3 sum;
         for (int i = first; i < first + count; ++i)
             sum += Letter(i)->transform().position();
         engine::Vector3 at = sum / static_cast<float>(count);
-        return {at.x + shift, at.y - 1.25f, at.z};
+        return {at.x + shift, at.y - 3.25f, at.z};
     }
     // Drags the button there, holds it over the letters for a few frames and lets go.
     void HoldAt(const engine::Ref<SoundButton>& button, engine::Vector3 to) {
@@ -311,6 +314,10 @@ struct SymbolCase {
     std::string letters;
 };
 
+void PrintTo(const SymbolCase& c, std::ostream* out) {
+    *out << "\"" << c.symbol << "\"";
+}
+
 class SoundButtoningSymbolTest : public SoundButtoningTest,
                                  public testing::WithParamInterface<SymbolCase> {};
 
@@ -320,7 +327,7 @@ TEST_P(SoundButtoningSymbolTest, ButtonsOutsideTheSceneOverIGH) {
     const SymbolCase& c = GetParam();
     OpenSoundButtoning(4, "igh");
     auto button = Games::SoundButtoning::BuildSoundButton(
-        c.symbol, Game(), Button("*")->transform().parentPtr(), {0, -3, 0});
+        c.symbol, Game(), Button("*")->transform().parentPtr(), {0, 1.5f, 0});
     Game()->Buttons.push_back(button);
     EXPECT_EQ(button->LetterWidth, SoundButton::WidthOf(c.symbol));
     DropAt(button, Under(1, 3));
@@ -383,6 +390,56 @@ TEST_F(SoundButtoningTest, PerStepLinesGoToTheDebugLevelOnly) {
     for (auto& line : tw.log.lines())
         if (line.text == "AddingCollider") allDebug = allDebug && line.debug;
     EXPECT_TRUE(allDebug);
+}
+
+// The autoplayer aims as the tests do; this shows that aim works for every word a child can get,
+// whatever the widths of its letters: each sound's button held under the middle of its letters'
+// left edges reaches them and picks exactly them.
+TEST_F(SoundButtoningTest, EveryWordOfTheCurriculumIsWonByEachSoundsButtonUnderItsLetters) {
+    std::ifstream file(VELTO_WORDLIST);
+    ASSERT_TRUE(file) << VELTO_WORDLIST;
+    std::stringstream text;
+    text << file.rdbuf();
+    auto list = std::make_shared<engine::TextAsset>();
+    list->name = "wordlist";
+    list->text = text.str();
+    Games::Word::SetJson(list);
+    std::vector<Games::WordPtr> words;
+    std::set<std::string> seen;
+    auto stages = Games::Word::GetJson()["stages"];
+    for (const std::string& phase : stages.Keys())
+        for (const std::string& key : stages[phase].Keys())
+            for (auto& word : Games::Word::WordList(std::stoi(phase), key))
+                if (!word->IsSplitDigraph() && seen.insert(word->word).second)
+                    words.push_back(word);
+    ASSERT_GT(words.size(), 100u);
+
+    Open(3, "sh");
+    const char* symbols[] = {"", ".", "-", "*"};
+    for (auto& word : words) {
+        *Controller::Words = {word};
+        Play(Controller::Game::SoundButton);
+        ASSERT_EQ(Game()->Word, word);
+        int first = 0;
+        for (const std::string& sound : word->sounds) {
+            int count = static_cast<int>(sound.size());
+            auto button = Button(symbols[count]);
+            engine::Vector3 from = button->transform().position();
+            size_t before = Attempts().size();
+            pointer.Down(from);
+            pointer.MoveTo(Under(first, count));
+            tw.Frames(3);
+            pointer.Up(Under(first, count));
+            tw.Frames(6);
+            ASSERT_EQ(Attempts().size(), before + 1)
+                << word->word << ": nothing picked for " << sound;
+            ASSERT_TRUE(Attempts().back()->Success) << word->word << ": " << sound << " picked as "
+                                                    << Attempts().back()->MetaData.at("Letters");
+            first += count;
+        }
+        EXPECT_EQ(Game()->SuccessCount, static_cast<int>(Game()->SoundList.size()));
+        controller->Lives = 3;
+    }
 }
 
 }  // namespace
