@@ -1,8 +1,12 @@
 #include "delivery/LoadAssets.h"
 #include "delivery/PlayVideo.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "games/letterimage/LetterImage.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
 #include "topbar/TopBarController.h"
@@ -14,13 +18,30 @@ namespace {
 const engine::Color kSky{0.16f, 0.42f, 0.70f, 1};
 const engine::Color kInk{1, 1, 1, 1};
 
+// The app's name in the letter pictures the games use, in a box above the mascot: the first
+// word a child meets is one they can sound out.
+void BuildTitle() {
+    auto box = engine::GameObject::Create("Title");
+    box->SetActive(false);
+    box->transform().SetPosition({0, 2.7f, 0});
+    box->AddComponent<engine::SpriteRenderer>();
+    auto letter = engine::GameObject::Create("Letter", &box->transform());
+    auto picture = letter->AddComponent<engine::SpriteRenderer>();
+    // Every letter picture is as wide as this one; it sets the row's step.
+    picture->sprite = engine::Resources::Load<engine::Sprite>("Letters/a");
+    picture->sortingOrder = 1;
+    auto title = box->AddComponent<Games::LetterImage>();
+    title->Letters = {"v", "e", "l", "t", "o"};
+    title->Spacing = 0.2f;
+    box->SetActive(true);
+}
+
 void BuildLoadBundles() {
     Camera(kSky);
     AppObjects();
 
     auto canvas = Canvas("Canvas");
-    auto title = Box("Title", canvas, {0.5f, 1}, {0, -250}, {1200, 160});
-    Label(title, "Velto", 140, kInk);
+    BuildTitle();
     auto mascot = Box("Mascot", canvas, {0.5f, 0.5f}, {0, 40}, {300, 300});
     Picture(mascot, "Zibbo", engine::Color::White())->raycastTarget = false;
 

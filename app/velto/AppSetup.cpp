@@ -15,6 +15,8 @@
 #include "games/findthesound/SoundClipNames.h"
 #include "games/hangman/HangmanScene.h"
 #include "games/howletterswork/HowLettersWorkScene.h"
+#include "games/matchingpictures/MatchingPicturesScene.h"
+#include "games/picturematching/PictureMatchingScene.h"
 #include "games/soundbuttoning/SoundButtoningScene.h"
 #include "menus/GameStartButton.h"
 #include "scenes/GameScene.h"
@@ -93,6 +95,13 @@ void RegisterScenes() {
     });
     SetMiniGameBuilder(Game::AlienWords, [](const engine::Ref<engine::GameObject>& go) {
         return engine::Ref<Games::VeltoGame>(Games::AlienWords::BuildAlienWordsGame(go));
+    });
+    SetMiniGameBuilder(Game::MatchingPictures, [](const engine::Ref<engine::GameObject>& go) {
+        return engine::Ref<Games::VeltoGame>(
+            Games::MatchingPictures::BuildMatchingPicturesGame(go));
+    });
+    SetMiniGameBuilder(Game::PictureMatching, [](const engine::Ref<engine::GameObject>& go) {
+        return engine::Ref<Games::VeltoGame>(Games::PictureMatching::BuildPictureMatchingGame(go));
     });
     // A wrong choice in find the sound says the sound its phase canvas button knows.
     Games::FindTheSound::SetSoundClipNameLookup([](const std::string& key, std::string& name) {
