@@ -11,6 +11,10 @@
 
 namespace Games::MatchingPictures {
 
+// Letters are drawn this much larger than the game's tiles, so that a child of four reads them
+// across the room of a tablet.
+constexpr float kWordScale = 1.2f;
+
 // Tagged "Word", with a trigger box and a body so that it meets the pictures.
 template <class WordComponent>
 engine::Ref<WordComponent> MakeWordObject(const std::string& name, engine::Transform& parent,
@@ -18,7 +22,11 @@ engine::Ref<WordComponent> MakeWordObject(const std::string& name, engine::Trans
     auto object = engine::GameObject::Create(name, &parent);
     object->SetTag("Word");
     object->transform().SetLocalPosition(at);
+    object->transform().SetLocalScale({kWordScale, kWordScale, 1});
     object->AddComponent<engine::BoxCollider2D>()->isTrigger = true;
+    // Touches go to the top-most drawing order under the finger. The word draws nothing itself,
+    // but it claims its tiles' order, so that a word lying on a picture is what a finger picks up.
+    object->AddComponent<engine::SpriteRenderer>()->sortingOrder = 10;
     // Moved by the finger alone: the body is there so that contacts with pictures are told.
     auto body = object->AddComponent<engine::Rigidbody2D>();
     body->constraints = engine::RigidbodyConstraints2D::FreezeAll;

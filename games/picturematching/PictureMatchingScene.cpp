@@ -14,7 +14,7 @@ using MatchingPictures::MakeWordObject;
 
 // The row stands below the mascot, whose place the controller sets at y 3, so that three pictures
 // fit across a 4:3 screen too.
-constexpr float kPictureY = -1.2f;
+constexpr float kPictureY = -1.8f;
 constexpr float kPictureSize = 4.6f;
 constexpr float kDropZoneSize = 5.4f;
 constexpr float kColumns[] = {-8, 0, 8};
