@@ -1,0 +1,92 @@
+// Every mini-game of the sequence on the whole road, played through the pointer only: a pupil's
+// sequence reaches all seven games and posts them in one session record; an explorer's reaches
+// the six games an explorer plays.
+
+#include <httplib.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "service/Student.h"
+#include "tests/autoplay/RoadFixture.h"
+#include "tests/service/FakeService.h"
+
+namespace velto::test {
+namespace {
+
+using Controller = Games::GamesMasterController;
+
+const std::vector<Controller::Game> kAllGames = {
+    Controller::Game::FindTheSound,   Controller::Game::Hangman,
+    Controller::Game::HowLettersWork, Controller::Game::MatchingPictures,
+    Controller::Game::SoundButton,    Controller::Game::PictureMatching,
+    Controller::Game::AlienWords};
+
+// Attempts per game name, over every game of a session record.
+std::map<std::string, int> AttemptsByGame(const engine::JsonNode& record) {
+    std::map<std::string, int> attempts;
+    for (auto game : record["games"])
+        attempts[game["name"].AsString()] += static_cast<int>(game["attempts"].Count());
+    return attempts;
+}
+
+TEST_F(RoadFixture, APupilsSequencePostsOneRecordWithAnAnswerFromEachOfTheSevenGames) {
+    FakeService service;
+    service.SetDeviceKey("device-key-for-tests");
+    service.Answer("/students/phases", {200, R"({"phases": [{"id": 3, "sounds": []}]})"});
+    service.Answer("/save-session", {200, R"({"status": "ok"})"});
+    ASSERT_TRUE(ServiceSettings::SetBaseUrl(service.BaseUrl()));
+    LoadContent();
+
+    // As after pupil login on a teacher-enrolled device.
+    ServerAPI::setDeviceKey("device-key-for-tests");
+    auto pupil = engine::JsonNode::Parse(R"({"id": "p-9", "name": "Sam", "xp": 0})").node;
+    UserAccount::GetInstance().SetIdentity(Student(pupil));
+    UserAccount::state = UserAccount::State::Student;
+    engine::SceneManager::LoadScene("PhaseSelect");
+    auto player = Autoplayer(3, "sh", 0.0f);
+    PlayUntilFinished(player);
+    ASSERT_TRUE(finishedOk) << finishWhy;
+    ASSERT_EQ(player->results().size(), 1u);
+    EXPECT_TRUE(player->results()[0].won);
+
+    std::vector<SeenRequest> posts;
+    for (auto& seen : service.Seen())
+        if (seen.path == "/save-session") posts.push_back(seen);
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_TRUE(posts[0].signatureValid);
+    auto record = engine::JsonNode::Parse(posts[0].body).node;
+    EXPECT_EQ(record["playerId"].AsString(), "p-9");
+    auto attempts = AttemptsByGame(record);
+    for (auto game : kAllGames)
+        EXPECT_GE(attempts[Controller::GameName(game)], 1) << Controller::GameName(game);
+    EXPECT_EQ(attempts.size(), kAllGames.size()) << "a game outside the seven";
+    EXPECT_FALSE(tw.log.Contains("autoplay: no player for the game"));
+}
+
+TEST_F(RoadFixture, AnExplorersSequenceShowsTheSixExplorerGamesAndNeverSoundButtoning) {
+    engine::SceneManager::LoadScene("LoadBundles");
+    auto player = Autoplayer(4, "ai", 0.0f);
+    PlayUntilFinished(player);
+    ASSERT_TRUE(finishedOk) << finishWhy;
+    ASSERT_EQ(player->results().size(), 1u);
+    const auto& r = player->results()[0];
+    EXPECT_TRUE(r.won);
+    std::set<std::string> seen;
+    for (auto game : r.record["games"])
+        seen.insert(game["name"].AsString());
+    for (auto game : kAllGames) {
+        std::string name = Controller::GameName(game);
+        if (game == Controller::Game::SoundButton)
+            EXPECT_EQ(seen.count(name), 0u) << "the explorer never plays sound buttoning";
+        else
+            EXPECT_EQ(seen.count(name), 1u) << name;
+    }
+    for (auto& [name, count] : AttemptsByGame(r.record))
+        EXPECT_GE(count, 1) << name;
+}
+
+}  // namespace
+}  // namespace velto::test
