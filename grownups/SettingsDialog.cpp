@@ -9,6 +9,7 @@
 #include "service/Classes.h"
 #include "service/ServerAPI.h"
 #include "service/ServiceEndpoints.h"
+#include "service/SessionOutbox.h"
 #include "service/SupportSettings.h"
 #include "service/UserAccount.h"
 #include "topbar/TopBarController.h"
@@ -73,10 +74,16 @@ void SettingsDialog::updateButtonsVisibility() {
     bool enrolled = Accounts::isLoggedIn();
     ShowEntry(kUnlinkPath, enrolled);
     ShowEntry(kLoginPath, !enrolled);
-    if (StatusText)
+    if (StatusText) {
         StatusText->text = !enrolled                   ? kNotLinked
                            : Accounts::isParentLogin() ? kLinkedByParent
                                                        : kLinkedForSchool;
+        // For the grown-up who wonders whether the children's work has reached the school.
+        std::size_t waiting = SessionOutbox::Waiting();
+        if (waiting > 0)
+            StatusText->text += " " + std::to_string(waiting) +
+                                (waiting == 1 ? " result waits" : " results wait") + " to be sent.";
+    }
 }
 
 void SettingsDialog::openUnlink() {
@@ -88,6 +95,10 @@ void SettingsDialog::openUnlink() {
 
 engine::Routine SettingsDialog::Unlink() {
     engine::Debug::Log("Unlinking");
+    // Results still on the device go while its key is valid; what cannot go now stays in the
+    // outbox for the next enrolment with this service.
+    engine::Routine flush = SessionOutbox::SendWaiting();
+    co_await std::move(flush);
     co_await ServerAPI::Call("POST", ServiceEndpoints::kSelfRevokeDevice,
                              ServiceEndpoints::SelfRevokeRequest(), [](engine::JsonNode) {});
     // Whatever the service said, or if it said nothing, this device forgets its enrolment.

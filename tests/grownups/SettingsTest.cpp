@@ -4,6 +4,7 @@
 #include "grownups/ParentGate.h"
 #include "grownups/SettingsDialog.h"
 #include "service/Accounts.h"
+#include "service/SessionOutbox.h"
 #include "service/UserAccount.h"
 #include "tests/grownups/GrownupsFixture.h"
 #include "topbar/TopBarController.h"
@@ -174,6 +175,40 @@ TEST_F(Settings, UnlinkingForgetsTheEnrolmentOnlineOrOffline) {
         EXPECT_TRUE(tw.log.ContainsLine("first run"));
         EXPECT_FALSE(LoadAssets::firstRun);
         ASSERT_TRUE(ServiceSettings::SetBaseUrl(service.BaseUrl()));
+    }
+}
+
+TEST_F(Settings, UnlinkingFirstSendsWaitingResultsAndKeepsWhatCannotGo) {
+    for (bool online : {true, false}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        Enrol();
+        if (!online) {
+            ASSERT_TRUE(ServiceSettings::SetBaseUrl("http://127.0.0.1:" +
+                                                    std::to_string(UnusedLoopbackPort())));
+        }
+        for (int xp : {4, 9})
+            ASSERT_TRUE(
+                SessionOutbox::Keep(engine::JsonNode::Parse(R"({"xp":)" + std::to_string(xp) +
+                                                            R"(,"playerId":"p-1","games":[]})")
+                                        .node));
+        Open("PupilLogin");
+        OpenDialog();
+        EXPECT_EQ(TextAt("UIBar/SettingsDialog/Panel/Status"),
+                  std::string(SettingsDialog::kLinkedForSchool) + " 2 results wait to be sent.");
+        const int posted = Requests("/save-session");
+        Tap(std::string(kContent) + "Unlink");
+        ASSERT_TRUE(AwaitScene("LoadBundles"));
+        if (online) {
+            EXPECT_EQ(Requests("/save-session"), posted + 2);
+            EXPECT_EQ(service.Seen().back().path, "/self-revoke-device")
+                << "the results go while the device may still send them";
+            EXPECT_EQ(SessionOutbox::Waiting(), 0u);
+        } else {
+            EXPECT_EQ(SessionOutbox::Waiting(), 2u) << "kept for the next enrolment";
+        }
+        EXPECT_FALSE(Accounts::isLoggedIn());
+        ASSERT_TRUE(ServiceSettings::SetBaseUrl(service.BaseUrl()));
+        ASSERT_TRUE(Await([&] { return Scene() == "PhaseSelect"; }));
     }
 }
 
