@@ -176,6 +176,28 @@ TEST(InputField, PasswordShowsMarksAndAClickElsewhereEndsTheEdit) {
     EXPECT_TRUE(s.submitted.empty());
 }
 
+TEST(InputField, TabHandsTheKeyboardToTheNextField) {
+    FieldScene s;
+    auto o = s.Place("Second", 0, -200, 600, 80);
+    o->AddComponent<Image>();
+    auto second = o->AddComponent<InputField>();
+    s.field->next = second;
+    ui::TypeText(s.field, "name");
+    auto& ui = World::Current().GetSubsystem<UISystem>();
+    ui.QueueKey(UIKey::Tab);
+    ui.QueueText("word");
+    s.t.Frame();
+    EXPECT_EQ(s.field->text(), "name");
+    EXPECT_EQ(s.ended, std::vector<std::string>{"name"});
+    EXPECT_EQ(second->text(), "word");
+    EXPECT_TRUE(second->isFocused());
+    // The last field has no next one: Tab only ends its edit.
+    ui.QueueKey(UIKey::Tab);
+    s.t.Frame();
+    EXPECT_FALSE(second->isFocused());
+    EXPECT_FALSE(ui.wantsTextInput());
+}
+
 struct ClassRoom {
     std::string name;
 };
