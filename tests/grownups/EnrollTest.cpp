@@ -8,6 +8,7 @@
 #include "grownups/EnrollController.h"
 #include "service/Accounts.h"
 #include "tests/grownups/GrownupsFixture.h"
+#include "topbar/TopBarController.h"
 
 namespace velto::test {
 namespace {
@@ -161,6 +162,16 @@ TEST_F(Enrolment, NoConnectionShowsTheServerMessageAndLogsWhy) {
     ASSERT_TRUE(Await([&] { return !Error().empty(); }));
     EXPECT_TRUE(tw.log.Contains("Error registering: "));
     EXPECT_FALSE(Accounts::isLoggedIn());
+}
+
+TEST_F(Enrolment, TheScreenHidesTheBarAndSpeaksToTheTeacher) {
+    auto bar = TopBar::TopBarController::Instance;
+    EXPECT_TRUE(bar->Hide());
+    EXPECT_FALSE(bar->ShowTeacherButton());
+    EXPECT_EQ(bar->Instruction(), std::vector<std::string>{"instruction-for-teachers"});
+    // Already behind the gate, the screen has no settings button to offer.
+    Tap("UIBar/Settings");
+    EXPECT_FALSE(Shown("UIBar/ParentGate"));
 }
 
 TEST_F(Enrolment, CancelLeadsToPhaseSelection) {

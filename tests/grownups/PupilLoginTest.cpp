@@ -208,7 +208,13 @@ TEST_F(PupilLoginScreen, OpeningTheScreenMakesTheUserTheExplorerAgain) {
     EXPECT_FALSE(UserAccount::GetInstance().Identity().Id());
     auto bar = TopBar::TopBarController::Instance;
     EXPECT_TRUE(bar->Hide());
+    EXPECT_FALSE(bar->ShowTeacherButton());
     EXPECT_TRUE(bar->Instruction().empty());
+    auto green = PhaseColor::factory("green");
+    auto painted = Get<engine::Image>(kSignIn)->color;
+    EXPECT_EQ(std::vector<float>({painted.r, painted.g, painted.b}),
+              std::vector<float>({green.r, green.g, green.b}));
+    EXPECT_TRUE(Get<engine::Button>(kSignIn)->IsInteractable());
 }
 
 TEST_F(PupilLoginScreen, TheUpdateButtonLeadsToLoading) {
