@@ -57,10 +57,6 @@ void EnrollController::OpenNextScene() {
 engine::Routine EnrollController::Submit(Kind kind) {
     // One request at a time: a second tap while the first runs would enrol twice.
     busy_ = true;
-    struct Idle {
-        bool& busy;
-        ~Idle() { busy = false; }
-    } idle{busy_};
     const bool teacher = kind == Kind::Teacher;
     const char* failureLine = teacher ? "Error enrolling: " : "Error registering: ";
     ShowError("");
@@ -72,6 +68,7 @@ engine::Routine EnrollController::Submit(Kind kind) {
         ShowError(kServerError);
         engine::Debug::LogError(failureLine + std::string("the web service address is refused: ") +
                                 why);
+        busy_ = false;
         co_return;
     }
     form = ServiceEndpoints::EnrollmentForm(EmailAddress ? EmailAddress->text() : "",
@@ -93,6 +90,7 @@ engine::Routine EnrollController::Submit(Kind kind) {
                                 (request->error().empty()
                                      ? "HTTP status " + std::to_string(request->status())
                                      : request->error()));
+        busy_ = false;
         co_return;
     }
     engine::JsonParseResult parsed = engine::JsonNode::Parse(request->text());
@@ -103,6 +101,7 @@ engine::Routine EnrollController::Submit(Kind kind) {
                                 std::string("the reply is not a JSON object (HTTP "
                                             "status ") +
                                 std::to_string(request->status()) + ")");
+        busy_ = false;
         co_return;
     }
     ServiceEndpoints::EnrollmentReply reply = ServiceEndpoints::ReadEnrollmentReply(parsed.node);
@@ -111,20 +110,24 @@ engine::Routine EnrollController::Submit(Kind kind) {
             // A device "enrolled" with an empty key would sign every request with nothing.
             ShowError(kServerError);
             engine::Debug::LogError(failureLine + std::string("the reply holds no device key"));
+            busy_ = false;
             co_return;
         }
         ServerAPI::setDeviceKey(reply.deviceKey);
         ServerAPI::setIsParentLogin(reply.isParent);
         engine::Debug::Log(teacher ? "Device enrolled" : "Device registered");
+        // Still busy: the screen is on its way out.
         OpenNextScene();
         co_return;
     }
     if (Password) Password->SetText("");
     if (teacher) {
         ShowError(kRefused);
+        busy_ = false;
         co_return;
     }
     std::string message = reply.message;
     if (!reply.firstMessage.empty()) message += (message.empty() ? "" : " ") + reply.firstMessage;
     ShowError(message.empty() ? kRefused : message);
+    busy_ = false;
 }
