@@ -1,4 +1,5 @@
 #include "engine/core/SceneManager.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "grownups/EnrollController.h"
 #include "grownups/OpenSupportButton.h"
@@ -20,6 +21,8 @@ void BuildEnroll() {
     AppObjects();
 
     auto canvas = Canvas("Canvas");
+    // The form is tall: it follows the screen's height, so a wide phone keeps it whole.
+    canvas->GetComponent<engine::Canvas>()->matchWidthOrHeight = 1;
     auto controller =
         engine::GameObject::Create("EnrollController")->AddComponent<EnrollController>();
 

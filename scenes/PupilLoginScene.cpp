@@ -1,5 +1,6 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "grownups/OpenSupportButton.h"
 #include "grownups/PupilLogin.h"
@@ -21,6 +22,8 @@ void BuildPupilLogin() {
 
     // "LoginCanvas/DebugText" is found by that path.
     auto canvas = Canvas("LoginCanvas");
+    // Follows the screen's height, so a wide phone keeps the whole panel.
+    canvas->GetComponent<engine::Canvas>()->matchWidthOrHeight = 1;
     auto login = engine::GameObject::Create("PupilLogin")->AddComponent<PupilLogin>();
 
     auto panel = Box("Panel", canvas, {0.5f, 0.5f}, {0, 20}, {1200, 860});
@@ -45,16 +48,18 @@ void BuildPupilLogin() {
     login->TryAgain =
         LabelledButton("TryAgain", panel, {0, -350}, {400, 90}, "Try again", kBlue, 40);
 
+    // In the lower corners, clear of the panel whatever the screen's shape.
     auto update =
-        LabelledButton("Update", canvas, {600, -470}, {500, 90}, "Check for new words", kBlue, 38);
+        LabelledButton("Update", canvas, {0, 0}, {420, 90}, "Check for new words", kBlue, 38);
+    update->GetComponent<engine::RectTransform>()->Place({1, 0}, {-250, 70}, {420, 90});
     update->onClick.AddListener([login] {
         if (login) login->checkForUpdates();
     });
-    auto help =
-        LabelledButton("Support", canvas, {-600, -470}, {500, 90}, "Need help?", kQuiet, 38);
+    auto help = LabelledButton("Support", canvas, {0, 0}, {420, 90}, "Need help?", kQuiet, 38);
+    help->GetComponent<engine::RectTransform>()->Place({0, 0}, {250, 70}, {420, 90});
     help->gameObject().AddComponent<OpenSupportButton>();
 
-    auto details = Box("DebugText", canvas, {0.5f, 0}, {0, 110}, {1700, 120});
+    auto details = Box("DebugText", canvas, {0.5f, 0}, {0, 70}, {900, 110});
     login->DebugText = Label(details, "", 26, kQuiet, engine::TextAnchor::LowerCenter);
 
     login->LoginButton->onClick.AddListener([login] {

@@ -1,9 +1,11 @@
 // Writes pictures of the grown-ups' screens in the states a teacher meets them: the enrolment
 // form with an error, pupil login with the pupil list open, the parent gate mid-hold and the
 // settings dialog. Run under a display (xvfb-run) with the folder for the PNGs:
-//   xvfb-run -a -s "-screen 0 1280x720x24" build/tests/grownups/grownup_screens /tmp/screens
+//   xvfb-run -a -s "-screen 0 2400x1200x24" build/tests/grownups/grownup_screens /tmp/screens
+//   [1024x768]
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -80,8 +82,10 @@ class Screens {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: grownup_screens OUTPUT-FOLDER\n";
+    engine::WindowSettings settings;
+    if ((argc != 2 && argc != 3) ||
+        (argc == 3 && std::sscanf(argv[2], "%dx%d", &settings.width, &settings.height) != 2)) {
+        std::cerr << "usage: grownup_screens OUTPUT-FOLDER [WIDTHxHEIGHT]\n";
         return 2;
     }
     const std::string out = argv[1];
@@ -106,7 +110,7 @@ int main(int argc, char** argv) {
     }
     engine::SecretStore::Open(data.path(), engine::SecretBackend::File);
     VeltoApp::RegisterScenes();
-    engine::SdlBackend window(world, engine::WindowSettings{});
+    engine::SdlBackend window(world, settings);
     if (!window.ok()) {
         std::cerr << "grownup_screens: no window (" << window.failure() << ")\n";
         return 1;
