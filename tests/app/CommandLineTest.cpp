@@ -40,6 +40,15 @@ TEST(CommandLine, AutoplayCountIsOptional) {
     EXPECT_TRUE(o.headless);
 }
 
+TEST(CommandLine, TheLogsDebugLevelIsOffUnlessAskedFor) {
+    Options plain, asked;
+    std::string error;
+    ASSERT_TRUE(VeltoApp::ParseCommandLine({"--headless"}, nullptr, plain, error));
+    EXPECT_FALSE(plain.debugLog);
+    ASSERT_TRUE(VeltoApp::ParseCommandLine({"--debug-log"}, nullptr, asked, error));
+    EXPECT_TRUE(asked.debugLog);
+}
+
 TEST(CommandLine, UnusableInputIsRefusedWithAReason) {
     struct Case {
         std::vector<std::string> args;
