@@ -236,6 +236,21 @@ TEST_F(SoundButtoningTest, TheWholeWordFoundLocksTheButtonsAndWinsAfterTheSoundi
     EXPECT_TRUE(Game()->SoundList.empty());
 }
 
+TEST_F(SoundButtoningTest, AWordClearedDuringItsCelebrationIsNeverReportedWon) {
+    OpenSoundButtoning(3, "sh");
+    Drop("-", 0, 2);
+    Drop(".", 2, 1);
+    Drop(".", 3, 1);
+    ASSERT_TRUE(Button(".")->Locked);
+    // Another game takes the screen during the celebration after the sounding out.
+    tw.RunFor(1 + kShipSoundOut + 1);
+    EXPECT_EQ(Heard(Game()->Win->name), 1);
+    Play(Controller::Game::FindTheSound);
+    tw.RunFor(3);
+    EXPECT_EQ(controller->CompleteGames, 0);
+    EXPECT_FALSE(Button(".")->Locked);
+}
+
 TEST_F(SoundButtoningTest, ADashOverThreeLettersPicksTheTwoNearestNearestFirst) {
     OpenSoundButtoning(3, "sh");
     // Between h and i, a little nearer i, wide enough to reach s as well.
