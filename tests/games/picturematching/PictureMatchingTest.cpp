@@ -157,5 +157,28 @@ TEST_F(PictureMatchingTest, DuringASoundingOutNoWordMovesAndAMatchedPictureTakes
     EXPECT_EQ(controller->Lives, 3);
 }
 
+TEST_F(PictureMatchingTest, AWordAcrossTwoPicturesIsCheckedByTheNearerOneOnly) {
+    OpenGame();
+    auto left = ScenePicture(1);
+    auto middle = ScenePicture(2);
+    auto word = WordFor(middle);
+    float half = word->GetComponent<engine::BoxCollider2D>()->bounds().extents.x;
+    float leftEdge = left->GetComponent<engine::BoxCollider2D>()->bounds().max().x;
+    float middleEdge = middle->GetComponent<engine::BoxCollider2D>()->bounds().min().x;
+    // Over the left picture's edge, its middle nearer the middle picture.
+    float x = leftEdge + half - 0.2f;
+    ASSERT_GT(x, (At(left).x + At(middle).x) / 2) << "the word is too short to lie across both";
+    ASSERT_GT(x + half, middleEdge);
+    Drop(word, {x, At(middle).y, 0});
+    ASSERT_EQ(Attempts().size(), 0u);
+    EXPECT_TRUE(word->Frozen);
+    ASSERT_GT(UntilAttempts(1), 0);
+    tw.RunFor(0.5);
+    ASSERT_EQ(Attempts().size(), 1u);
+    EXPECT_TRUE(Attempts()[0]->Success);
+    EXPECT_EQ(controller->Lives, 3);
+    EXPECT_EQ(word->transform().localPosition().y, middle->transform().localPosition().y - 3.5f);
+}
+
 }  // namespace
 }  // namespace velto::test
