@@ -43,9 +43,15 @@ TEST_F(Settings, TheGateOpensOnlyAfterAWholeTwoSecondHold) {
     EXPECT_FALSE(Shown(kDialog));
 
     pointer.DownScreen(GateButton());
-    tw.RunFor(1.9);
+    tw.RunFor(1.0);
+    // The bar under the button shows how much of the hold is done.
+    auto fill = engine::GameObject::Find("UIBar/ParentGate/HoldTrack/HoldFill");
+    ASSERT_TRUE(fill);
+    EXPECT_NEAR(fill->transform().localScale().x, 0.5f, 0.05f);
+    tw.RunFor(0.9);
     pointer.UpScreen(GateButton());
     tw.RunFor(1.0);
+    EXPECT_FLOAT_EQ(fill->transform().localScale().x, 0);
     EXPECT_TRUE(Shown(kGate));
     EXPECT_FALSE(Shown(kDialog));
     EXPECT_TRUE(tw.log.ContainsLine("Pointer down, start"));
