@@ -13,6 +13,9 @@ void Animator::SetTrigger(const std::string& name) {
     pending_.insert(name);
     fired_.push_back(name);
     if (restTriggers.count(name)) {
+        // A held pose under a passing timed one is let go too, so the timed one ends at rest.
+        heldUnder_.clear();
+        heldSprite_.reset();
         if (!pose_.empty() && LengthOf(pose_) <= 0) EndPose();
         return;
     }
@@ -25,6 +28,15 @@ void Animator::SetTrigger(const std::string& name) {
         return;
     }
     if (pose_.empty()) restSprite_ = renderer->sprite;
+    bool held = LengthOf(name) <= 0;
+    if (held) {
+        heldUnder_.clear();
+        heldSprite_.reset();
+    } else if (!pose_.empty() && LengthOf(pose_) <= 0) {
+        // A blink over an open mouth: the mouth is open again once the blink is over.
+        heldUnder_ = pose_;
+        heldSprite_ = renderer->sprite;
+    }
     renderer->sprite = it->second;
     pose_ = name;
     poseEnds_ = Time::timeAsDouble() + LengthOf(name);
@@ -65,6 +77,13 @@ void Animator::Update() {
 
 void Animator::EndPose() {
     auto renderer = GetComponent<SpriteRenderer>();
+    if (!heldUnder_.empty() && LengthOf(pose_) > 0) {
+        if (renderer) renderer->sprite = heldSprite_;
+        pose_ = heldUnder_;
+        heldUnder_.clear();
+        heldSprite_.reset();
+        return;
+    }
     if (renderer) renderer->sprite = restSprite_;
     restSprite_.reset();
     pose_.clear();

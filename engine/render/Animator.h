@@ -22,7 +22,8 @@ class Animator : public Component {
     // A pose's own length where it differs from poseSeconds (0 holds it until the next pose).
     std::map<std::string, float> poseLengths;
     // Triggers that end a held pose and bring the resting sprite back ("close the mouth"). A
-    // timed pose plays out its time instead, the way an animation would run to its end.
+    // timed pose plays out its time instead, the way an animation would run to its end. A timed
+    // pose fired over a held one shows for its time, then the held one again.
     std::set<std::string> restTriggers;
 
     // A trigger stays set until the animator's next Update takes it, or until reset.
@@ -56,6 +57,9 @@ class Animator : public Component {
     std::map<std::string, float> floats_;
     std::string pose_;
     SpritePtr restSprite_;
+    // The held pose a timed one is showing over, and its sprite, to return to afterwards.
+    std::string heldUnder_;
+    SpritePtr heldSprite_;
     double poseEnds_ = 0;
 };
 

@@ -16,8 +16,11 @@ namespace {
 // The content stands this far in front of the game's camera.
 constexpr float kContentDepth = 10;
 // Above the mascot's mouth, so that the way to it goes down and the word shrinks on it.
-const engine::Vector3 kWordStart{0, 5.2f, kContentDepth};
-const engine::Vector3 kBookPlace{5.8f, 2.2f, kContentDepth};
+const engine::Vector3 kWordStart{2, 5.8f, kContentDepth};
+constexpr float kWordScale = 1.2f;
+// In the corner opposite the mascot's.
+const engine::Vector3 kBookPlace{5.5f, -3.5f, kContentDepth};
+constexpr float kBookScale = 2;
 constexpr int kBookOrder = 30;
 // Seconds the book shows a word going in before it closes again.
 constexpr float kEatWordLength = 0.9f;
@@ -33,6 +36,7 @@ engine::AudioClipPtr Effect(const std::string& name) {
 engine::Ref<engine::Animator> BuildBook(const engine::Ref<engine::GameObject>& gameObject) {
     auto book = engine::GameObject::Create("Book", &gameObject->transform());
     book->transform().SetLocalPosition(kBookPlace);
+    book->transform().SetLocalScale({kBookScale, kBookScale, 1});
     auto renderer = book->AddComponent<engine::SpriteRenderer>();
     renderer->sprite = engine::Resources::Load<engine::Sprite>("Book");
     renderer->sortingOrder = kBookOrder;
@@ -50,13 +54,15 @@ engine::Ref<engine::Animator> BuildBook(const engine::Ref<engine::GameObject>& g
 engine::Ref<AlienWordsWord> BuildWord(const engine::Ref<engine::GameObject>& gameObject) {
     auto object = engine::GameObject::Create("Word", &gameObject->transform());
     object->transform().SetLocalPosition(kWordStart);
+    object->transform().SetLocalScale({kWordScale, kWordScale, 1});
     auto area = object->AddComponent<engine::BoxCollider2D>();
     area->isTrigger = true;
     area->size = {1, AlienWordsWord::kColliderHeight};
     auto body = object->AddComponent<engine::Rigidbody2D>();
     body->bodyType = engine::RigidbodyType2D::Kinematic;
     auto word = object->AddComponent<AlienWordsWord>();
-    word->ScaleCurve = engine::AnimationCurve::Linear(0, 1, 1, kSmallestScale);
+    word->ScaleCurve =
+        engine::AnimationCurve::Linear(0, kWordScale, 1, kWordScale * kSmallestScale);
     word->ReturnSpeed = kGlideSpeed;
     return word;
 }

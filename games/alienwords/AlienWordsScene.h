@@ -1,7 +1,7 @@
 #pragma once
 // Alien words as the "Game" scene holds it: the game on the object that carries its camera, the
-// word to drag at the top in the middle, and the book on the right, lower down, opposite the
-// mascot's corner. The mascot's mouth and poses are the scene's own (it is shared by the games).
+// word to drag at the top in the middle, and the book in the corner opposite the mascot's. The
+// mascot's mouth and poses are the scene's own (it is shared by the games).
 
 #include "engine/core/GameObject.h"
 #include "games/alienwords/AlienWordsGame.h"

@@ -88,9 +88,11 @@ bool DraggableSound::KeepsColour(size_t index, size_t count) const {
 void DraggableSound::showSelection() {
     auto sorted = SortedColliders();
     for (size_t i = 0; i < sorted.size(); ++i) {
-        if (KeepsColour(i, sorted.size())) continue;
-        if (auto renderer = sorted[i]->GetComponent<engine::SpriteRenderer>())
-            renderer->color = color;
+        auto renderer = sorted[i]->GetComponent<engine::SpriteRenderer>();
+        if (!renderer) continue;
+        // The letter inside a split spelling is not the tile's; it may have been lit while the
+        // tile covered only part of the spelling on its way, so it is put back to unplaced.
+        renderer->color = KeepsColour(i, sorted.size()) ? PhaseColor::gray : color;
     }
 }
 
@@ -159,6 +161,9 @@ void DraggableSound::OnTriggerExit2D(engine::Ref<engine::Collider2D> other) {
     if (auto renderer = other->GetComponent<engine::SpriteRenderer>())
         renderer->color = PhaseColor::gray;
     Colliders.erase(it);
+    // What is still covered may now be a split spelling's three letters, whose middle one is not
+    // the tile's.
+    showSelection();
 }
 
 }  // namespace Games::HowLettersWork

@@ -13,16 +13,21 @@ namespace Games::HowLettersWork {
 namespace {
 // The content stands this far in front of the game's camera.
 constexpr float kContentDepth = 10;
-constexpr float kWordHeight = 2.5f;
-// A tile's card and resting touch area are 2 x 2 of its own units; at this scale that is a
-// finger-sized 3.2 units (a tenth of the screen's height and more).
-constexpr float kTileScale = 1.6f;
-// Spellings on the tiles are drawn a little larger than the word's letters. Together with the
-// tile's scale this makes a held tile's narrowed collider twice the middle of its letters as the
-// word measures them, which reaches every letter of a spelling centred over it and no neighbour.
-constexpr float kSpellingScale = 0.78125f;
-constexpr float kColumnStep = 3.6f;
-const float kRows[] = {-2.8f, -6.6f};
+// The word, to the right of the mascot's corner on wide and square screens alike.
+const engine::Vector3 kWordPlace{3, 3.4f, 0};
+constexpr float kWordScale = 1.6f;
+// A tile's card and resting touch area are 2 x 2 of its own units; at this scale that is 4 units,
+// a fifth of the screen's height: easy for a small finger.
+constexpr float kTileScale = 2;
+// The spelling on a tile is drawn as large as the word's letters, so a tile held over its letters
+// covers them exactly. Together with the tile's scale this makes a held tile's narrowed collider
+// twice the middle of its letters as the word measures them, which reaches every letter of a
+// spelling centred over it and no neighbour.
+constexpr float kSpellingScale = kWordScale / kTileScale;
+// Lifts the spelling by the half unit its letters are lowered by, to the middle of the card.
+constexpr float kSpellingLift = 0.5f * kSpellingScale;
+constexpr float kColumnStep = 4.5f;
+const float kRows[] = {-1.9f, -6.9f};
 constexpr int kCardOrder = 40;
 
 engine::Ref<engine::GameObject> GamesRoot() {
@@ -46,6 +51,7 @@ void BuildSlot(int index, const engine::Ref<engine::GameObject>& letters,
     cardSprite->SetEnabled(false);
 
     auto spelling = engine::GameObject::Create("Spelling", &slot->transform());
+    spelling->transform().SetLocalPosition({0, kSpellingLift, 0});
     spelling->transform().SetLocalScale({kSpellingScale, kSpellingScale, 1});
 
     auto box = slot->AddComponent<engine::BoxCollider2D>();
@@ -68,7 +74,8 @@ engine::Ref<HowLettersWorkGame> BuildHowLettersWorkGame(
     content->transform().SetPosition(gameObject->transform().position() +
                                      engine::Vector3(0, 0, kContentDepth));
     auto word = engine::GameObject::Create("Word", &content->transform());
-    word->transform().SetLocalPosition({0, kWordHeight, 0});
+    word->transform().SetLocalPosition(kWordPlace);
+    word->transform().SetLocalScale({kWordScale, kWordScale, 1});
     auto letters = engine::GameObject::Create("Letters", &content->transform());
     for (int i = 0; i < kTileSlots; ++i)
         BuildSlot(i, letters, game);

@@ -77,6 +77,17 @@ TEST_F(AnimatorTest, AHeldPoseEndsOnARestTriggerWhileATimedOnePlaysOut) {
     EXPECT_EQ(renderer->sprite, smile);  // a timed pose is not cut short
     w.RunFor(0.7);
     EXPECT_EQ(renderer->sprite, rest);
+
+    // A timed pose over a held one gives the held one back, unless it was let go meanwhile.
+    animator->SetTrigger("AwaitFood");
+    animator->SetTrigger("Wave");
+    w.RunFor(0.7);
+    EXPECT_EQ(renderer->sprite, open);
+    EXPECT_EQ(animator->currentPose(), "AwaitFood");
+    animator->SetTrigger("Wave");
+    animator->SetTrigger("CloseMouth");
+    w.RunFor(0.7);
+    EXPECT_EQ(renderer->sprite, rest);
 }
 
 TEST_F(AnimatorTest, ParametersReadBackAndDefaultToOff) {
