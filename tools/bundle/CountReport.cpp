@@ -35,6 +35,9 @@ std::string CountReport(const nlohmann::ordered_json& wordList,
     report += "bundle: 1 word list, " + std::to_string(bundle.images.size()) + " pictures, " +
               std::to_string(bundle.audio.size()) +
               " recordings (words, sounds, instructions and phase introductions)\n";
+    report += "recordings: " + std::to_string(bundle.realRecordings.size()) + " real, " +
+              std::to_string(bundle.audio.size() - bundle.realRecordings.size()) +
+              " synthetic\n";
     return report;
 }
 

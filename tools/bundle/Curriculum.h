@@ -2,6 +2,7 @@
 // The teacher's curriculum as the bundle tool holds it between reading the source and writing
 // the word list: phases, their game start buttons and the words of each button.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,6 @@ struct CurriculumWord {
     std::string text;                 // as written; also the asset name of picture and recording
     std::vector<std::string> sounds;  // entries in reading order, split digraphs as "a*k*e"
     bool alien = false;
-    std::string picture;  // emoji text of the picture, empty when the word has none
     std::string say;      // espeak input replacing the written word, empty to speak the text
     int line = 0;         // source line, for messages
 };
@@ -26,6 +26,9 @@ struct CurriculumButton {
 struct CurriculumPhase {
     int number = 0;
     std::vector<CurriculumButton> buttons;
+    // spelling -> the sound it makes in this phase, for a spelling of more than one sound ("er"
+    // as in "hammer" in one phase and as in "her" in another)
+    std::map<std::string, std::string> spellingSounds;
 };
 
 struct Curriculum {

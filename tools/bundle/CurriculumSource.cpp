@@ -29,6 +29,7 @@ class Reader {
         if (tokens.empty()) return;
         if (tokens[0] == "phase") return Phase(tokens);
         if (tokens[0] == "sound") return Sound(tokens);
+        if (tokens[0] == "spelling") return Spelling(tokens);
         if (tokens[0] == "alien") return Word({tokens.begin() + 1, tokens.end()}, true);
         Word(tokens, false);
     }
@@ -70,6 +71,13 @@ class Reader {
         result_.phases.back().buttons.push_back(std::move(button));
     }
 
+    void Spelling(const std::vector<std::string>& tokens) {
+        if (result_.phases.empty()) Fail("\"spelling\" before the first \"phase\"");
+        if (tokens.size() != 3) Fail("expected \"spelling SPELLING SOUND\", for example \"spelling er ur\"");
+        if (!result_.phases.back().spellingSounds.emplace(tokens[1], tokens[2]).second)
+            Fail("the sound of spelling \"" + tokens[1] + "\" is given twice in the phase");
+    }
+
     void Word(const std::vector<std::string>& tokens, bool alien) {
         if (result_.phases.empty() || result_.phases.back().buttons.empty())
             Fail("word before the first \"sound\"");
@@ -81,15 +89,14 @@ class Reader {
         word.line = line_;
         for (size_t i = 2; i < tokens.size(); ++i) {
             const std::string& option = tokens[i];
-            if (option.rfind("picture:", 0) == 0 && !alien) {
-                word.picture = option.substr(8);
-                if (word.picture.empty()) Fail("\"picture:\" needs an emoji");
-            } else if (option.rfind("say:", 0) == 0) {
+            if (option.rfind("say:", 0) == 0) {
                 word.say = option.substr(4);
                 if (word.say.empty()) Fail("\"say:\" needs espeak input");
             } else {
                 Fail("unknown option \"" + option + "\"" +
-                     (alien ? " (alien words have no picture)" : ""));
+                     (option.rfind("picture:", 0) == 0
+                          ? " (pictures are listed in assets/pictures/pictures.txt)"
+                          : ""));
             }
         }
         result_.phases.back().buttons.back().words.push_back(std::move(word));

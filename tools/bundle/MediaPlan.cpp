@@ -1,5 +1,6 @@
 #include "tools/bundle/MediaPlan.h"
 
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -22,50 +23,90 @@ const char* VoiceName(Voice voice) {
 
 class Planner {
   public:
-    explicit Planner(const std::map<std::string, SoundPhonemes>& sounds) : sounds_(sounds) {}
+    explicit Planner(const SoundTable& sounds) : sounds_(sounds) {}
 
-    void Add(const std::string& name, Voice voice, const std::string& input) {
-        if (!IsSafeAssetName(name)) {
-            problems_ << "recording name \"" << name
+    void Add(const Recording& recording) {
+        if (!IsSafeAssetName(recording.name)) {
+            problems_ << "recording name \"" << recording.name
                       << "\" may only hold the letters a-z, digits, \"-\" and \"_\"\n";
             return;
         }
-        auto [it, added] = recordings_.emplace(name, Recording{name, voice, input});
-        if (!added && it->second.input != input)
-            problems_ << "recording \"" << name << "\" is asked to say both \"" << it->second.input
-                      << "\" and \"" << input << "\"\n";
+        auto [it, added] = recordings_.emplace(recording.name, recording);
+        if (!added && it->second.input != recording.input)
+            problems_ << "recording \"" << recording.name << "\" is asked to say both \""
+                      << it->second.input << "\" and \"" << recording.input << "\"\n";
     }
 
-    void AddSound(const std::string& spelling) {
-        auto found = sounds_.find(spelling);
-        if (found == sounds_.end()) {
-            problems_ << "sound \"" << spelling << "\" has no phonemes in the sound table\n";
-            return;
+    // The sound of a spelling in a phase, or none (reported) when the table cannot say.
+    const SoundPhonemes* SoundOf(const CurriculumPhase& phase, const std::string& spelling) {
+        try {
+            return &sounds_.SoundOf(spelling, phase.spellingSounds);
+        } catch (const std::runtime_error& e) {
+            problems_ << "phase " << phase.number << ": " << e.what() << "\n";
+            return nullptr;
         }
-        Add(SoundRecordingName(spelling), Voice::Sound, "[[" + found->second.pure + "]]");
     }
 
-    void AddWord(const CurriculumWord& word) {
+    void AddSound(const CurriculumPhase& phase, const std::string& spelling) {
+        const SoundPhonemes* sound = SoundOf(phase, spelling);
+        if (!sound) return;
+        Add({SoundRecordingName(sound->name), Voice::Sound, "[[" + sound->pure + "]]",
+             sound->hold, sound->keep});
+    }
+
+    // A button teaches one sound: its spellings must all make it.
+    void OneSound(const CurriculumPhase& phase, const CurriculumButton& button) {
+        const SoundPhonemes* first = nullptr;
+        for (const std::string& spelling : button.spellings) {
+            const SoundPhonemes* sound = SoundOf(phase, spelling);
+            if (!sound) return;
+            if (!first) first = sound;
+            if (sound != first)
+                problems_ << "phase " << phase.number << ", sound \"" << button.key
+                          << "\": its spellings make the different sounds \"" << first->name
+                          << "\" and \"" << sound->name << "\"\n";
+        }
+    }
+
+    void AddWord(const CurriculumPhase& phase, const CurriculumWord& word) {
         for (const std::string& spelling : SpokenSpellings(word.sounds))
-            AddSound(spelling);
-        if (!word.say.empty()) return Add(word.text, Voice::Word, word.say);
-        if (!word.alien) return Add(word.text, Voice::Word, word.text);
+            AddSound(phase, spelling);
+        if (!word.say.empty()) return Add({word.text, Voice::Word, word.say});
+        if (!word.alien) return Add({word.text, Voice::Word, word.text});
         // Made-up words are spoken from their sounds, which are also in speaking order: espeak
         // would read an unknown spelling letter by letter or with the wrong vowel.
         std::string phonemes = "'";
         for (const std::string& spelling : SpokenSpellings(word.sounds)) {
-            auto found = sounds_.find(spelling);
-            if (found == sounds_.end()) return;  // already reported by AddSound
-            phonemes += found->second.inWord;
+            const SoundPhonemes* sound = SoundOf(phase, spelling);
+            if (!sound) return;
+            phonemes += sound->inWord;
         }
-        Add(word.text, Voice::Word, "[[" + phonemes + "]]");
+        Add({word.text, Voice::Word, "[[" + phonemes + "]]"});
     }
 
-    void AddPicture(const CurriculumWord& word) {
-        if (word.picture.empty()) return;
-        auto [it, added] = pictures_.emplace(word.text, Picture{word.text, word.picture});
-        if (!added && it->second.emoji != word.picture)
-            problems_ << "word \"" << word.text << "\" has two different pictures\n";
+    void AddPicture(const CurriculumWord& word, const PictureTable& table,
+                    const std::filesystem::path& drawingsDir) {
+        auto it = table.find(word.text);
+        if (word.alien || it == table.end()) return;
+        used_.insert(word.text);
+        const PictureSource& source = it->second;
+        Picture picture{word.text, source.kind, source.source};
+        if (source.kind == PictureSource::Kind::Drawing) {
+            std::filesystem::path file = drawingsDir / source.source;
+            std::error_code ec;
+            if (!std::filesystem::exists(file, ec))
+                problems_ << "picture of \"" << word.text << "\": no drawing " << file.string()
+                          << "\n";
+            picture.source = std::filesystem::absolute(file, ec).string();
+        }
+        pictures_.emplace(word.text, std::move(picture));
+    }
+
+    void UnusedPictures(const PictureTable& table) {
+        for (const auto& [word, source] : table)
+            if (!used_.count(word))
+                problems_ << "picture table line " << source.line << ": \"" << word
+                          << "\" is no real word of the curriculum\n";
     }
 
     MediaPlan Take() {
@@ -79,9 +120,10 @@ class Planner {
     }
 
   private:
-    const std::map<std::string, SoundPhonemes>& sounds_;
+    const SoundTable& sounds_;
     std::map<std::string, Recording> recordings_;
     std::map<std::string, Picture> pictures_;
+    std::set<std::string> used_;
     std::ostringstream problems_;
 };
 
@@ -105,28 +147,62 @@ bool IsSafeAssetName(const std::string& name) {
     return name.front() != '-';
 }
 
-MediaPlan PlanMedia(const Curriculum& curriculum,
-                    const std::map<std::string, SoundPhonemes>& sounds,
+MediaPlan PlanMedia(const Curriculum& curriculum, const SoundTable& sounds,
+                    const PictureTable& pictures, const std::filesystem::path& drawingsDir,
                     const std::vector<Sentence>& sentences) {
     Planner planner(sounds);
     for (const CurriculumPhase& phase : curriculum.phases) {
         for (const CurriculumButton& button : phase.buttons) {
             for (const std::string& spelling : button.spellings)
-                planner.AddSound(spelling);
+                planner.AddSound(phase, spelling);
+            planner.OneSound(phase, button);
             for (const CurriculumWord& word : button.words) {
-                planner.AddWord(word);
-                planner.AddPicture(word);
+                planner.AddWord(phase, word);
+                planner.AddPicture(word, pictures, drawingsDir);
             }
         }
     }
+    planner.UnusedPictures(pictures);
     for (const Sentence& sentence : sentences)
-        planner.Add(sentence.key, Voice::Sentence, sentence.text);
+        planner.Add({sentence.key, Voice::Sentence, sentence.text});
     return planner.Take();
+}
+
+// A sound's shaping as one manifest field: "-", "hold", "keep:0.17" or "hold,keep:0.17".
+std::string Shaping(const Recording& r) {
+    std::string shape;
+    if (r.hold) shape = "hold";
+    if (r.keep > 0) {
+        std::ostringstream keep;
+        keep << "keep:" << r.keep;
+        shape += (shape.empty() ? "" : ",") + keep.str();
+    }
+    return shape.empty() ? "-" : shape;
+}
+
+bool ReadShaping(const std::string& field, Recording& r) {
+    if (field == "-") return true;
+    for (const std::string& part : SplitEntries(field)) {
+        if (part == "hold") {
+            r.hold = true;
+        } else if (part.rfind("keep:", 0) == 0) {
+            try {
+                r.keep = std::stod(part.substr(5));
+            } catch (const std::logic_error&) {
+                return false;
+            }
+            if (r.keep <= 0) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 void WriteRecordings(std::ostream& out, const std::vector<Recording>& recordings) {
     for (const Recording& r : recordings)
-        out << r.name << '\t' << VoiceName(r.voice) << '\t' << r.input << '\n';
+        out << r.name << '\t' << VoiceName(r.voice) << '\t' << Shaping(r) << '\t' << r.input
+            << '\n';
 }
 
 std::vector<Recording> ReadRecordings(std::istream& in, const std::string& fileName) {
@@ -137,7 +213,8 @@ std::vector<Recording> ReadRecordings(std::istream& in, const std::string& fileN
         ++number;
         std::vector<std::string> f = SplitTabs(line);
         Recording r;
-        bool ok = f.size() == 3 && IsSafeAssetName(f[0]) && !f[2].empty() && f[2][0] != '-';
+        bool ok = f.size() == 4 && IsSafeAssetName(f[0]) && !f[3].empty() && f[3][0] != '-' &&
+                  ReadShaping(f[2], r);
         if (ok && f[1] == "word")
             r.voice = Voice::Word;
         else if (ok && f[1] == "sound")
@@ -146,9 +223,9 @@ std::vector<Recording> ReadRecordings(std::istream& in, const std::string& fileN
             r.voice = Voice::Sentence;
         else
             throw std::runtime_error(fileName + ":" + std::to_string(number) +
-                                     ": expected \"NAME<tab>word|sound|sentence<tab>INPUT\"");
+                                     ": expected \"NAME<tab>word|sound|sentence<tab>SHAPING<tab>INPUT\"");
         r.name = f[0];
-        r.input = f[2];
+        r.input = f[3];
         recordings.push_back(std::move(r));
     }
     return recordings;
@@ -156,7 +233,8 @@ std::vector<Recording> ReadRecordings(std::istream& in, const std::string& fileN
 
 void WritePictures(std::ostream& out, const std::vector<Picture>& pictures) {
     for (const Picture& p : pictures)
-        out << p.word << '\t' << p.emoji << '\n';
+        out << p.word << '\t' << (p.kind == PictureSource::Kind::Emoji ? "emoji" : "drawing")
+            << '\t' << p.source << '\n';
 }
 
 std::vector<Picture> ReadPictures(std::istream& in, const std::string& fileName) {
@@ -166,10 +244,15 @@ std::vector<Picture> ReadPictures(std::istream& in, const std::string& fileName)
     while (std::getline(in, line)) {
         ++number;
         std::vector<std::string> f = SplitTabs(line);
-        if (f.size() != 2 || !IsSafeAssetName(f[0]) || f[1].empty())
+        bool ok = f.size() == 3 && IsSafeAssetName(f[0]) && !f[2].empty() &&
+                  (f[1] == "emoji" || f[1] == "drawing");
+        if (!ok)
             throw std::runtime_error(fileName + ":" + std::to_string(number) +
-                                     ": expected \"WORD<tab>EMOJI\"");
-        pictures.push_back({f[0], f[1]});
+                                     ": expected \"WORD<tab>emoji|drawing<tab>SOURCE\"");
+        pictures.push_back({f[0],
+                            f[1] == "emoji" ? PictureSource::Kind::Emoji
+                                            : PictureSource::Kind::Drawing,
+                            f[2]});
     }
     return pictures;
 }

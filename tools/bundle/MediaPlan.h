@@ -1,8 +1,9 @@
 #pragma once
-// What the bundle needs made from the curriculum: one recording per word, sound spelling and
-// sentence, and one picture per picture word. The plan is written as tab-separated manifests
-// that the synthesis, drawing and packing steps read.
+// What the bundle needs made from the curriculum: one recording per word, sound and sentence,
+// and one picture per picture word. The plan is written as tab-separated manifests that the
+// synthesis, drawing and packing steps read.
 
+#include <filesystem>
 #include <istream>
 #include <map>
 #include <ostream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "tools/bundle/Curriculum.h"
+#include "tools/bundle/PictureTable.h"
 #include "tools/bundle/SpeechSources.h"
 
 namespace velto::bundle {
@@ -20,11 +22,14 @@ struct Recording {
     std::string name;  // asset name
     Voice voice = Voice::Word;
     std::string input;  // espeak input: plain text or "[[phonemes]]"
+    bool hold = false;  // sounds only: stretched to be heard long enough
+    double keep = 0;    // sounds only: seconds kept of what espeak says, 0 for all
 };
 
 struct Picture {
-    std::string word;   // asset name
-    std::string emoji;  // the glyph to draw
+    std::string word;  // asset name
+    PictureSource::Kind kind = PictureSource::Kind::Emoji;
+    std::string source;  // the glyph to draw, or the path of the drawing
 };
 
 struct MediaPlan {
@@ -32,10 +37,11 @@ struct MediaPlan {
     std::vector<Picture> pictures;      // sorted by word
 };
 
-// Throws std::runtime_error listing every problem (missing phonemes, clashing inputs, names that
-// cannot be file names).
-MediaPlan PlanMedia(const Curriculum& curriculum,
-                    const std::map<std::string, SoundPhonemes>& sounds,
+// Throws std::runtime_error listing every problem (sounds missing from the table, clashing
+// inputs, names that cannot be file names, pictures of words the curriculum does not hold).
+// Drawings are found in `drawingsDir`.
+MediaPlan PlanMedia(const Curriculum& curriculum, const SoundTable& sounds,
+                    const PictureTable& pictures, const std::filesystem::path& drawingsDir,
                     const std::vector<Sentence>& sentences);
 
 // Asset names become file names in the bundle and on disk.

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "tools/bundle/Process.h"
+
 namespace velto::bundle {
 namespace {
 
@@ -59,36 +61,82 @@ std::string Utf8(char32_t p) {
     return s;
 }
 
-// Empty when written, else the reason.
-std::string RenderOne(TTF_Font* font, const Picture& picture, const std::filesystem::path& file) {
-    std::vector<char32_t> points = CodePoints(picture.emoji);
-    // The variation selector only asks for the colour form, which is the only form this font has.
-    std::erase(points, U'\uFE0F');
-    if (points.size() != 1) return "\"" + picture.emoji + "\" is not one emoji character";
-    if (!TTF_GlyphIsProvided32(font, points[0]))
-        return "Noto Color Emoji has no glyph for \"" + picture.emoji + "\"";
-    SurfacePtr glyph(
-        TTF_RenderUTF8_Blended(font, Utf8(points[0]).c_str(), SDL_Color{255, 255, 255, 255}),
-        SDL_FreeSurface);
-    if (!glyph) return std::string("cannot draw the glyph: ") + TTF_GetError();
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(glyph.get(), SDL_PIXELFORMAT_RGBA32, 0),
-                    SDL_FreeSurface);
-    SurfacePtr canvas(
-        SDL_CreateRGBSurfaceWithFormat(0, kPictureSize, kPictureSize, 32, SDL_PIXELFORMAT_RGBA32),
-        SDL_FreeSurface);
-    if (!rgba || !canvas) return std::string("out of memory: ") + SDL_GetError();
-    SDL_FillRect(canvas.get(), nullptr, SDL_MapRGBA(canvas->format, 0, 0, 0, 0));
-    // Keep the glyph's proportions and centre it.
-    int room = kPictureSize - 2 * kMargin;
-    double scale =
-        std::min(static_cast<double>(room) / rgba->w, static_cast<double>(room) / rgba->h);
+// Draws `image` scaled to fit `cell` (keeping its proportions) and centred in it.
+std::string Place(SDL_Surface* image, SDL_Surface* canvas, SDL_Rect cell) {
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+    if (!rgba) return std::string("out of memory: ") + SDL_GetError();
+    double scale = std::min(static_cast<double>(cell.w) / rgba->w,
+                            static_cast<double>(cell.h) / rgba->h);
     SDL_Rect target;
     target.w = static_cast<int>(rgba->w * scale);
     target.h = static_cast<int>(rgba->h * scale);
-    target.x = (kPictureSize - target.w) / 2;
-    target.y = (kPictureSize - target.h) / 2;
-    if (SDL_SoftStretchLinear(rgba.get(), nullptr, canvas.get(), &target) != 0)
-        return std::string("cannot scale the glyph: ") + SDL_GetError();
+    target.x = cell.x + (cell.w - target.w) / 2;
+    target.y = cell.y + (cell.h - target.h) / 2;
+    if (SDL_SoftStretchLinear(rgba.get(), nullptr, canvas, &target) != 0)
+        return std::string("cannot scale the picture: ") + SDL_GetError();
+    return {};
+}
+
+// Where the n-th of `count` glyphs goes: one fills the square, two stand side by side, three
+// make a triangle, so that a plural shows several of the thing at a size a child can see.
+SDL_Rect Cell(size_t index, size_t count) {
+    int room = kPictureSize - 2 * kMargin;
+    if (count == 1) return {kMargin, kMargin, room, room};
+    int half = room / 2;
+    if (count == 2) return {kMargin + static_cast<int>(index) * half, kMargin + half / 2, half, half};
+    if (index < 2) return {kMargin + static_cast<int>(index) * half, kMargin, half, half};
+    return {kMargin + half / 2, kMargin + half, half, half};
+}
+
+std::string RenderEmoji(TTF_Font* font, const Picture& picture, SDL_Surface* canvas) {
+    std::vector<char32_t> points = CodePoints(picture.source);
+    // The variation selector only asks for the colour form, which is the only form this font has.
+    std::erase(points, U'\uFE0F');
+    if (points.empty() || points.size() > 3)
+        return "\"" + picture.source + "\" is not one to three emoji characters";
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (!TTF_GlyphIsProvided32(font, points[i]))
+            return "Noto Color Emoji has no glyph for \"" + Utf8(points[i]) + "\"";
+        SurfacePtr glyph(
+            TTF_RenderUTF8_Blended(font, Utf8(points[i]).c_str(), SDL_Color{255, 255, 255, 255}),
+            SDL_FreeSurface);
+        if (!glyph) return std::string("cannot draw the glyph: ") + TTF_GetError();
+        std::string error = Place(glyph.get(), canvas, Cell(i, points.size()));
+        if (!error.empty()) return error;
+    }
+    return {};
+}
+
+std::string RenderDrawing(const Picture& picture, SDL_Surface* canvas,
+                          const std::filesystem::path& tmpFile) {
+    int room = kPictureSize - 2 * kMargin;
+    std::filesystem::path err = tmpFile;
+    err += ".err";
+    int rc = RunProgram({"rsvg-convert", "-w", std::to_string(room), "-h", std::to_string(room),
+                         "-a", "-f", "png", "-o", tmpFile.string(), picture.source},
+                        err);
+    if (rc != 0) return "rsvg-convert could not draw " + picture.source;
+    SurfacePtr image(IMG_Load(tmpFile.string().c_str()), SDL_FreeSurface);
+    std::error_code ec;
+    std::filesystem::remove(tmpFile, ec);
+    std::filesystem::remove(err, ec);
+    if (!image) return std::string("cannot read the drawing: ") + IMG_GetError();
+    return Place(image.get(), canvas, Cell(0, 1));
+}
+
+// Empty when written, else the reason.
+std::string RenderOne(TTF_Font* font, const Picture& picture, const std::filesystem::path& file) {
+    SurfacePtr canvas(
+        SDL_CreateRGBSurfaceWithFormat(0, kPictureSize, kPictureSize, 32, SDL_PIXELFORMAT_RGBA32),
+        SDL_FreeSurface);
+    if (!canvas) return std::string("out of memory: ") + SDL_GetError();
+    SDL_FillRect(canvas.get(), nullptr, SDL_MapRGBA(canvas->format, 0, 0, 0, 0));
+    std::filesystem::path drawn = file;
+    drawn += ".svg.png";
+    std::string error = picture.kind == PictureSource::Kind::Emoji
+                            ? RenderEmoji(font, picture, canvas.get())
+                            : RenderDrawing(picture, canvas.get(), drawn);
+    if (!error.empty()) return error;
     if (IMG_SavePNG(canvas.get(), file.string().c_str()) != 0)
         return "cannot write " + file.string() + ": " + IMG_GetError();
     return {};

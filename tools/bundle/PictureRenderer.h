@@ -1,5 +1,6 @@
 #pragma once
-// Draws the picture words from Noto Color Emoji as square PNGs on a transparent ground.
+// Draws the picture words as square PNGs on a transparent ground: emoji of Noto Color Emoji, or
+// the project's own SVG drawings (through rsvg-convert).
 
 #include <filesystem>
 #include <string>

@@ -31,8 +31,8 @@ std::vector<std::string> SpokenSpellings(const std::vector<std::string>& entries
     return spoken;
 }
 
-std::string SoundRecordingName(std::string_view spelling) {
-    return "sound-" + std::string(spelling);
+std::string SoundRecordingName(std::string_view soundName) {
+    return "sound-" + std::string(soundName);
 }
 
 std::string SoundKey(const std::vector<std::string>& spellings) {

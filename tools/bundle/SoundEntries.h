@@ -18,8 +18,9 @@ std::string SplitDigraphSpelling(std::string_view entry);
 // (the digraph, then its middle letter).
 std::vector<std::string> SpokenSpellings(const std::vector<std::string>& entries);
 
-// Recording name of a spelling: "sound-" + spelling.
-std::string SoundRecordingName(std::string_view spelling);
+// Recording name of a sound of the sound table: "sound-" + its name. Every spelling of the sound
+// shares it.
+std::string SoundRecordingName(std::string_view soundName);
 
 // Spellings joined with "-", every "_" written "?".
 std::string SoundKey(const std::vector<std::string>& spellings);

@@ -1,17 +1,15 @@
 #include "tools/bundle/Speaker.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <thread>
 
-extern char** environ;
+#include "tools/bundle/AudioLevels.h"
+#include "tools/bundle/Process.h"
 
 namespace velto::bundle {
 namespace {
@@ -32,30 +30,9 @@ std::string Rate(Voice voice) {
     return "115";
 }
 
-// Everything that shapes the sound; a change here or in the input remakes the recording.
-std::string Said(const Recording& r) {
-    return "espeak-ng -v en-gb -s " + Rate(r.voice) + " | sox 22050 Hz mono q4 trim norm\n" +
-           r.input + "\n";
-}
-
-// Runs a program with arguments (no shell, so no quoting of the words to say); returns its
-// exit status or -1 when it could not start.
-int Run(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+constexpr double kHeldSeconds = 0.55;    // a held sound is stretched to this when shorter
+constexpr double kKeepFade = 0.05;       // the fade at the end of a cut-short stop
+constexpr double kLoudnormShortest = 3.1;  // seconds of input loudnorm needs to apply a gain
 
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -64,28 +41,176 @@ std::string ReadAll(const fs::path& path) {
     return text.str();
 }
 
-// Empty when done, else the reason.
-std::string Speak(const Recording& r, const fs::path& outDir, const fs::path& tmpDir, bool& made) {
+std::string Number(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+// A cheap fingerprint of a real recording: a change of its bytes remakes the clip.
+std::string Fingerprint(const fs::path& file) {
+    std::string bytes = ReadAll(file);
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : bytes)
+        hash = (hash ^ c) * 1099511628211ull;
+    return std::to_string(bytes.size()) + ":" + std::to_string(hash);
+}
+
+// Everything that shapes the sound; a change here or in the input remakes the recording.
+std::string Said(const Recording& r, const fs::path& voice) {
+    std::string loudness = "loudnorm I=" + Number(kTargetLoudness) +
+                           " TP=" + Number(kTruePeakLimit) + " linear, ogg 22050 Hz mono q4\n";
+    std::string shape = r.hold ? " hold " + Number(kHeldSeconds) : "";
+    if (r.keep > 0) shape += " keep " + Number(r.keep);
+    if (!voice.empty())
+        return "voice " + voice.filename().string() + " " + Fingerprint(voice) + " | trim | " +
+               loudness;
+    return "espeak-ng -v en-gb -s " + Rate(r.voice) + " | sox trim" + shape + " | " + loudness +
+           r.input + "\n";
+}
+
+class Maker {
+  public:
+    Maker(const Recording& r, const fs::path& outDir, const fs::path& tmpDir, const fs::path& voice)
+        : r_(r), voice_(voice), ogg_(outDir / (r.name + ".ogg")),
+          base_(tmpDir / r.name) {}
+
+    // Empty when done, else the reason.
+    std::string Make() {
+        std::string error = Source();
+        if (error.empty()) error = Shape();
+        if (error.empty()) error = Normalise();
+        Clean();
+        return error;
+    }
+
+  private:
+    fs::path Tmp(const char* suffix) const {
+        fs::path p = base_;
+        p += suffix;
+        return p;
+    }
+
+    std::string Source() {
+        if (!voice_.empty()) {
+            int rc = RunProgram({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
+                                 "-i", voice_.string(), "-ac", "1", "-ar", "22050",
+                                 Tmp(".src.wav").string()},
+                                Tmp(".log"));
+            return rc == 0 ? "" : "ffmpeg could not read " + voice_.string();
+        }
+        int rc = RunProgram({"espeak-ng", "-v", "en-gb", "-s", Rate(r_.voice), "-w",
+                             Tmp(".src.wav").string(), r_.input});
+        return rc == 0 ? "" : "espeak-ng failed (status " + std::to_string(rc) + ")";
+    }
+
+    // Trims the silence around the sound so that clip lengths pace the games, then makes a
+    // sound that espeak-ng says too short or not at all into one a child hears.
+    std::string Shape() {
+        std::vector<std::string> trim{"sox",    Tmp(".src.wav").string(),
+                                      "-b",     "16",
+                                      Tmp(".trim.wav").string(),
+                                      "silence", "1", "0.01", "0.1%", "reverse", "silence", "1",
+                                      "0.01",   "0.1%", "reverse"};
+        if (r_.keep > 0 && voice_.empty()) {
+            trim.insert(trim.end(), {"trim", "0", Number(r_.keep), "fade", "t", "0.005",
+                                     Number(r_.keep), Number(kKeepFade)});
+        }
+        if (RunProgram(trim) != 0) return "sox could not trim the recording";
+        sound_ = Tmp(".trim.wav");
+        std::string error = ReadSound();
+        if (!error.empty()) return error;
+        if (r_.hold && voice_.empty() && seconds_ < kHeldSeconds) {
+            // A time stretch that keeps the pitch: "nnn" stays an n, only longer.
+            if (RunProgram({"sox", sound_.string(), Tmp(".held.wav").string(), "tempo", "-s",
+                            Number(seconds_ / kHeldSeconds)}) != 0)
+                return "sox could not hold the sound";
+            sound_ = Tmp(".held.wav");
+            error = ReadSound();
+        }
+        return error;
+    }
+
+    std::string ReadSound() {
+        std::vector<float> samples;
+        int rate = 0;
+        if (!ReadWav16(ReadAll(sound_), samples, rate) || rate <= 0)
+            return "sox wrote no readable sound";
+        seconds_ = static_cast<double>(samples.size()) / rate;
+        levels_ = MeasureSamples(samples, rate);
+        if (levels_.soundSeconds <= 0) return "the recording is silent";
+        return {};
+    }
+
+    // loudnorm in its linear mode: one gain brings the clip to the target, so that the sound
+    // itself is not reshaped. The measurement it needs is made here on the sound alone, looped,
+    // since a stop is far shorter than the 400 ms blocks of the measurement (a measured range of
+    // 0 would read as "not measured"). loudnorm applies
+    // no gain to an input under 3 s, so the clip is padded with silence for it and cut back after.
+    std::string Normalise() {
+        double before = 0.05, after = 0.15;
+        double clip = before + seconds_ + after;
+        // A burst of breath (the "k" of "kh") can peak far above its loudness: its peaks are
+        // held down first, so that the one gain stays under the peak limit.
+        double peak = levels_.peakDb;
+        double gain = kTargetLoudness - levels_.loudness;
+        std::string limiter;
+        if (peak + gain > kTruePeakLimit - 0.5) {
+            peak = kTruePeakLimit - 1.0 - gain;
+            limiter = "alimiter=limit=" + Number(std::max(0.0625, std::pow(10.0, peak / 20))) +
+                      ":attack=1:release=20:level=false,";
+        }
+        std::string filter =
+            limiter + "adelay=" + std::to_string(static_cast<int>(before * 1000)) +
+            ":all=1,apad=whole_dur=" + Number(std::max(kLoudnormShortest, clip)) +
+            ",loudnorm=I=" + Number(kTargetLoudness) + ":TP=" + Number(kTruePeakLimit) +
+            ":LRA=20:measured_I=" + Number(levels_.loudness) + ":measured_TP=" + Number(peak) +
+            ":measured_LRA=1:measured_thresh=" +
+            Number(levels_.loudness - 10) +
+            ":linear=true:print_format=json,aresample=22050,atrim=0:" + Number(clip);
+        fs::path encoded = Tmp(".ogg");
+        int rc = RunProgram({"ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-y", "-i",
+                             sound_.string(), "-af", filter, "-ac", "1", "-c:a", "libvorbis",
+                             "-q:a", "4", encoded.string()},
+                            Tmp(".log"));
+        if (rc != 0) return "ffmpeg could not normalise and encode the recording";
+        std::string log = ReadAll(Tmp(".log"));
+        if (log.find("\"normalization_type\" : \"linear\"") == std::string::npos)
+            return "loudnorm could not bring the recording to " + Number(kTargetLoudness) +
+                   " LUFS by one gain (its peak would pass " + Number(kTruePeakLimit) + " dBTP)";
+        std::error_code ec;
+        fs::rename(encoded, ogg_, ec);
+        if (ec) return "cannot move the recording into place: " + ec.message();
+        return {};
+    }
+
+    void Clean() {
+        std::error_code ec;
+        for (const char* suffix : {".src.wav", ".trim.wav", ".held.wav", ".log", ".ogg"})
+            fs::remove(Tmp(suffix), ec);
+    }
+
+    const Recording& r_;
+    fs::path voice_;
+    fs::path ogg_;
+    fs::path base_;
+    fs::path sound_;
+    double seconds_ = 0;
+    AudioLevels levels_;
+};
+
+std::string Speak(const Recording& r, const fs::path& outDir, const fs::path& tmpDir,
+                  const fs::path& voiceDir, bool& made) {
+    fs::path voice = VoiceRecording(voiceDir, r.name);
     fs::path ogg = outDir / (r.name + ".ogg");
     fs::path said = outDir / (r.name + ".said");
-    std::string wanted = Said(r);
+    std::string wanted = Said(r, voice);
     std::error_code ec;
     if (fs::exists(ogg, ec) && ReadAll(said) == wanted) return {};
     made = true;
-    fs::path wav = tmpDir / (r.name + ".wav");
-    fs::path tmpOgg = tmpDir / (r.name + ".ogg");
-    int rc = Run({"espeak-ng", "-v", "en-gb", "-s", Rate(r.voice), "-w", wav.string(), r.input});
-    if (rc != 0) return "espeak-ng failed (status " + std::to_string(rc) + ")";
-    // Trim espeak's leading and trailing silence so that clip lengths pace the games, then
-    // leave a short breath at both ends.
-    rc = Run(
-        {"sox",           wav.string(), "-r",      "22050", "-c",   "1",       "-C",      "4",
-         tmpOgg.string(), "silence",    "1",       "0.01",  "0.1%", "reverse", "silence", "1",
-         "0.01",          "0.1%",       "reverse", "norm",  "-1",   "pad",     "0.05",    "0.15"});
-    fs::remove(wav, ec);
-    if (rc != 0) return "sox failed (status " + std::to_string(rc) + ")";
-    fs::rename(tmpOgg, ogg, ec);
-    if (ec) return "cannot move the recording into place: " + ec.message();
+    fs::remove(said, ec);
+    std::string error = Maker(r, outDir, tmpDir, voice).Make();
+    if (!error.empty()) return error;
     std::ofstream note(said, std::ios::binary | std::ios::trunc);
     note << wanted;
     if (!note) return "cannot write " + said.string();
@@ -94,8 +219,18 @@ std::string Speak(const Recording& r, const fs::path& outDir, const fs::path& tm
 
 }  // namespace
 
+fs::path VoiceRecording(const fs::path& voiceDir, const std::string& name) {
+    if (voiceDir.empty()) return {};
+    std::error_code ec;
+    for (const char* ext : {".ogg", ".wav", ".flac", ".mp3"}) {
+        fs::path file = voiceDir / (name + ext);
+        if (fs::is_regular_file(file, ec)) return file;
+    }
+    return {};
+}
+
 SpeakResult SpeakAll(const std::vector<Recording>& recordings, const fs::path& outDir,
-                     unsigned jobs) {
+                     const fs::path& voiceDir, unsigned jobs) {
     SpeakResult result;
     fs::path tmpDir = outDir / ".tmp";
     std::error_code ec;
@@ -109,7 +244,7 @@ SpeakResult SpeakAll(const std::vector<Recording>& recordings, const fs::path& o
     auto work = [&] {
         for (size_t i = next++; i < recordings.size(); i = next++) {
             bool made = false;
-            std::string error = Speak(recordings[i], outDir, tmpDir, made);
+            std::string error = Speak(recordings[i], outDir, tmpDir, voiceDir, made);
             std::lock_guard<std::mutex> guard(lock);
             if (!error.empty())
                 result.errors.push_back("recording \"" + recordings[i].name + "\": " + error);

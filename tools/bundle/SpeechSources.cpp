@@ -1,5 +1,6 @@
 #include "tools/bundle/SpeechSources.h"
 
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 #include <stdexcept>
@@ -17,22 +18,80 @@ std::string WithoutComment(const std::string& line) {
 
 }  // namespace
 
-std::map<std::string, SoundPhonemes> ParseSoundTable(std::istream& in,
-                                                     const std::string& fileName) {
-    std::map<std::string, SoundPhonemes> table;
+SoundTable SoundTable::Parse(std::istream& in, const std::string& fileName) {
+    SoundTable table;
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
         std::istringstream fields(WithoutComment(line));
-        std::string spelling, pure, inWord, extra;
-        if (!(fields >> spelling)) continue;
-        if (!(fields >> pure >> inWord) || (fields >> extra))
-            Fail(fileName, number, "expected \"SPELLING PURE-PHONEMES IN-WORD-PHONEMES\"");
-        if (!table.emplace(spelling, SoundPhonemes{pure, inWord}).second)
-            Fail(fileName, number, "spelling \"" + spelling + "\" appears twice");
+        SoundPhonemes sound;
+        sound.line = number;
+        if (!(fields >> sound.name)) continue;
+        std::string word;
+        if (!(fields >> sound.pure >> sound.inWord))
+            Fail(fileName, number, "expected \"NAME PURE IN-WORD SPELLING...\"");
+        while (fields >> word) {
+            if (word == "hold") {
+                sound.hold = true;
+            } else if (word.rfind("keep:", 0) == 0) {
+                try {
+                    size_t used = 0;
+                    sound.keep = std::stod(word.substr(5), &used);
+                    if (used != word.size() - 5 || sound.keep <= 0) throw std::invalid_argument("");
+                } catch (const std::logic_error&) {
+                    Fail(fileName, number, "\"" + word + "\" is not \"keep:SECONDS\"");
+                }
+            } else {
+                sound.spellings.push_back(word);
+            }
+        }
+        if (sound.spellings.empty())
+            Fail(fileName, number, "sound \"" + sound.name + "\" has no spelling");
+        if (table.sounds_.count(sound.name))
+            Fail(fileName, number, "sound \"" + sound.name + "\" appears twice");
+        for (const std::string& spelling : sound.spellings) {
+            std::vector<std::string>& names = table.bySpelling_[spelling];
+            if (std::find(names.begin(), names.end(), sound.name) != names.end())
+                Fail(fileName, number, "spelling \"" + spelling + "\" appears twice");
+            names.push_back(sound.name);
+        }
+        table.sounds_.emplace(sound.name, std::move(sound));
     }
     return table;
+}
+
+const SoundPhonemes* SoundTable::Find(const std::string& name) const {
+    auto it = sounds_.find(name);
+    return it == sounds_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> SoundTable::SoundsOf(const std::string& spelling) const {
+    auto it = bySpelling_.find(spelling);
+    return it == bySpelling_.end() ? std::vector<std::string>{} : it->second;
+}
+
+const SoundPhonemes& SoundTable::SoundOf(const std::string& spelling,
+                                         const std::map<std::string, std::string>& choices) const {
+    std::vector<std::string> names = SoundsOf(spelling);
+    if (names.empty())
+        throw std::runtime_error("spelling \"" + spelling + "\" is in no sound of the sound table");
+    auto chosen = choices.find(spelling);
+    if (chosen != choices.end()) {
+        if (std::find(names.begin(), names.end(), chosen->second) == names.end())
+            throw std::runtime_error("spelling \"" + spelling + "\" is not a spelling of sound \"" +
+                                     chosen->second + "\" in the sound table");
+        return sounds_.at(chosen->second);
+    }
+    if (names.size() > 1) {
+        std::string list;
+        for (const std::string& n : names)
+            list += (list.empty() ? "" : " or ") + n;
+        throw std::runtime_error("spelling \"" + spelling + "\" makes the sound " + list +
+                                 ": the phase must say which (\"spelling " + spelling + " " +
+                                 names.front() + "\")");
+    }
+    return sounds_.at(names.front());
 }
 
 std::vector<Sentence> ParseSentences(std::istream& in, const std::string& fileName) {

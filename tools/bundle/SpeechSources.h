@@ -1,7 +1,7 @@
 #pragma once
-// The two hand-written speech sources of assets/recordings/: the phoneme table of the sounds
-// (sounds.txt) and the spoken sentences (sentences.txt). Syntax faults throw std::runtime_error
-// naming file and line.
+// The two hand-written speech sources of assets/recordings/: the table of the sounds
+// (sounds.txt), one line per sound with every spelling that makes it, and the spoken sentences
+// (sentences.txt). Syntax faults throw std::runtime_error naming file and line.
 
 #include <istream>
 #include <map>
@@ -11,12 +11,36 @@
 namespace velto::bundle {
 
 struct SoundPhonemes {
-    std::string pure;    // espeak phonemes of the sound said alone ("sss")
+    std::string name;    // the sound's name; its recording is "sound-" + name
+    std::string pure;    // espeak phonemes of the sound said alone ("s")
     std::string inWord;  // espeak phonemes of the sound inside a made-up word ("s")
+    std::vector<std::string> spellings;  // every spelling that makes it ("c", "k", "ck")
+    bool hold = false;   // a sound that can be held: stretched to be heard long enough
+    double keep = 0;     // seconds of the said sound kept (a stop's vowel cut short), 0 for all
+    int line = 0;
 };
 
-// spelling -> phonemes; lines "SPELLING PURE IN-WORD".
-std::map<std::string, SoundPhonemes> ParseSoundTable(std::istream& in, const std::string& fileName);
+class SoundTable {
+  public:
+    // Lines "NAME PURE IN-WORD SPELLING... [hold] [keep:SECONDS]".
+    static SoundTable Parse(std::istream& in, const std::string& fileName);
+
+    const std::map<std::string, SoundPhonemes>& Sounds() const { return sounds_; }
+    const SoundPhonemes* Find(const std::string& name) const;
+
+    // The sound a spelling makes. `choices` (spelling -> sound name) settles a spelling that
+    // makes more than one sound; throws std::runtime_error when the spelling is not in the table
+    // or is left unsettled.
+    const SoundPhonemes& SoundOf(const std::string& spelling,
+                                 const std::map<std::string, std::string>& choices) const;
+
+    // Names of the sounds a spelling may make, in table order.
+    std::vector<std::string> SoundsOf(const std::string& spelling) const;
+
+  private:
+    std::map<std::string, SoundPhonemes> sounds_;
+    std::map<std::string, std::vector<std::string>> bySpelling_;
+};
 
 struct Sentence {
     std::string key;

@@ -7,7 +7,8 @@
 namespace velto::bundle {
 namespace {
 
-nlohmann::ordered_json Record(const CurriculumWord& word) {
+nlohmann::ordered_json Record(const CurriculumPhase& phase, const CurriculumWord& word,
+                              const SoundTable& table, const PictureTable& pictures) {
     std::string sounds;
     for (const std::string& entry : word.sounds) {
         if (!sounds.empty()) sounds += ',';
@@ -15,19 +16,20 @@ nlohmann::ordered_json Record(const CurriculumWord& word) {
     }
     nlohmann::ordered_json audio = nlohmann::ordered_json::array();
     for (const std::string& spelling : SpokenSpellings(word.sounds))
-        audio.push_back(SoundRecordingName(spelling));
+        audio.push_back(SoundRecordingName(table.SoundOf(spelling, phase.spellingSounds).name));
     nlohmann::ordered_json record;
     record["word"] = word.text;
     record["sounds"] = sounds;
     record["sounds_audio"] = audio;
     record["alien"] = word.alien;
-    record["has_image"] = !word.picture.empty();
+    record["has_image"] = !word.alien && pictures.count(word.text) > 0;
     return record;
 }
 
 }  // namespace
 
-nlohmann::ordered_json BuildWordList(const Curriculum& curriculum) {
+nlohmann::ordered_json BuildWordList(const Curriculum& curriculum, const SoundTable& sounds,
+                                     const PictureTable& pictures) {
     nlohmann::ordered_json stages = nlohmann::ordered_json::object();
     for (const CurriculumPhase& phase : curriculum.phases) {
         nlohmann::ordered_json keys = nlohmann::ordered_json::object();
@@ -35,7 +37,7 @@ nlohmann::ordered_json BuildWordList(const Curriculum& curriculum) {
             nlohmann::ordered_json real = nlohmann::ordered_json::array();
             nlohmann::ordered_json alien = nlohmann::ordered_json::array();
             for (const CurriculumWord& word : button.words)
-                (word.alien ? alien : real).push_back(Record(word));
+                (word.alien ? alien : real).push_back(Record(phase, word, sounds, pictures));
             keys[button.key] = {{"word", real}, {"alien", alien}};
         }
         stages[std::to_string(phase.number)] = keys;
@@ -45,12 +47,13 @@ nlohmann::ordered_json BuildWordList(const Curriculum& curriculum) {
     return list;
 }
 
-nlohmann::ordered_json BuildPhaseSounds(const Curriculum& curriculum) {
+nlohmann::ordered_json BuildPhaseSounds(const Curriculum& curriculum, const SoundTable& sounds) {
     nlohmann::ordered_json table = nlohmann::ordered_json::object();
     for (const CurriculumPhase& phase : curriculum.phases) {
         nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
         for (const CurriculumButton& button : phase.buttons)
-            buttons[button.key] = SoundRecordingName(button.spellings.front());
+            buttons[button.key] = SoundRecordingName(
+                sounds.SoundOf(button.spellings.front(), phase.spellingSounds).name);
         table[std::to_string(phase.number)] = buttons;
     }
     return table;

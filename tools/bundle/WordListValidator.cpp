@@ -58,6 +58,7 @@ class Checker {
                 Report(where + ": not an object of buttons");
                 continue;
             }
+            SameSound(where, buttons);
             for (const auto& [key, audio] : buttons.items()) {
                 std::string button = where + ", button \"" + key + "\"";
                 if (!stages[phase].is_object() || !stages[phase].contains(key))
@@ -72,8 +73,85 @@ class Checker {
         }
     }
 
+    void Recordings() {
+        for (const auto& [name, levels] : bundle_.levels) {
+            std::string reason = InaudibleReason(levels);
+            if (!reason.empty()) Report("recording \"" + name + "\": " + reason);
+        }
+    }
+
+    // A word's spelling of a button's sound must be heard from the button's own recording, or
+    // sound buttoning and find the sound would say one spelling two ways.
+    void SpellingsHeardAsButtons(const Json& wordList, const Json& phaseSounds) {
+        for (const auto& [phase, buttons] : phaseSounds.items()) {
+            if (!buttons.is_object() || !wordList["stages"].contains(phase)) continue;
+            std::map<std::string, std::pair<std::string, std::string>> recordingOf;
+            for (const auto& [key, audio] : buttons.items()) {
+                if (!audio.is_string()) continue;
+                for (const std::string& spelling : KeySpellings(key))
+                    recordingOf.emplace(spelling, std::make_pair(key, audio.get<std::string>()));
+            }
+            const Json& sounds = wordList["stages"][phase];
+            if (!sounds.is_object()) continue;
+            for (const auto& [key, lists] : sounds.items()) {
+                if (!lists.is_object()) continue;
+                for (const char* list : {"word", "alien"}) {
+                    if (!lists.contains(list) || !lists[list].is_array()) continue;
+                    for (const Json& record : lists[list])
+                        WordHeardAsButtons(phase, key, record, recordingOf);
+                }
+            }
+        }
+    }
+
   private:
     void Report(std::string message) { problems_.push_back(std::move(message)); }
+
+    static std::vector<std::string> KeySpellings(const std::string& key) {
+        std::string spelled = key;
+        std::replace(spelled.begin(), spelled.end(), '?', '_');
+        std::replace(spelled.begin(), spelled.end(), '-', ',');
+        return SplitEntries(spelled);
+    }
+
+    void WordHeardAsButtons(
+        const std::string& phase, const std::string& key, const Json& record,
+        const std::map<std::string, std::pair<std::string, std::string>>& recordingOf) {
+        if (!record.is_object() || !IsNonEmptyText(record, "word") ||
+            !IsNonEmptyText(record, "sounds") || !record.contains("sounds_audio") ||
+            !record["sounds_audio"].is_array())
+            return;  // reported by the shape checks
+        std::vector<std::string> spoken =
+            SpokenSpellings(SplitEntries(record["sounds"].get<std::string>()));
+        const Json& audio = record["sounds_audio"];
+        for (size_t i = 0; i < spoken.size() && i < audio.size(); ++i) {
+            auto button = recordingOf.find(spoken[i]);
+            if (button == recordingOf.end() || !audio[i].is_string()) continue;
+            if (audio[i].get<std::string>() != button->second.second)
+                Report("phase " + phase + ", sound \"" + key + "\", word \"" +
+                       record["word"].get<std::string>() + "\": \"" + spoken[i] +
+                       "\" is heard as \"" + audio[i].get<std::string>() + "\" but its button \"" +
+                       button->second.first + "\" says \"" + button->second.second + "\"");
+        }
+    }
+
+    // Two buttons whose recordings say the same thing make one sound, and must share the one
+    // recording: find the sound keeps a sound's spellings out of its wrong choices only when
+    // their clips have one name.
+    void SameSound(const std::string& where, const Json& buttons) {
+        std::map<std::string, std::pair<std::string, std::string>> bySaying;  // -> key, name
+        for (const auto& [key, audio] : buttons.items()) {
+            if (!audio.is_string()) continue;
+            std::string name = audio.get<std::string>();
+            auto says = bundle_.says.find(name);
+            if (says == bundle_.says.end()) continue;
+            auto [it, added] = bySaying.emplace(says->second, std::make_pair(key, name));
+            if (!added && it->second.second != name)
+                Report(where + ": buttons \"" + it->second.first + "\" and \"" + key +
+                       "\" make one sound under two recording names \"" + it->second.second +
+                       "\" and \"" + name + "\"");
+        }
+    }
 
     void Sound(const std::string& phase, const std::string& key, const Json& lists) {
         std::string where = "phase " + phase + ", sound \"" + key + "\"";
@@ -197,6 +275,8 @@ std::vector<std::string> ValidateWordList(const Json& wordList, const Json& phas
     bool hasStages =
         wordList.is_object() && wordList.contains("stages") && wordList["stages"].is_object();
     if (hasStages) checker.Canvases(wordList, phaseSounds);
+    if (hasStages && phaseSounds.is_object()) checker.SpellingsHeardAsButtons(wordList, phaseSounds);
+    checker.Recordings();
     return problems;
 }
 

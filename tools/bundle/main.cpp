@@ -2,9 +2,9 @@
 // and the asset bundle. One sub-command per build step, so that each step re-runs only when its
 // own inputs change:
 //
-//   words  --curriculum F --sounds F --sentences F --wordlist OUT --phase-sounds OUT
-//          --recordings OUT --pictures OUT
-//   speak  --recordings F --out DIR --stamp OUT [--jobs N]
+//   words  --curriculum F --sounds F --sentences F --picture-table F --wordlist OUT
+//          --phase-sounds OUT --recordings OUT --pictures OUT
+//   speak  --recordings F --out DIR --stamp OUT [--voice DIR] [--jobs N]
 //   draw   --pictures F --font F --out DIR --stamp OUT
 //   pack   --wordlist F --phase-sounds F --recordings F --audio DIR --pictures F --images DIR
 //          --host DIR --state F
@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tools/bundle/AudioLevels.h"
 #include "tools/bundle/BundleWriter.h"
 #include "tools/bundle/CountReport.h"
 #include "tools/bundle/CurriculumSource.h"
@@ -94,14 +95,18 @@ int Words(const Options& o) {
     Curriculum curriculum = ParseCurriculum(curriculumIn, curriculumFile.string());
     fs::path soundsFile = o.Get("sounds");
     std::ifstream soundsIn = Open(soundsFile);
-    auto sounds = ParseSoundTable(soundsIn, soundsFile.string());
+    SoundTable sounds = SoundTable::Parse(soundsIn, soundsFile.string());
     fs::path sentencesFile = o.Get("sentences");
     std::ifstream sentencesIn = Open(sentencesFile);
     auto sentences = ParseSentences(sentencesIn, sentencesFile.string());
-    MediaPlan plan = PlanMedia(curriculum, sounds, sentences);
+    fs::path pictureFile = o.Get("picture-table");
+    std::ifstream pictureIn = Open(pictureFile);
+    PictureTable pictureTable = ParsePictureTable(pictureIn, pictureFile.string());
+    MediaPlan plan =
+        PlanMedia(curriculum, sounds, pictureTable, pictureFile.parent_path(), sentences);
 
-    Write(o.Get("wordlist"), BuildWordList(curriculum).dump(1, '\t') + "\n");
-    Write(o.Get("phase-sounds"), BuildPhaseSounds(curriculum).dump(1, '\t') + "\n");
+    Write(o.Get("wordlist"), BuildWordList(curriculum, sounds, pictureTable).dump(1, '\t') + "\n");
+    Write(o.Get("phase-sounds"), BuildPhaseSounds(curriculum, sounds).dump(1, '\t') + "\n");
     std::ostringstream recordings, pictures;
     WriteRecordings(recordings, plan.recordings);
     WritePictures(pictures, plan.pictures);
@@ -118,7 +123,7 @@ int Speak(const Options& o) {
     std::string asked = o.Get("jobs", "");
     if (!asked.empty()) jobs = static_cast<unsigned>(std::stoul(asked));
     auto start = std::chrono::steady_clock::now();
-    SpeakResult result = SpeakAll(recordings, o.Get("out"), jobs);
+    SpeakResult result = SpeakAll(recordings, o.Get("out"), o.Get("voice", ""), jobs);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (const std::string& e : result.errors)
@@ -162,6 +167,11 @@ int Pack(const Options& o) {
         if (!fs::exists(file)) continue;
         entries.push_back({"audio/" + r.name + ".ogg", ReadAll(file)});
         contents.audio.insert(r.name);
+        contents.says[r.name] = r.input;
+        contents.levels[r.name] = MeasureOggVorbis(entries.back().bytes);
+        fs::path said = fs::path(o.Get("audio")) / (r.name + ".said");
+        if (fs::exists(said) && ReadAll(said).rfind("voice ", 0) == 0)
+            contents.realRecordings.insert(r.name);
     }
     for (const Picture& p : pictures) {
         fs::path file = fs::path(o.Get("images")) / (p.word + ".png");

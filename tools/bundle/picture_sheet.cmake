@@ -1,0 +1,21 @@
+# The contact sheet of the word pictures: every picture of the picture manifest with its word
+# under it, on a light ground so that white parts show, in word order.
+#   -DPICTURES=pictures.tsv -DIMAGES=dir -DOUT=sheet.png
+foreach(var PICTURES IMAGES OUT)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "picture_sheet.cmake: -D${var}=... is missing")
+  endif()
+endforeach()
+file(STRINGS "${PICTURES}" lines)
+set(args "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "\t.*" "" word "${line}")
+  list(APPEND args -label "${word}" "${IMAGES}/${word}.png")
+endforeach()
+execute_process(
+  COMMAND montage -font Andika-Bold -pointsize 22 -background "#e8eef5" -fill "#1f3a5f"
+          -tile 14x -geometry 120x120+8+8 ${args} "${OUT}"
+  RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "picture_sheet.cmake: montage failed (${rc}): ${err}")
+endif()
