@@ -77,15 +77,21 @@ std::string Place(SDL_Surface* image, SDL_Surface* canvas, SDL_Rect cell) {
     return {};
 }
 
-// Where the n-th of `count` glyphs goes: one fills the square, two stand side by side, three
-// make a triangle, so that a plural shows several of the thing at a size a child can see.
+// Where the n-th of `count` glyphs goes: one fills the square; two stand corner to corner, a
+// little overlapping, and three make a triangle, so that a plural shows several of the thing
+// at a size a child can still see.
 SDL_Rect Cell(size_t index, size_t count) {
     int room = kPictureSize - 2 * kMargin;
     if (count == 1) return {kMargin, kMargin, room, room};
-    int half = room / 2;
-    if (count == 2) return {kMargin + static_cast<int>(index) * half, kMargin + half / 2, half, half};
-    if (index < 2) return {kMargin + static_cast<int>(index) * half, kMargin, half, half};
-    return {kMargin + half / 2, kMargin + half, half, half};
+    if (count == 2) {
+        int size = room * 62 / 100;
+        int at = index == 0 ? kMargin : kMargin + room - size;
+        return {at, at, size, size};
+    }
+    int size = room * 54 / 100;
+    if (index < 2)
+        return {index == 0 ? kMargin : kMargin + room - size, kMargin, size, size};
+    return {kMargin + (room - size) / 2, kMargin + room - size, size, size};
 }
 
 std::string RenderEmoji(TTF_Font* font, const Picture& picture, SDL_Surface* canvas) {

@@ -87,7 +87,8 @@ class Checker {
             if (!buttons.is_object() || !wordList["stages"].contains(phase)) continue;
             std::map<std::string, std::pair<std::string, std::string>> recordingOf;
             for (const auto& [key, audio] : buttons.items()) {
-                if (!audio.is_string()) continue;
+                // A recording missing from the bundle is reported with its button.
+                if (!audio.is_string() || !bundle_.audio.count(audio.get<std::string>())) continue;
                 for (const std::string& spelling : KeySpellings(key))
                     recordingOf.emplace(spelling, std::make_pair(key, audio.get<std::string>()));
             }

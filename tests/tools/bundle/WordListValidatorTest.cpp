@@ -4,6 +4,9 @@
 #include <sstream>
 
 #include "tools/bundle/CurriculumSource.h"
+#include "tools/bundle/MediaPlan.h"
+#include "tools/bundle/PictureTable.h"
+#include "tools/bundle/SpeechSources.h"
 #include "tools/bundle/WordListJson.h"
 #include "tools/bundle/WordListValidator.h"
 
@@ -17,24 +20,52 @@ using Json = nlohmann::ordered_json;
 const char* kSource = R"(
 phase 3
 sound sh
-ship  sh,i,p  picture:🚢
+ship  sh,i,p
 alien shom sh,o,m
 phase 5
 sound ai a_e
-cake  c,a*k*e picture:🎂
+cake  c,a*k*e
 rain  r,ai,n
 )";
+
+const char* kSounds = R"(
+sh  SSS S  sh  hold
+i   I   I  i
+p   ph  p  p
+o   0   0  o
+m   mmm m  m
+k   kh  k  c k ck
+ai  eI  eI ai ay a_e
+r   rrr r  r
+n   nnn n  n
+)";
+
+const char* kPictures = R"(
+ship  emoji:🚢  a ship
+cake  emoji:🎂  a birthday cake
+)";
+
+SoundTable Sounds() {
+    std::istringstream in(kSounds);
+    return SoundTable::Parse(in, "sounds.txt");
+}
+
+PictureTable Pictures() {
+    std::istringstream in(kPictures);
+    return ParsePictureTable(in, "pictures.txt");
+}
 
 class WordListValidatorTest : public ::testing::Test {
   public:
     void SetUp() override {
         std::istringstream in(kSource);
         Curriculum curriculum = ParseCurriculum(in, "words.txt");
-        wordList = BuildWordList(curriculum);
-        phaseSounds = BuildPhaseSounds(curriculum);
-        bundle.audio = {"ship",      "shom",    "cake",    "rain",     "sound-sh",
-                        "sound-i",   "sound-p", "sound-o", "sound-m",  "sound-c",
-                        "sound-a_e", "sound-k", "sound-r", "sound-ai", "sound-n"};
+        bundle = BundleContents{};
+        wordList = BuildWordList(curriculum, Sounds(), Pictures());
+        phaseSounds = BuildPhaseSounds(curriculum, Sounds());
+        bundle.audio = {"ship",    "shom",    "cake",    "rain",    "sound-sh", "sound-i",
+                        "sound-p", "sound-o", "sound-m", "sound-k", "sound-r",  "sound-ai",
+                        "sound-n"};
         bundle.images = {"ship", "cake"};
     }
     Json& Ship() { return wordList["stages"]["3"]["sh"]["word"][0]; }
@@ -48,8 +79,11 @@ class WordListValidatorTest : public ::testing::Test {
 TEST_F(WordListValidatorTest, GeneratedListPasses) {
     EXPECT_EQ(ValidateWordList(wordList, phaseSounds, bundle), std::vector<std::string>{});
     EXPECT_EQ(Cake()["sounds"], "c,a*k*e");
-    EXPECT_EQ(Cake()["sounds_audio"], Json::parse(R"(["sound-c","sound-a_e","sound-k"])"));
+    // Spellings of one sound share its recording: "c" and "k" are one /k/, "a_e" is the "ai".
+    EXPECT_EQ(Cake()["sounds_audio"], Json::parse(R"(["sound-k","sound-ai","sound-k"])"));
     EXPECT_EQ(phaseSounds["5"]["ai-a?e"], "sound-ai");
+    EXPECT_EQ(Cake()["has_image"], true);
+    EXPECT_EQ(wordList["stages"]["5"]["ai-a?e"]["word"][1]["has_image"], false);  // rain
 }
 
 struct BrokenCase {
@@ -70,6 +104,31 @@ TEST_F(WordListValidatorTest, EachBrokenListGivesItsMessage) {
          "phase canvas 5: the word list has no phase 5"},
         {"canvas recording", [](auto& t) { t.phaseSounds["5"]["ai-a?e"] = "sound-ay"; },
          "phase canvas 5, button \"ai-a?e\": sound recording \"sound-ay\" is not in the bundle"},
+        {"one sound, two recording names",
+         [](auto& t) {
+             t.wordList["stages"]["5"]["a?e"] = {{"word", Json::array({t.Cake()})},
+                                                 {"alien", Json::array()}};
+             t.phaseSounds["5"]["a?e"] = "sound-a_e";
+             t.bundle.audio.insert("sound-a_e");
+             t.bundle.says = {{"sound-ai", "[[eI]]"}, {"sound-a_e", "[[eI]]"}};
+         },
+         "phase canvas 5: buttons \"ai-a?e\" and \"a?e\" make one sound under two recording "
+         "names \"sound-ai\" and \"sound-a_e\""},
+        {"spelling heard from another recording than its button's",
+         [](auto& t) {
+             t.Ship()["sounds_audio"][0] = "sound-s";
+             t.bundle.audio.insert("sound-s");
+         },
+         "phase 3, sound \"sh\", word \"ship\": \"sh\" is heard as \"sound-s\" but its button "
+         "\"sh\" says \"sound-sh\""},
+        {"silent recording",
+         [](auto& t) { t.bundle.levels["sound-p"] = AudioLevels{true, 0.4, 0, -200, -200}; },
+         "recording \"sound-p\": silent"},
+        {"too little sound",
+         [](auto& t) { t.bundle.levels["sound-p"] = AudioLevels{true, 0.4, 0.03, -6, -20}; },
+         "recording \"sound-p\": only 30 ms of sound"},
+        {"undecodable recording", [](auto& t) { t.bundle.levels["ship"] = AudioLevels{}; },
+         "recording \"ship\": not Ogg Vorbis that decodes"},
         {"no word array", [](auto& t) { t.wordList["stages"]["3"]["sh"].erase("word"); },
          "phase 3, sound \"sh\": \"word\" is missing or not an array"},
         {"record not object", [](auto& t) { t.Ship() = "ship"; },
@@ -98,7 +157,7 @@ TEST_F(WordListValidatorTest, EachBrokenListGivesItsMessage) {
          "sound"},
         {"split digraph counts two",
          [](auto& t) {
-             t.Cake()["sounds_audio"] = {"sound-c", "sound-a_e"};
+             t.Cake()["sounds_audio"] = {"sound-k", "sound-ai"};
          },
          "phase 5, sound \"ai-a?e\", word \"cake\": \"sounds_audio\" holds 2 names for 3 spoken "
          "sounds"},
@@ -145,14 +204,103 @@ TEST(CurriculumSourceTest, SyntaxFaultsNameFileAndLine) {
         {"phase 1\nsound s\nsat s,a,t colour:red\n", "words.txt:3: unknown option \"colour:red\""},
         {"phase 1\nphase 1\n", "words.txt:2: phase 1 appears twice"},
         {"phase x\n", "words.txt:1: phase number \"x\" is not a number"},
-        {"phase 3\nsound sh\nalien shom sh,o,m picture:🚢\n",
-         "words.txt:3: unknown option \"picture:🚢\" (alien words have no picture)"},
+        {"phase 3\nsound sh\nship sh,i,p picture:🚢\n",
+         "words.txt:3: unknown option \"picture:🚢\" (pictures are listed in "
+         "assets/pictures/pictures.txt)"},
+        {"phase 3\nspelling er\n",
+         "words.txt:2: expected \"spelling SPELLING SOUND\", for example \"spelling er ur\""},
+        {"phase 3\nspelling er er\nspelling er ur\n",
+         "words.txt:3: the sound of spelling \"er\" is given twice in the phase"},
     };
     for (auto [source, message] : cases) {
         std::istringstream in(source);
         try {
             ParseCurriculum(in, "words.txt");
             ADD_FAILURE() << "no error for: " << source;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    }
+}
+
+// "er" is the er of hammer in one phase and the er of her in another: the curriculum settles it
+// per phase, and a phase that leaves it open is refused.
+TEST(SoundTableTest, ASpellingOfTwoSoundsIsSettledPerPhase) {
+    std::istringstream sounds("ur 3: 3: ur er\ner @ @ er\nh hh h h\n");
+    SoundTable table = SoundTable::Parse(sounds, "sounds.txt");
+    std::istringstream source(
+        "phase 3\nspelling er er\nsound er\nhammer h,a,mm,er\n"
+        "phase 5\nspelling er ur\nsound ur er\nher h,er\n");
+    Curriculum curriculum = ParseCurriculum(source, "words.txt");
+    EXPECT_EQ(table.SoundOf("er", curriculum.phases[0].spellingSounds).name, "er");
+    EXPECT_EQ(table.SoundOf("er", curriculum.phases[1].spellingSounds).name, "ur");
+    Json phaseSounds = BuildPhaseSounds(curriculum, table);
+    EXPECT_EQ(phaseSounds["3"]["er"], "sound-er");
+    EXPECT_EQ(phaseSounds["5"]["ur-er"], "sound-ur");
+    try {
+        table.SoundOf("er", {});
+        ADD_FAILURE() << "an unsettled spelling was placed";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "spelling \"er\" makes the sound ur or er: the phase must say which "
+                  "(\"spelling er ur\")");
+    }
+    EXPECT_THROW(table.SoundOf("zz", {}), std::runtime_error);
+    EXPECT_THROW(table.SoundOf("h", {{"h", "ur"}}), std::runtime_error);
+}
+
+TEST(SoundTableTest, ButtonSpellingsOfDifferentSoundsAreRefused) {
+    std::istringstream sounds("s sss s s\nz zzz z z\n");
+    SoundTable table = SoundTable::Parse(sounds, "sounds.txt");
+    std::istringstream source("phase 2\nsound s z\nsun s,u,n\n");
+    Curriculum curriculum = ParseCurriculum(source, "words.txt");
+    try {
+        PlanMedia(curriculum, table, {}, ".", {});
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        std::string text = e.what();
+        EXPECT_NE(text.find("phase 2, sound \"s-z\": its spellings make the different sounds "
+                            "\"s\" and \"z\""),
+                  std::string::npos)
+            << text;
+    }
+}
+
+// A word has a picture exactly when the reviewed table has its line; a line for a word the
+// curriculum does not hold is a stale review and is refused.
+TEST(PictureTableTest, PicturesComeOnlyFromTheTable) {
+    std::istringstream source("phase 3\nsound sh\nship sh,i,p\nshop sh,o,p\n");
+    Curriculum curriculum = ParseCurriculum(source, "words.txt");
+    std::istringstream table("ship emoji:🚢 a ship\n");
+    MediaPlan plan = PlanMedia(curriculum, Sounds(), ParsePictureTable(table, "pictures.txt"), ".", {});
+    ASSERT_EQ(plan.pictures.size(), 1u);
+    EXPECT_EQ(plan.pictures[0].word, "ship");
+    EXPECT_EQ(plan.pictures[0].source, "🚢");
+
+    std::istringstream stale("ship emoji:🚢 a ship\nshed emoji:🛖 a hut\n");
+    try {
+        PlanMedia(curriculum, Sounds(), ParsePictureTable(stale, "pictures.txt"), ".", {});
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "picture table line 2: \"shed\" is no real word of the curriculum\n");
+    }
+
+    const std::pair<const char*, const char*> faults[] = {
+        {"ship\n", "pictures.txt:1: expected \"WORD emoji:GLYPH|drawing:FILE.svg WHAT IT SHOWS\""},
+        {"ship photo:ship.jpg a ship\n",
+         "pictures.txt:1: \"photo:ship.jpg\" is neither \"emoji:\" nor \"drawing:\""},
+        {"ship emoji:🚢\n", "pictures.txt:1: say what the picture of \"ship\" shows"},
+        {"ship drawing:../ship.svg a ship\n",
+         "pictures.txt:1: a drawing is an .svg file beside the table, not \"../ship.svg\""},
+        {"ship emoji:🚢 a ship\nship emoji:⛵ a boat\n",
+         "pictures.txt:2: \"ship\" has a line already (line 1)"},
+    };
+    for (auto [text, message] : faults) {
+        std::istringstream in(text);
+        try {
+            ParsePictureTable(in, "pictures.txt");
+            ADD_FAILURE() << "no error for: " << text;
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(std::string(e.what()), message);
         }
