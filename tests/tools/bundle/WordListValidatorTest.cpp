@@ -286,6 +286,15 @@ TEST(PictureTableTest, PicturesComeOnlyFromTheTable) {
                   "picture table line 2: \"shed\" is no real word of the curriculum\n");
     }
 
+    std::istringstream twice("ship emoji:🚢 a ship\nshop emoji:🚢 a ship again\n");
+    try {
+        PlanMedia(curriculum, Sounds(), ParsePictureTable(twice, "pictures.txt"), ".", {});
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "phase 3, sound \"sh\": \"ship\" and \"shop\" have one picture\n");
+    }
+
     const std::pair<const char*, const char*> faults[] = {
         {"ship\n", "pictures.txt:1: expected \"WORD emoji:GLYPH|drawing:FILE.svg WHAT IT SHOWS\""},
         {"ship photo:ship.jpg a ship\n",
