@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,18 @@ int Headless(int sequences) {
     long frames = backend.Run(-1);
     double wall = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("%s\n", player->Summary().c_str());
+    // Which mini-games the sequences held, so a game missing from the road shows here.
+    std::map<std::string, std::pair<int, int>> perGame;
+    for (auto& r : player->results())
+        for (auto game : r.record["games"]) {
+            auto& [played, answers] = perGame[game["name"].AsString()];
+            ++played;
+            answers += static_cast<int>(game["attempts"].Count());
+        }
+    std::printf("games played (answers):");
+    for (auto& [name, counts] : perGame)
+        std::printf(" %s %d (%d)", name.c_str(), counts.first, counts.second);
+    std::printf("\n");
     std::printf(
         "headless: %d sequences, %ld frames (%.0f s of game time) in %.2f s: %.0f frames/s, "
         "peak memory %.1f MB%s\n",

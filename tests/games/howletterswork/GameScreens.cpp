@@ -1,6 +1,7 @@
 // Draws how letters work with a tile held over its letters, and alien words with the word half
-// way to the mascot's mouth and with the book open under it, into PNG files, for looking at the
-// games as a child would see them. Run under a display (xvfb-run):
+// way to the mascot's mouth and with the book open under it, into PNG files (16:9, and two on a
+// 4:3 screen), for looking at the games as a child would see them. Run under a display
+// (xvfb-run):
 //   letters_screens RESOURCES WORDLIST OUT_FOLDER
 
 #include <cstdio>
@@ -56,12 +57,12 @@ void HoldAt(engine::SdlBackend& backend, Vector3 from, Vector3 to) {
 using Pose = std::function<void(engine::SdlBackend&, const engine::Ref<Controller>&)>;
 
 int Shoot(const std::string& resources, const std::string& wordlist, const std::string& out,
-          const Pose& pose) {
+          const Pose& pose, int width = 1280, int height = 720) {
     velto::test::TempFolder data;
     engine::World world;
     engine::WindowSettings settings;
-    settings.width = 1280;
-    settings.height = 720;
+    settings.width = width;
+    settings.height = height;
     settings.software = true;
     engine::SdlBackend backend(world, settings);
     if (!backend.ok()) {
@@ -159,6 +160,14 @@ int main(int argc, char** argv) {
               [](engine::SdlBackend& b, const engine::Ref<Controller>& c) {
                   AlienWordTo(b, c, false);
               }),
+        // A 4:3 tablet puts the mascot nearer the middle.
+        Shoot(argv[1], argv[2], out + "/howletterswork-4x3.png", TileOverLetters, 1024, 768),
+        Shoot(
+            argv[1], argv[2], out + "/alienwords-4x3.png",
+            [](engine::SdlBackend& b, const engine::Ref<Controller>& c) {
+                AlienWordTo(b, c, true);
+            },
+            1024, 768),
     };
     for (int r : results)
         if (r != 0) return r;
