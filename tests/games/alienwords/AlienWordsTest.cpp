@@ -36,10 +36,7 @@ class AlienWordsTest : public GameSceneFixture {
   protected:
     void SetUp() override {
         GameSceneFixture::SetUp();
-        auto list = std::make_shared<engine::TextAsset>();
-        list->name = "wordlist";
-        list->text = kWords;
-        Games::Word::SetJson(list);
+        UseWordList(kWords);
         SetMiniGameBuilder(
             Controller::Game::AlienWords, [](const engine::Ref<engine::GameObject>& go) {
                 return engine::Ref<Games::VeltoGame>(Games::AlienWords::BuildAlienWordsGame(go));

@@ -80,10 +80,7 @@ class GameSceneFixture : public testing::Test {
         UserAccount::destroyInstance();
         engine::AudioSource::SetOutput(std::make_unique<HeardClips>(heard));
         engine::GameObject::Create("AudioPlayer")->AddComponent<Audio>();
-        auto list = std::make_shared<engine::TextAsset>();
-        list->name = "wordlist";
-        list->text = kTestWordList;
-        Games::Word::SetJson(list);
+        UseWordList(kTestWordList);
         SetMiniGameBuilder(Controller::Game::FindTheSound,
                            [](const engine::Ref<engine::GameObject>& go) {
                                return engine::Ref<Games::VeltoGame>(
@@ -104,6 +101,14 @@ class GameSceneFixture : public testing::Test {
         engine::PlayerPrefs::Close();
         engine::SecretStore::Close();
         Games::Word::WordsJson.reset();
+    }
+
+    // Replaces the word list the games draw from, as the loading scene hands one over.
+    static void UseWordList(const char* json) {
+        auto list = std::make_shared<engine::TextAsset>();
+        list->name = "wordlist";
+        list->text = json;
+        Games::Word::SetJson(list);
     }
 
     // Chooses a sound the way a phase canvas button does, builds the scene and runs it until the

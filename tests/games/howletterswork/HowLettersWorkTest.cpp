@@ -41,10 +41,7 @@ class HowLettersWorkTest : public GameSceneFixture {
   protected:
     void SetUp() override {
         GameSceneFixture::SetUp();
-        auto list = std::make_shared<engine::TextAsset>();
-        list->name = "wordlist";
-        list->text = kWords;
-        Games::Word::SetJson(list);
+        UseWordList(kWords);
         SetMiniGameBuilder(Controller::Game::HowLettersWork,
                            [](const engine::Ref<engine::GameObject>& go) {
                                return engine::Ref<Games::VeltoGame>(
