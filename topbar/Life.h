@@ -1,6 +1,6 @@
 #pragma once
-// One heart of the life counter: fades to half transparent when the life is lost and back to
-// white when it is regained.
+// One heart of the life counter: a full heart while the life is there, the empty heart once it is
+// lost; each change fades the new picture in over a second.
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
@@ -22,6 +22,8 @@ class Life : public engine::Component {
     engine::Routine Fade(FadeStyle Style);
 
     static constexpr float kFadeSeconds = 1.0f;
+    static constexpr const char* kFullHeart = "Heart";
+    static constexpr const char* kEmptyHeart = "Heart_Empty";
 
   protected:
     void Awake() override;

@@ -4,6 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Contrast.h"
+#include "engine/ui/Text.h"
 #include "service/UserAccount.h"
 #include "topbar/GamePhase.h"
 
@@ -56,6 +58,16 @@ bool TopBarController::ShowBar() const {
 }
 void TopBarController::SetShowBar(bool value) {
     Background->SetEnabled(value);
+    ColourWords();
+}
+
+void TopBarController::ColourWords() {
+    // White words are lost on the lighter phase colours; on a shown bar they take what reads on
+    // it. Without the bar they stand on the menus' dark header band, where white reads.
+    engine::Color words =
+        Background->enabled() ? engine::ReadableOn(Background->color) : engine::Color::White();
+    for (auto& text : Background->gameObject().GetComponentsInChildren<engine::Text>(true))
+        text->color = words;
 }
 bool TopBarController::ShowLives() const {
     return LifeCounter->Display();
@@ -87,7 +99,7 @@ void TopBarController::SetPhase(int Phase) {
     Background->color = c;
     ActiveSound->SetColor(c);
     BackButton->SetColor(engine::Color::White());
-    if (StudentName) StudentName->color = engine::Color::White();
+    ColourWords();
 }
 
 engine::Ref<::TopBar::BackButton> TopBarController::FindBackButton() const {

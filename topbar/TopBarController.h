@@ -67,6 +67,7 @@ class TopBarController : public engine::Component {
     void Start() override;
 
   private:
+    void ColourWords();
     engine::Ref<::TopBar::BackButton> FindBackButton() const;
     bool duplicate_ = false;
 };

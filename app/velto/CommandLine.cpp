@@ -32,6 +32,18 @@ bool LooksLikeUrl(const std::string& url) {
 
 }  // namespace
 
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    if (!ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h)) return false;
+    auto sensible = [](int side) { return side >= 100 && side <= 16384; };
+    if (!sensible(w) || !sensible(h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 std::optional<std::string> ProcessEnvironment(const std::string& name) {
     if (const char* value = std::getenv(name.c_str()); value && *value) return std::string(value);
     return std::nullopt;
@@ -44,6 +56,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, const Environment& e
         if (auto v = env("VELTO_SERVICE")) o.service = *v;
         if (auto v = env("VELTO_SUPPORT_EMAIL")) o.supportEmail = *v;
         if (auto v = env("VELTO_DATA_DIR")) o.dataDir = *v;
+        if (auto v = env("VELTO_WINDOW")) {
+            if (!ParseWindowSize(*v, o.windowWidth, o.windowHeight)) {
+                error =
+                    "VELTO_WINDOW takes WIDTHxHEIGHT in pixels (e.g. 1024x768), not \"" + *v + "\"";
+                return false;
+            }
+        }
+        if (auto v = env("VELTO_FULLSCREEN")) o.fullscreen = *v != "0" && *v != "no";
     }
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -66,6 +86,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, const Environment& e
             if (!value(o.supportEmail)) return false;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
+        } else if (a == "--window") {
+            if (!value(v)) return false;
+            if (!ParseWindowSize(v, o.windowWidth, o.windowHeight)) {
+                error = "--window takes WIDTHxHEIGHT in pixels (e.g. 1024x768), not \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--debug-log") {
@@ -140,6 +168,8 @@ std::string Usage() {
   --service URL           web service base URL                        [VELTO_SERVICE]
   --support-email ADDR    support address of the mail link            [VELTO_SUPPORT_EMAIL]
   --data-dir DIR          the app's private data folder               [VELTO_DATA_DIR]
+  --window WxH            the window's size in pixels (default 1280x720) [VELTO_WINDOW]
+  --fullscreen            fill the whole display                      [VELTO_FULLSCREEN=1]
   --headless              no window: virtual clock, nothing drawn or heard
   --autoplay [N]          the autoplayer plays N sequences (default 1) and prints their records
   --wrong-share F         share of wrong answers the autoplayer gives (0 to 1, default 0.2)

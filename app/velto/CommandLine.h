@@ -29,6 +29,12 @@ struct Options {
     bool help = false;
     // The log's debug level: per-step diagnostics of the games, off unless asked for.
     bool debugLog = false;
+    // The window: its size in pixels (VELTO_WINDOW, "WIDTHxHEIGHT") and full screen
+    // (VELTO_FULLSCREEN, "1"); a window can still be resized by hand. 0: the backend's default
+    // (a 1280 x 720 window, a 1920 x 1080 virtual screen headless).
+    int windowWidth = 0;
+    int windowHeight = 0;
+    bool fullscreen = false;
 };
 
 using Environment = std::function<std::optional<std::string>(const std::string& name)>;
@@ -38,6 +44,9 @@ std::optional<std::string> ProcessEnvironment(const std::string& name);
 // False with a one-line reason when the command line cannot be used.
 bool ParseCommandLine(const std::vector<std::string>& args, const Environment& env,
                       Options& options, std::string& error);
+
+// "1280x720" into its two numbers; false for anything else or a side under 100 or over 16384.
+bool ParseWindowSize(const std::string& text, int& width, int& height);
 
 std::string Usage();
 

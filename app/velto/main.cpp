@@ -49,10 +49,19 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<engine::HeadlessBackend> headless;
     std::unique_ptr<engine::SdlBackend> window;
+    bool sized = options.windowWidth > 0 && options.windowHeight > 0;
     if (options.headless) {
-        headless = std::make_unique<engine::HeadlessBackend>(world);
+        headless = sized ? std::make_unique<engine::HeadlessBackend>(world, options.windowWidth,
+                                                                     options.windowHeight)
+                         : std::make_unique<engine::HeadlessBackend>(world);
     } else {
-        window = std::make_unique<engine::SdlBackend>(world, engine::WindowSettings{});
+        engine::WindowSettings settings;
+        if (sized) {
+            settings.width = options.windowWidth;
+            settings.height = options.windowHeight;
+        }
+        settings.fullscreen = options.fullscreen;
+        window = std::make_unique<engine::SdlBackend>(world, settings);
         if (!window->ok())
             return Fail("no window could be opened (" + window->failure() +
                         "); run with --headless, or use `make run`, which falls back to it");

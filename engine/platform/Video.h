@@ -1,6 +1,7 @@
 #pragma once
-// Full-screen video: the picture fills the screen with its aspect kept on black, with no controls
-// and no way to skip; the call returns when the video has ended. A routine waits on the handle:
+// Full-screen video: the picture fills the screen with its aspect kept on black, with no controls;
+// a tap after its first second skips the rest. The call returns when the video has ended or was
+// skipped. A routine waits on the handle:
 //   auto playing = Video::PlayFullScreen("intro.mp4");
 //   auto ended = WaitUntil([playing] { return playing.isDone(); });  // named first: see Routine.h
 //   co_await ended;
@@ -23,6 +24,12 @@ class Video {
   public:
     // A relative path that is not found as it stands is looked up in the resource folder.
     static VideoPlayback PlayFullScreen(const std::string& path);
+
+    // Taps before this much of the video has played do not skip it.
+    static constexpr double kSkipAfterSeconds = 1.0;
+    static constexpr bool CanSkipAfter(double secondsPlayed) {
+        return secondsPlayed >= kSkipAfterSeconds;
+    }
 };
 
 }  // namespace engine

@@ -66,11 +66,25 @@ void* Font::Face(int size) const {
     return slot;
 }
 
+std::string Font::Unjoined(const std::string& utf8) {
+    static const std::string kNonJoiner = "\u200C";
+    std::string out;
+    out.reserve(utf8.size() * 2);
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        auto c = static_cast<unsigned char>(utf8[i]);
+        // Between two code points: this byte starts one, and one came before.
+        if (i > 0 && (c & 0xC0) != 0x80) out += kNonJoiner;
+        out += utf8[i];
+    }
+    return out;
+}
+
 float Font::Width(const std::string& utf8, int size) const {
     if (utf8.empty()) return 0;
     auto* face = static_cast<TTF_Font*>(Face(size));
     int w = 0, h = 0;
-    if (face && TTF_SizeUTF8(face, utf8.c_str(), &w, &h) == 0) return static_cast<float>(w);
+    if (face && TTF_SizeUTF8(face, Unjoined(utf8).c_str(), &w, &h) == 0)
+        return static_cast<float>(w);
     // Without a font: half the size per code point, so layout still behaves.
     size_t points = 0;
     for (unsigned char c : utf8)

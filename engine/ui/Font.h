@@ -26,6 +26,10 @@ class Font {
     // Distance between baselines of two lines at a pixel size.
     float LineHeight(int size) const;
 
+    // The text with a zero-width non-joiner between letters, so the shaper joins none of them:
+    // a child learns "ff" and "fi" as two letters, never as one ligature glyph.
+    static std::string Unjoined(const std::string& utf8);
+
     // The opened face at a size, for a backend that draws glyphs (a TTF_Font*); null when unloaded.
     void* Face(int size) const;
 

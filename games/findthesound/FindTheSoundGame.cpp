@@ -110,15 +110,29 @@ void FindTheSoundGame::Notify(const std::string& Message, const WordPtr& word) {
     }
 }
 
-void FindTheSoundGame::PlaySoundForWord(const WordPtr& word) {
-    if (!word) return;
+namespace {
+engine::AudioClipPtr SpellingClip(const WordPtr& word, bool sayWhenUnknown) {
+    if (!word) return nullptr;
     std::string key = std::to_string(GamesMasterController::Phase) + "-" + word->word;
     std::string clipName;
     if (!FindSoundClipName(key, clipName)) {
-        engine::Debug::Log("Find the sound: no recording is known for \"" + key + "\"");
-        return;
+        if (sayWhenUnknown)
+            engine::Debug::Log("Find the sound: no recording is known for \"" + key + "\"");
+        return nullptr;
     }
-    PlaySound(WordMedia::Audio(clipName));
+    return WordMedia::Audio(clipName);
+}
+}  // namespace
+
+void FindTheSoundGame::PlaySoundForWord(const WordPtr& word) {
+    if (!word) return;
+    if (auto clip = SpellingClip(word, true)) PlaySound(clip);
+}
+
+float FindTheSoundGame::WrongAnswerLength(const WordPtr& word) const {
+    float length = kAnswerClipDelay + (fail ? fail->length() : 0.0f);
+    if (auto clip = SpellingClip(word, false)) length = std::max(length, clip->length());
+    return length;
 }
 
 engine::Routine FindTheSoundGame::PlayDelayedSound(engine::AudioClipPtr clip, float delay) {

@@ -37,6 +37,9 @@ class FindTheSoundGame : public VeltoGame {
     // "Win" for a right choice, "Fail" for a wrong one; anything else is ignored.
     void Notify(const std::string& Message, const WordPtr& Word);
     void PlaySoundForWord(const WordPtr& word);
+    // How long the answer to a wrong tap on this spelling sounds: its own sound, and the failure
+    // clip after its delay. A repeat tap within it is the same tap of a child's double tap.
+    float WrongAnswerLength(const WordPtr& word) const;
     engine::Routine PlayDelayedSound(engine::AudioClipPtr clip, float delay);
     engine::Routine Complete();
 

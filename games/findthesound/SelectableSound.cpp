@@ -2,7 +2,9 @@
 
 #include "content/PhaseColor.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Contrast.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "games/findthesound/FindTheSoundGame.h"
@@ -21,6 +23,7 @@ void SelectableSound::SetWord(WordPtr word, bool correct) {
     // A fade left running from the last deal would paint the new spelling gold.
     AnimateColor = false;
     AnimateTime = 0;
+    wrongAnswerEnds = -1;
 
     auto background = gameObject().GetComponentInChildren<engine::SpriteRenderer>(true);
     if (!background)
@@ -32,7 +35,9 @@ void SelectableSound::SetWord(WordPtr word, bool correct) {
     // The layout re-centres every child of the choice; the background must stay where it is.
     engine::Transform& circle = background->transform();
     circle.SetParent(static_cast<engine::Transform*>(nullptr), true);
-    Letters = Word->FillTransform(gameObjectRef(), color, false);
+    // The letters take the ink that reads on the circle: in the circle's own colour only their
+    // outline would show.
+    Letters = Word->FillTransform(gameObjectRef(), engine::ReadableOn(color), false);
     circle.SetParent(&transform(), true);
 
     isCorrect = correct;
@@ -56,6 +61,14 @@ void SelectableSound::OnMouseUp() {
         AnimateTime = 0;
         game->Notify("Win", Word);
     } else {
+        double now = engine::Time::timeAsDouble();
+        if (now < wrongAnswerEnds) {
+            engine::Debug::LogDebug("Find the sound: a repeat tap on \"" +
+                                    (Word ? Word->word : std::string()) +
+                                    "\" while its answer sounds is the same tap");
+            return;
+        }
+        wrongAnswerEnds = now + game->WrongAnswerLength(Word);
         game->Notify("Fail", Word);
     }
 }
@@ -63,12 +76,15 @@ void SelectableSound::OnMouseUp() {
 void SelectableSound::Update() {
     if (!AnimateColor) return;
     AnimateTime += kFadeStep;
-    // The blend's last step lands a rounding error short of gold; the fade ends on gold itself.
-    engine::Color blended = AnimateTime >= 1
-                                ? PhaseColor::gold
-                                : engine::Color::Lerp(InitalColor, PhaseColor::gold, AnimateTime);
+    // The circle turns gold and the letters the ink that reads on gold. The blend's last step
+    // lands a rounding error short; the fade ends on the colours themselves.
+    auto towards = [&](engine::Color from, engine::Color to) {
+        return AnimateTime >= 1 ? to : engine::Color::Lerp(from, to, AnimateTime);
+    };
+    engine::Color letters = towards(InitalColor, engine::ReadableOn(PhaseColor::gold));
+    engine::Color circle = towards(color, PhaseColor::gold);
     for (auto& renderer : gameObject().GetComponentsInChildren<engine::SpriteRenderer>())
-        renderer->color = blended;
+        renderer->color = renderer->gameObject().name() == "sound-circ" ? circle : letters;
     if (AnimateTime > 1) AnimateColor = false;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // One round choice of find the sound: shows a spelling in letter tiles on a coloured circle and
 // tells the game when the child lets go of it. A right choice fades to gold and goes inert; a wrong
-// one stays tappable, so it can be tapped (and punished) again.
+// one stays tappable, so it can be tapped (and punished) again, though a repeat tap while its
+// answer still sounds is a child's double tap and counts as the one tap already answered.
 
 #include <vector>
 
@@ -26,6 +27,8 @@ class SelectableSound : public engine::Component {
     bool AnimateColor = false;
     float AnimateTime = 0;
     engine::Color InitalColor;
+    // Game time until which the answer to the last wrong tap on this choice still sounds.
+    double wrongAnswerEnds = -1;
 
     void SetWord(WordPtr word, bool isCorrect);
 

@@ -49,6 +49,33 @@ TEST(CommandLine, TheLogsDebugLevelIsOffUnlessAskedFor) {
     EXPECT_TRUE(asked.debugLog);
 }
 
+TEST(CommandLine, TheWindowsSizeAndFullScreenComeFromOptionsOrTheEnvironment) {
+    Options plain, fromEnv, both;
+    std::string error;
+    ASSERT_TRUE(VeltoApp::ParseCommandLine({}, nullptr, plain, error));
+    EXPECT_EQ(plain.windowWidth, 0);  // the backend's own default
+    EXPECT_FALSE(plain.fullscreen);
+    ASSERT_TRUE(VeltoApp::ParseCommandLine(
+        {}, Env({{"VELTO_WINDOW", "1024x768"}, {"VELTO_FULLSCREEN", "1"}}), fromEnv, error))
+        << error;
+    EXPECT_EQ(fromEnv.windowWidth, 1024);
+    EXPECT_EQ(fromEnv.windowHeight, 768);
+    EXPECT_TRUE(fromEnv.fullscreen);
+    ASSERT_TRUE(VeltoApp::ParseCommandLine({"--window", "2340x1080", "--fullscreen"},
+                                           Env({{"VELTO_WINDOW", "1024x768"}}), both, error))
+        << error;
+    EXPECT_EQ(both.windowWidth, 2340);
+    EXPECT_EQ(both.windowHeight, 1080);
+    EXPECT_TRUE(both.fullscreen);
+
+    for (std::string bad : {"1024", "1024x", "x768", "1024x768x2", "50x50", "-1024x768"}) {
+        Options o;
+        EXPECT_FALSE(VeltoApp::ParseCommandLine({"--window", bad}, nullptr, o, error)) << bad;
+        EXPECT_NE(error.find("WIDTHxHEIGHT"), std::string::npos) << error;
+        EXPECT_FALSE(VeltoApp::ParseCommandLine({}, Env({{"VELTO_WINDOW", bad}}), o, error));
+    }
+}
+
 TEST(CommandLine, UnusableInputIsRefusedWithAReason) {
     struct Case {
         std::vector<std::string> args;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/Contrast.h"
+
 #include <cstring>
 #include <set>
 
@@ -112,18 +114,23 @@ TEST_F(TopBarTest, TheStageWelcomeIsHeardOncePerRunAndKeysWithoutClipsAreSkipped
     EXPECT_EQ(Heard(2), std::vector<std::string>{"instruction-select-stage"});
 }
 
-TEST_F(TopBarTest, LostLivesFadeForOneSecondAndComeBack) {
+TEST_F(TopBarTest, ALostLifeIsTheEmptyHeartFadingInAndComesBackFull) {
     auto& counter = *bar->LifeCounter;
     counter.ResetLives();
     counter.SetLives(2);
     auto third = counter.LifeIcons[2]->icon;
+    ASSERT_TRUE(third->sprite);
+    EXPECT_EQ(third->sprite->name, "Heart_Empty");
+    EXPECT_EQ(counter.LifeIcons[1]->icon->sprite->name, "Heart");
     w.RunFor(0.5);
     EXPECT_NEAR(third->color.a, 0.75f, 0.03f);
     EXPECT_FLOAT_EQ(counter.LifeIcons[1]->icon->color.a, 1);
     w.RunFor(0.55);
-    EXPECT_NEAR(third->color.a, 0.5f, 0.02f);
+    // Seen at full strength: the picture, not a faint heart, says the life is gone.
+    EXPECT_NEAR(third->color.a, 1.0f, 0.02f);
     EXPECT_FALSE(counter.LifeIcons[2]->State());
     counter.SetLives(3);
+    EXPECT_EQ(third->sprite->name, "Heart");
     w.RunFor(1.05);
     EXPECT_NEAR(third->color.a, 1.0f, 0.02f);
     EXPECT_EQ(counter.Lives(), 3);
@@ -238,7 +245,9 @@ TEST_F(TopBarTest, SetPhaseColoursTheBarAndStoresTheSpeakersColourWithoutApplyin
     EXPECT_TRUE(bar->ActiveSound->Color == phase);
     EXPECT_TRUE(bar->ActiveSound->SpeakerButton->color == speaker);
     EXPECT_TRUE(bar->BackButton->GetComponent<engine::Image>()->color == engine::Color::White());
-    EXPECT_TRUE(bar->StudentName->color == engine::Color::White());
+    // The words take what reads on the bar's colour: white would be lost on the green of phase 3.
+    EXPECT_TRUE(bar->StudentName->color == engine::ReadableOn(phase));
+    EXPECT_GE(engine::ContrastRatio(bar->StudentName->color, phase), engine::kTextContrast);
     bar->ActiveSound->UpdateColor();
     EXPECT_TRUE(bar->ActiveSound->SpeakerButton->color == phase);
 }
@@ -301,7 +310,7 @@ TEST_F(TopBarTest, NoLivesFadesOutEveryIcon) {
     w.RunFor(1.05);
     for (auto& life : counter.LifeIcons) {
         EXPECT_FALSE(life->State());
-        EXPECT_NEAR(life->icon->color.a, 0.5f, 0.02f);
+        EXPECT_EQ(life->icon->sprite->name, "Heart_Empty");
     }
     EXPECT_EQ(counter.Lives(), 0);
 }

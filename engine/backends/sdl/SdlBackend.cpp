@@ -115,7 +115,13 @@ SdlBackend::~SdlBackend() {
 void SdlBackend::UpdateScreenSize() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    if (w > 0 && h > 0 && (w != Screen::width() || h != Screen::height())) Screen::SetSize(w, h);
+    if (w <= 0 || h <= 0) return;
+    GameArea area = FitGameArea(w, h);
+    SDL_Rect viewport{area.x, area.y, area.width, area.height};
+    SDL_RenderSetViewport(renderer_, &viewport);
+    area_ = area;
+    if (area.width != Screen::width() || area.height != Screen::height())
+        Screen::SetSize(area.width, area.height);
 }
 
 void SdlBackend::FollowTextInput() {
@@ -130,17 +136,20 @@ void SdlBackend::FollowTextInput() {
 }
 
 void SdlBackend::PollEvents() {
-    int winW = 1, winH = 1;
+    int winW = 1, winH = 1, outW = 1, outH = 1;
     SDL_GetWindowSize(window_, &winW, &winH);
-    float sx = static_cast<float>(Screen::width()) / static_cast<float>(winW > 0 ? winW : 1);
-    float sy = static_cast<float>(Screen::height()) / static_cast<float>(winH > 0 ? winH : 1);
-    // Window coordinates run down from the top; screen pixels run up from the bottom.
-    auto fromWindow = [&](float x, float y) {
-        return Vector2{x * sx, static_cast<float>(Screen::height()) - y * sy};
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    float sx = static_cast<float>(outW) / static_cast<float>(winW > 0 ? winW : 1);
+    float sy = static_cast<float>(outH) / static_cast<float>(winH > 0 ? winH : 1);
+    // Output pixels run down from the window's top; screen pixels run up from the game area's
+    // bottom, which may sit inside bars.
+    auto fromOutput = [&](float x, float y) {
+        return Vector2{x - static_cast<float>(area_.x),
+                       static_cast<float>(area_.y + area_.height) - y};
     };
+    auto fromWindow = [&](float x, float y) { return fromOutput(x * sx, y * sy); };
     auto fromTouch = [&](float x, float y) {
-        return Vector2{x * static_cast<float>(Screen::width()),
-                       static_cast<float>(Screen::height()) * (1 - y)};
+        return fromOutput(x * static_cast<float>(outW), y * static_cast<float>(outH));
     };
     auto& ui = world_.GetSubsystem<UISystem>();
     SDL_Event e;
@@ -150,7 +159,14 @@ void SdlBackend::PollEvents() {
                 quit_ = true;
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    UpdateScreenSize();
+                    // The new size is what the events that follow are measured in.
+                    SDL_GetWindowSize(window_, &winW, &winH);
+                    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+                    sx = static_cast<float>(outW) / static_cast<float>(winW > 0 ? winW : 1);
+                    sy = static_cast<float>(outH) / static_cast<float>(winH > 0 ? winH : 1);
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
@@ -221,8 +237,8 @@ void SdlBackend::Present() {
 }
 
 bool SdlBackend::SaveScreenshot(const std::string& path) {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    // The game area only: reading follows the viewport.
+    int w = area_.width, h = area_.height;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     bool saved = surface &&
                  SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,

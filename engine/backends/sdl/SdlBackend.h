@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/platform/GameArea.h"
 #include "engine/platform/WindowSettings.h"
 
 struct SDL_Window;
@@ -68,6 +69,7 @@ class SdlBackend {
     double refreshRate_ = 60;
     unsigned long long lastTicks_ = 0;
     long frames_ = 0;
+    GameArea area_;
 };
 
 }  // namespace engine

@@ -63,8 +63,8 @@ SDL_Texture* SdlTextures::ForText(const Font& font, int size, const std::string&
     if (it == texts_.end()) {
         auto* face = static_cast<TTF_Font*>(font.Face(size));
         if (!face || text.empty()) return nullptr;
-        SDL_Surface* surface =
-            TTF_RenderUTF8_Blended(face, text.c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(face, Font::Unjoined(text).c_str(),
+                                                      SDL_Color{255, 255, 255, 255});
         if (!surface) {
             Debug::LogError(std::string("Window: cannot render text: ") + TTF_GetError());
             return nullptr;

@@ -15,6 +15,7 @@ extern "C" {
 #include "engine/audio/AudioSource.h"
 #include "engine/backends/sdl/SdlVideoSound.h"
 #include "engine/core/Debug.h"
+#include "engine/platform/Video.h"
 
 namespace engine {
 
@@ -72,12 +73,19 @@ SDL_Rect Letterbox(int windowW, int windowH, double pictureAspect) {
     return {(windowW - w) / 2, (windowH - h) / 2, w, h};
 }
 
-// False when the window was asked to close.
-bool PumpEvents() {
+// False when the window was asked to close, or (once skipping is allowed) a tap or click asked
+// to skip the rest.
+bool PumpEvents(bool skippable = false) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {
             SDL_PushEvent(&e);
+            return false;
+        }
+        bool tap = e.type == SDL_FINGERDOWN ||
+                   (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID);
+        if (tap && skippable) {
+            Debug::Log("Video: skipped by a tap");
             return false;
         }
     }
@@ -181,10 +189,16 @@ bool PlayVideoInWindow(SDL_Renderer* renderer, const std::string& path,
     // A window that has just changed size (gone full screen) is drawn at its new size only once
     // its events are seen.
     bool open = PumpEvents();
+    // The whole window is the video's, even where the game keeps bars.
+    SDL_Rect gameViewport;
+    SDL_RenderGetViewport(renderer, &gameViewport);
+    SDL_RenderSetViewport(renderer, nullptr);
     sound.SetVolume(AudioSource::masterVolume());
     sound.Start();
     double start = Seconds();
     auto clock = [&]() { return Seconds() - start; };
+    // A tap in the first second is a child finding the screen, not a wish to skip.
+    auto skippable = [&]() { return Video::CanSkipAfter(clock()); };
     double endsAt = 0;
 
     auto show = [&](const Picture& picture) {
@@ -202,7 +216,7 @@ bool PlayVideoInWindow(SDL_Renderer* renderer, const std::string& path,
         SDL_RenderPresent(renderer);
     };
     auto wait = [&](double seconds) {
-        open = PumpEvents();
+        open = PumpEvents(skippable());
         SDL_Delay(static_cast<Uint32>(std::clamp(seconds * 1000, 1.0, 4.0)));
     };
 
@@ -222,7 +236,7 @@ bool PlayVideoInWindow(SDL_Renderer* renderer, const std::string& path,
             show(next);
             endsAt = std::max(endsAt, next.due + frameSeconds);
             d.DropFront();
-            open = PumpEvents();
+            open = PumpEvents(skippable());
         } else if (wantMore(now)) {
             readPacket();
         } else {
@@ -235,6 +249,7 @@ bool PlayVideoInWindow(SDL_Renderer* renderer, const std::string& path,
         sound.SetVolume(AudioSource::masterVolume());
         wait(endsAt - clock());
     }
+    SDL_RenderSetViewport(renderer, &gameViewport);
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Plays a video file in the window with FFmpeg's libraries: the picture letterboxed on black with
 // its aspect kept, its sound through the audio device at the game's master volume, both paced by
-// their timestamps on one clock, no controls, no skip. Returns when the video ends, or at once
+// their timestamps on one clock, no controls; a tap or click after the first second skips the
+// rest. Returns when the video ends, or at once
 // (with a log line) when the file cannot be played; without an audio device the picture plays
 // alone. Closing the window ends it too, and the close request is passed on to the app.
 

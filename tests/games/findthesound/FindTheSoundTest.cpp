@@ -6,6 +6,7 @@
 
 #include "content/PhaseColor.h"
 #include "content/WordMedia.h"
+#include "engine/render/Contrast.h"
 #include "engine/render/SpriteRenderer.h"
 #include "games/findthesound/FindTheSoundGame.h"
 #include "games/findthesound/SelectableSound.h"
@@ -111,7 +112,7 @@ TEST_F(FindTheSoundTest, FourRightTapsWinAndNothingReactsAfterwards) {
     EXPECT_EQ(controller->ActiveGame, Controller::Game::Hangman);
 }
 
-TEST_F(FindTheSoundTest, RepeatedTapsCountRightOnceAndWrongEveryTime) {
+TEST_F(FindTheSoundTest, RepeatedTapsCountRightOnceAndWrongOncePerAnswerHeard) {
     // The tapped wrong spelling says its own sound: "4-ee" is recorded as "sound-ee".
     Games::FindTheSound::SetSoundClipNameLookup([](const std::string& key, std::string& name) {
         if (key != "4-ee") return false;
@@ -124,7 +125,19 @@ TEST_F(FindTheSoundTest, RepeatedTapsCountRightOnceAndWrongEveryTime) {
     TapChoice(right);
     TapChoice(right);
     auto wrong = Choices(false).front();
+    // A child's double tap: the second lands while the first one's answer still sounds.
     TapChoice(wrong);
+    double firstWrongTap = engine::Time::timeAsDouble();
+    TapChoice(wrong);
+    ASSERT_EQ(Attempts().size(), 2u);
+    EXPECT_EQ(Heard("sound-ee"), 1);
+    EXPECT_EQ(controller->Lives, 2);
+
+    // Once the answer (the spelling's sound, the failure clip 0.35 s later) is over, a tap on
+    // the same wrong choice is a new answer and is punished again.
+    float answer = Game()->WrongAnswerLength(wrong->Word);
+    EXPECT_GE(answer, 0.35f + Game()->fail->length() - 1e-4f);
+    tw.RunFor(firstWrongTap + answer + 0.05 - engine::Time::timeAsDouble());
     TapChoice(wrong);
 
     auto attempts = Attempts();
@@ -137,10 +150,10 @@ TEST_F(FindTheSoundTest, RepeatedTapsCountRightOnceAndWrongEveryTime) {
     EXPECT_EQ(controller->Lives, 1);
     EXPECT_EQ(Game()->Wins, 1);
 
-    // Each wrong tap: the spelling's sound at once, the failure clip 0.35 s later.
+    // Each answered wrong tap: the spelling's sound at once, the failure clip 0.35 s later.
     double lastTap = engine::Time::timeAsDouble();
     EXPECT_EQ(Heard("sound-ee"), 2);
-    EXPECT_EQ(Heard(Game()->fail->name), 0);
+    EXPECT_EQ(Heard(Game()->fail->name, lastTap), 0);
     tw.RunFor(0.4);
     EXPECT_EQ(Heard(Game()->fail->name), 2);
     EXPECT_EQ(Heard(Game()->fail->name, lastTap + 0.33), 1);
@@ -196,8 +209,12 @@ TEST_F(FindTheSoundTest, ARightChoiceFadesToGoldInTwentyFramesAndStaysInert) {
     EXPECT_TRUE(right->AnimateColor);
     tw.Frame();
     EXPECT_FALSE(right->AnimateColor);
-    for (auto& renderer : right->gameObject().GetComponentsInChildren<engine::SpriteRenderer>())
-        EXPECT_EQ(renderer->color, PhaseColor::gold) << renderer->name();
+    // A gold circle with letters that read on it: the found choice is still a spelling.
+    for (auto& renderer : right->gameObject().GetComponentsInChildren<engine::SpriteRenderer>()) {
+        bool circle = renderer->gameObject().name() == "sound-circ";
+        EXPECT_EQ(renderer->color, circle ? PhaseColor::gold : engine::kInk) << renderer->name();
+    }
+    EXPECT_GE(engine::ContrastRatio(engine::kInk, PhaseColor::gold), engine::kTextContrast);
 }
 
 TEST_F(FindTheSoundTest, ASoundWithNoSpellingToFindIsSkippedRatherThanUnwinnable) {
