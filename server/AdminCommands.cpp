@@ -1,0 +1,175 @@
+#include "server/AdminCommands.h"
+
+#include <chrono>
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+
+#include "server/Passwords.h"
+#include "server/SessionRecord.h"
+#include "server/Signature.h"
+#include "server/store/Accounts.h"
+#include "server/store/Classes.h"
+#include "server/store/Devices.h"
+
+namespace velto::server {
+namespace {
+
+std::int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string Option(const AdminCommand& c, const std::string& name) {
+    auto found = c.options.find(name);
+    std::string value = found == c.options.end() ? std::string() : found->second;
+    if (!IsStorableText(value, 254))
+        throw std::runtime_error(name + " is too long or holds a NUL character");
+    return value;
+}
+
+std::string Required(const AdminCommand& c, const std::string& name) {
+    std::string value = Option(c, name);
+    if (value.empty()) throw std::runtime_error(name + " must not be empty");
+    return value;
+}
+
+// The password to set, and whether it was made here (and so must be shown).
+std::pair<std::string, bool> PasswordFor(const AdminCommand& c, std::istream& in) {
+    if (!c.passwordFromStdin) return {NewPassword(), true};
+    std::string password;
+    std::getline(in, password);
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+    if (password.size() < 8)
+        throw std::runtime_error("the password on standard input must have at least 8 characters");
+    return {password, false};
+}
+
+Account TeacherNamed(Sql& sql, const std::string& email) {
+    auto account = FindAccount(sql, NormalizeEmail(email));
+    if (!account || account->role != Role::Teacher || !account->schoolId)
+        throw std::runtime_error("there is no teacher with the address " + NormalizeEmail(email));
+    return *account;
+}
+
+void AddAccount(Database& db, const AdminCommand& c, Role role, std::istream& in,
+                std::ostream& out) {
+    const std::string email = NormalizeEmail(Required(c, "--email"));
+    if (!LooksLikeEmail(email)) throw std::runtime_error(email + " is not an e-mail address");
+    std::string name = Option(c, "--name");
+    if (name.empty()) name = email.substr(0, email.find('@'));
+    auto [password, made] = PasswordFor(c, in);
+    const std::string hash = HashPassword(password);
+    std::int64_t id = 0;
+    db.Transact([&](Sql& sql) {
+        std::optional<std::int64_t> school;
+        if (role == Role::Teacher) {
+            school = FindSchool(sql, Required(c, "--school"));
+            if (!school) throw std::runtime_error("there is no school named " + Option(c, "--school"));
+        }
+        id = CreateAccount(sql, role, email, name, hash, school, Now());
+    });
+    out << (role == Role::Teacher ? "teacher " : "parent ") << id << ": " << email;
+    if (made) out << " password " << password;
+    out << "\n";
+}
+
+}  // namespace
+
+std::string NewPassword() {
+    static const char kAlphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    const std::string random = RandomHex(16);
+    std::string password;
+    for (std::size_t i = 0; i < random.size(); i += 2) {
+        int byte = std::stoi(random.substr(i, 2), nullptr, 16);
+        password.push_back(kAlphabet[byte % (sizeof kAlphabet - 1)]);
+    }
+    return password;
+}
+
+void RunAdminCommand(Database& db, const AdminCommand& c, std::istream& in, std::ostream& out) {
+    const std::string& name = c.name;
+    if (name == "migrate") {
+        out << "the database schema is up to date\n";
+    } else if (name == "add-school") {
+        std::int64_t id = 0;
+        db.Transact([&](Sql& sql) { id = CreateSchool(sql, Required(c, "--name"), Now()); });
+        out << "school " << id << ": " << Option(c, "--name") << "\n";
+    } else if (name == "add-teacher") {
+        AddAccount(db, c, Role::Teacher, in, out);
+    } else if (name == "add-parent") {
+        AddAccount(db, c, Role::Parent, in, out);
+    } else if (name == "set-password") {
+        const std::string email = NormalizeEmail(Required(c, "--email"));
+        auto [password, made] = PasswordFor(c, in);
+        const std::string hash = HashPassword(password);
+        db.Transact([&](Sql& sql) {
+            auto account = FindAccount(sql, email);
+            if (!account) throw std::runtime_error("there is no account with the address " + email);
+            SetPasswordHash(sql, account->id, hash);
+            LoginThrottle::Clear(sql, email);
+        });
+        out << "password of " << email << " set";
+        if (made) out << ": " << password;
+        out << "\n";
+    } else if (name == "add-class") {
+        std::int64_t id = 0;
+        db.Transact([&](Sql& sql) {
+            Account teacher = TeacherNamed(sql, Required(c, "--teacher"));
+            id = CreateClass(sql, *teacher.schoolId, teacher.id, Required(c, "--name"), Now());
+        });
+        out << "class " << id << ": " << Option(c, "--name") << "\n";
+    } else if (name == "add-pupil") {
+        std::int64_t id = 0;
+        db.Transact([&](Sql& sql) {
+            Account teacher = TeacherNamed(sql, Required(c, "--teacher"));
+            auto classId = FindClass(sql, teacher.id, Required(c, "--class"));
+            if (!classId)
+                throw std::runtime_error("the teacher has no class named " + Option(c, "--class"));
+            id = CreatePupil(sql, *classId, Required(c, "--name"), Now());
+        });
+        out << "pupil " << id << ": " << Option(c, "--name") << "\n";
+    } else if (name == "enrol-device") {
+        const std::string device = Required(c, "--device");
+        if (!IsInstallationId(device))
+            throw std::runtime_error("--device takes the game's installation identifier");
+        std::string key;
+        db.Transact([&](Sql& sql) {
+            auto account = FindAccount(sql, NormalizeEmail(Required(c, "--email")));
+            if (!account) throw std::runtime_error("there is no account with that address");
+            key = EnrolDevice(sql, device, account->id, account->role == Role::Parent, Now());
+        });
+        out << key << "\n";
+    } else if (name == "revoke-device") {
+        bool revoked = false;
+        db.Transact(
+            [&](Sql& sql) { revoked = RevokeInstallation(sql, Required(c, "--device"), Now()); });
+        if (!revoked) throw std::runtime_error("that installation has no enrolled device");
+        out << "device revoked\n";
+    } else if (name == "list") {
+        db.Transact([&](Sql& sql) {
+            for (const SqlRow& school : sql.Query("SELECT id, name FROM schools ORDER BY id")) {
+                out << "school " << school.Text(0) << ": " << school.Text(1) << "\n";
+                for (const SqlRow& t : sql.Query(
+                         "SELECT id, email FROM accounts WHERE school_id = ? ORDER BY id",
+                         {school.Int(0)})) {
+                    out << "  teacher " << t.Text(0) << ": " << t.Text(1) << "\n";
+                    for (const ClassInfo& k : ClassesOfTeacher(sql, t.Int(0))) {
+                        out << "    class " << k.id << ": " << k.name << "\n";
+                        for (const PupilInfo& p : k.pupils)
+                            out << "      pupil " << p.id << ": " << p.name << " (" << p.xp
+                                << " XP)\n";
+                    }
+                }
+            }
+            for (const SqlRow& p :
+                 sql.Query("SELECT id, email FROM accounts WHERE role = 'parent' ORDER BY id"))
+                out << "parent " << p.Text(0) << ": " << p.Text(1) << "\n";
+        });
+    } else {
+        throw std::runtime_error("unknown admin command " + name);
+    }
+}
+
+}  // namespace velto::server

@@ -1,0 +1,40 @@
+// "/classes/classes": the school's name and the enrolling teacher's classes with their pupils.
+// A device a parent registered belongs to no school and gets an empty list.
+
+#include "server/Replies.h"
+#include "server/Routes.h"
+#include "server/SignedCall.h"
+#include "server/store/Accounts.h"
+#include "server/store/Classes.h"
+
+namespace velto::server {
+
+void AddClassRoutes(httplib::Server& http, const RouteContext& context) {
+    SignedRoute(http, context, "/classes/classes",
+                [](Sql& sql, const Device& device, const httplib::Request& req) {
+                    if (!ParseJsonBody(req).is_object())
+                        throw Refusal(400, codes::kBadRequest,
+                                      "The request's body must be a JSON object");
+                    std::optional<Account> account = AccountById(sql, device.accountId);
+                    nlohmann::json classes = nlohmann::json::array();
+                    std::string school;
+                    if (account && account->role == Role::Teacher && account->schoolId) {
+                        school = SchoolName(sql, *account->schoolId);
+                        for (const ClassInfo& c : ClassesOfTeacher(sql, account->id)) {
+                            nlohmann::json players = nlohmann::json::array();
+                            for (const PupilInfo& p : c.pupils)
+                                players.push_back(
+                                    {{"id", std::to_string(p.id)}, {"name", p.name}, {"xp", p.xp}});
+                            classes.push_back({{"id", std::to_string(c.id)},
+                                               {"name", c.name},
+                                               {"players", std::move(players)}});
+                        }
+                    }
+                    nlohmann::json reply = OkReply();
+                    reply["school"] = {{"name", school}};
+                    reply["classes"] = std::move(classes);
+                    return reply;
+                });
+}
+
+}  // namespace velto::server

@@ -1,0 +1,24 @@
+#pragma once
+// The game's endpoints, one file each: the two unsigned enrolment form posts and the signed calls.
+
+#include <httplib.h>
+
+#include "server/Service.h"
+
+namespace velto::server {
+
+void AddEnrollmentRoutes(httplib::Server& http, const RouteContext& context);
+void AddClassRoutes(httplib::Server& http, const RouteContext& context);
+void AddPhaseRoutes(httplib::Server& http, const RouteContext& context);
+void AddSessionRoutes(httplib::Server& http, const RouteContext& context);
+void AddDeviceRoutes(httplib::Server& http, const RouteContext& context);
+
+inline void AddGameRoutes(httplib::Server& http, const RouteContext& context) {
+    AddEnrollmentRoutes(http, context);
+    AddClassRoutes(http, context);
+    AddPhaseRoutes(http, context);
+    AddSessionRoutes(http, context);
+    AddDeviceRoutes(http, context);
+}
+
+}  // namespace velto::server

@@ -1,0 +1,75 @@
+#include "server/SignedCall.h"
+
+#include <optional>
+
+#include "server/Replies.h"
+#include "server/Signature.h"
+
+namespace velto::server {
+namespace {
+
+// The game's nonce: a signed 32-bit number in decimal.
+bool IsNonce(const std::string& nonce) {
+    std::size_t start = !nonce.empty() && nonce[0] == '-' ? 1 : 0;
+    if (nonce.size() <= start || nonce.size() - start > 10) return false;
+    for (std::size_t i = start; i < nonce.size(); ++i)
+        if (nonce[i] < '0' || nonce[i] > '9') return false;
+    long long value = std::stoll(nonce);
+    return value >= -2147483648LL && value <= 2147483647LL;
+}
+
+bool IsSignatureText(const std::string& signature) {
+    if (signature.size() != 64) return false;
+    for (char c : signature)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+}  // namespace
+
+Device VerifySignedCall(Sql& sql, const httplib::Request& req) {
+    const std::string installation = req.get_header_value("PUBLIC-AUTHORIZATION");
+    const std::string signature = req.get_header_value("AUTHORIZATION");
+    const std::string nonce = req.get_header_value("X-Authorization-Nonce");
+    if (installation.empty() || signature.empty() || nonce.empty())
+        throw Refusal(401, codes::kNotSigned, "The request is not signed");
+    if (!IsInstallationId(installation))
+        throw Refusal(401, codes::kUnknownDevice, "This device is not enrolled");
+    if (!IsSignatureText(signature) || !IsNonce(nonce))
+        throw Refusal(401, codes::kBadSignature, "The request's signature is not valid");
+
+    std::optional<Device> device = ActiveDevice(sql, installation);
+    if (!device) {
+        if (HasRevokedDevice(sql, installation))
+            throw Refusal(403, codes::kRevokedDevice, "This device has been unlinked");
+        throw Refusal(401, codes::kUnknownDevice, "This device is not enrolled");
+    }
+    if (!SameSecret(SignatureFor(device->key, req.body, nonce), signature))
+        throw Refusal(401, codes::kBadSignature, "The request's signature is not valid");
+    if (!UseNonce(sql, device->id, nonce))
+        throw Refusal(409, codes::kNonceReused, "This request was received before");
+    return *device;
+}
+
+nlohmann::json ParseJsonBody(const httplib::Request& req) {
+    if (req.body.empty()) throw Refusal(400, codes::kBadRequest, "The request has no body");
+    nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
+    if (body.is_discarded())
+        throw Refusal(400, codes::kBadRequest, "The request's body is not valid JSON");
+    return body;
+}
+
+void SignedRoute(httplib::Server& http, const RouteContext& context, const std::string& path,
+                 SignedHandler handler) {
+    PostRoute(http, path, [&db = context.db, handler = std::move(handler)](
+                              const httplib::Request& req, httplib::Response& res) {
+        nlohmann::json reply;
+        db.Transact([&](Sql& sql) {
+            Device device = VerifySignedCall(sql, req);
+            reply = handler(sql, device, req);
+        });
+        Reply(res, 200, reply);
+    });
+}
+
+}  // namespace velto::server

@@ -1,0 +1,53 @@
+#include "server/storage/Database.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "server/storage/Migrations.h"
+#include "server/storage/PostgresDatabase.h"
+#include "server/storage/SqliteDatabase.h"
+
+namespace velto::server {
+
+std::int64_t SqlRow::Int(std::size_t i) const {
+    if (IsNull(i)) return 0;
+    const std::string& text = *cells[i];
+    std::int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        throw DatabaseError("a column held \"" + text + "\" where a whole number belongs");
+    return value;
+}
+
+double SqlRow::Real(std::size_t i) const {
+    if (IsNull(i)) return 0;
+    const std::string& text = *cells[i];
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size())
+        throw DatabaseError("a column held \"" + text + "\" where a number belongs");
+    return value;
+}
+
+std::unique_ptr<Database> OpenDatabase(const std::string& url, const std::string& dataDir) {
+    std::unique_ptr<Database> db;
+    if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) {
+        db = std::make_unique<PostgresDatabase>(url);
+    } else if (!url.empty()) {
+        throw DatabaseError("the database URL must start with postgresql:// (SQLite needs none)");
+    } else {
+        if (dataDir.empty()) throw DatabaseError("no data folder was given for the SQLite file");
+        std::error_code ec;
+        std::filesystem::create_directories(dataDir, ec);
+        if (ec)
+            throw DatabaseError("cannot create the data folder " + dataDir + ": " + ec.message());
+        db = std::make_unique<SqliteDatabase>(
+            (std::filesystem::path(dataDir) / "velto.sqlite").string());
+    }
+    ApplyMigrations(*db);
+    return db;
+}
+
+}  // namespace velto::server

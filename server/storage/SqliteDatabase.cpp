@@ -1,0 +1,145 @@
+#include "server/storage/SqliteDatabase.h"
+
+#include <sqlite3.h>
+
+#include <unordered_map>
+
+namespace velto::server {
+namespace {
+
+std::string Reason(sqlite3* db) {
+    return db ? sqlite3_errmsg(db) : "out of memory";
+}
+
+class SqliteStatements : public Sql {
+  public:
+    explicit SqliteStatements(sqlite3* db) : db_(db) {}
+    ~SqliteStatements() override {
+        for (auto& [text, statement] : cache_)
+            sqlite3_finalize(statement);
+    }
+    SqliteStatements(const SqliteStatements&) = delete;
+    SqliteStatements& operator=(const SqliteStatements&) = delete;
+
+    SqlRows Query(std::string_view sql, const SqlParams& params) override {
+        sqlite3_stmt* statement = Prepare(sql);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        if (static_cast<std::size_t>(sqlite3_bind_parameter_count(statement)) != params.size())
+            throw DatabaseError("a statement got the wrong number of parameters");
+        for (std::size_t i = 0; i < params.size(); ++i)
+            Bind(statement, static_cast<int>(i + 1), params[i]);
+        SqlRows rows;
+        for (;;) {
+            int step = sqlite3_step(statement);
+            if (step == SQLITE_DONE) break;
+            if (step != SQLITE_ROW) {
+                std::string why = Reason(db_);
+                sqlite3_reset(statement);
+                throw DatabaseError("SQLite: " + why);
+            }
+            SqlRow row;
+            int columns = sqlite3_column_count(statement);
+            row.cells.reserve(static_cast<std::size_t>(columns));
+            for (int c = 0; c < columns; ++c) {
+                if (sqlite3_column_type(statement, c) == SQLITE_NULL) {
+                    row.cells.emplace_back();
+                    continue;
+                }
+                const auto* text = sqlite3_column_text(statement, c);
+                int bytes = sqlite3_column_bytes(statement, c);
+                row.cells.emplace_back(
+                    std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes)));
+            }
+            rows.push_back(std::move(row));
+        }
+        sqlite3_reset(statement);
+        return rows;
+    }
+
+    void Script(std::string_view sql) override {
+        char* error = nullptr;
+        if (sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            std::string why = error ? error : Reason(db_);
+            sqlite3_free(error);
+            throw DatabaseError("SQLite: " + why);
+        }
+    }
+
+  private:
+    sqlite3_stmt* Prepare(std::string_view sql) {
+        std::string key(sql);
+        auto found = cache_.find(key);
+        if (found != cache_.end()) return found->second;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, key.c_str(), static_cast<int>(key.size()), &statement,
+                               nullptr) != SQLITE_OK)
+            throw DatabaseError("SQLite: " + Reason(db_));
+        cache_.emplace(std::move(key), statement);
+        return statement;
+    }
+
+    static void Bind(sqlite3_stmt* statement, int index, const SqlParam& param) {
+        if (std::holds_alternative<std::nullptr_t>(param))
+            sqlite3_bind_null(statement, index);
+        else if (auto* i = std::get_if<std::int64_t>(&param))
+            sqlite3_bind_int64(statement, index, *i);
+        else if (auto* d = std::get_if<double>(&param))
+            sqlite3_bind_double(statement, index, *d);
+        else {
+            const std::string& s = std::get<std::string>(param);
+            sqlite3_bind_text(statement, index, s.data(), static_cast<int>(s.size()),
+                              SQLITE_TRANSIENT);
+        }
+    }
+
+    sqlite3* db_;
+    std::unordered_map<std::string, sqlite3_stmt*> cache_;
+};
+
+}  // namespace
+
+SqliteDatabase::SqliteDatabase(const std::string& path) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        std::string why = Reason(db_);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DatabaseError("cannot open the SQLite database " + path + ": " + why);
+    }
+    sqlite3_busy_timeout(db_, 10000);
+    sqlite3_extended_result_codes(db_, 1);
+    try {
+        SqliteStatements setup(db_);
+        setup.Script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+        auto mode = setup.Query("PRAGMA journal_mode", {});
+        if (mode.empty() || mode[0].Text(0) != "wal")
+            throw DatabaseError("SQLite: the file cannot be put in write-ahead-log mode");
+    } catch (const DatabaseError& e) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DatabaseError("cannot open the SQLite database " + path + ": " + e.what());
+    }
+    std::lock_guard lock(mutex_);
+    statements_ = std::make_unique<SqliteStatements>(db_);
+}
+
+SqliteDatabase::~SqliteDatabase() {
+    statements_.reset();
+    sqlite3_close(db_);
+}
+
+void SqliteDatabase::Transact(const std::function<void(Sql&)>& work) {
+    std::lock_guard lock(mutex_);
+    statements_->Script("BEGIN IMMEDIATE");
+    try {
+        work(*statements_);
+        statements_->Script("COMMIT");
+    } catch (...) {
+        // A failed COMMIT may already have ended the transaction; rolling back again is harmless.
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+}  // namespace velto::server

@@ -1,0 +1,125 @@
+#include "server/store/Accounts.h"
+
+#include <algorithm>
+
+#include "server/store/StoreErrors.h"
+
+namespace velto::server {
+
+std::string NormalizeEmail(std::string_view email) {
+    while (!email.empty() && (email.front() == ' ' || email.front() == '\t'))
+        email.remove_prefix(1);
+    while (!email.empty() && (email.back() == ' ' || email.back() == '\t'))
+        email.remove_suffix(1);
+    std::string out(email);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool LooksLikeEmail(std::string_view email) {
+    if (email.empty() || email.size() > 254) return false;
+    for (char c : email)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
+    auto at = email.find('@');
+    if (at == 0 || at == std::string_view::npos || email.find('@', at + 1) != email.npos)
+        return false;
+    std::string_view domain = email.substr(at + 1);
+    auto dot = domain.find('.');
+    return dot != std::string_view::npos && dot > 0 && domain.back() != '.';
+}
+
+std::int64_t CreateSchool(Sql& sql, const std::string& name, std::int64_t now) {
+    auto rows = sql.Query(
+        "INSERT INTO schools (name, created_at) VALUES (?, ?) ON CONFLICT (name) DO NOTHING "
+        "RETURNING id",
+        {name, now});
+    if (rows.empty()) throw StoreConflict("a school named \"" + name + "\" exists already");
+    return rows[0].Int(0);
+}
+
+std::optional<std::int64_t> FindSchool(Sql& sql, const std::string& name) {
+    auto rows = sql.Query("SELECT id FROM schools WHERE name = ?", {name});
+    if (rows.empty()) return std::nullopt;
+    return rows[0].Int(0);
+}
+
+std::string SchoolName(Sql& sql, std::int64_t schoolId) {
+    auto rows = sql.Query("SELECT name FROM schools WHERE id = ?", {schoolId});
+    return rows.empty() ? std::string() : rows[0].Text(0);
+}
+
+std::int64_t CreateAccount(Sql& sql, Role role, const std::string& email, const std::string& name,
+                           const std::string& passwordHash, std::optional<std::int64_t> schoolId,
+                           std::int64_t now) {
+    SqlParam school = schoolId ? SqlParam(*schoolId) : SqlParam(nullptr);
+    auto rows = sql.Query(
+        "INSERT INTO accounts (school_id, role, email, name, password_hash, created_at) "
+        "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (email) DO NOTHING RETURNING id",
+        {school, std::string(role == Role::Teacher ? "teacher" : "parent"), email, name,
+         passwordHash, now});
+    if (rows.empty()) throw StoreConflict("the address " + email + " has an account already");
+    return rows[0].Int(0);
+}
+
+namespace {
+std::optional<Account> FirstAccount(const SqlRows& rows) {
+    if (rows.empty()) return std::nullopt;
+    const SqlRow& r = rows[0];
+    Account a;
+    a.id = r.Int(0);
+    if (!r.IsNull(1)) a.schoolId = r.Int(1);
+    a.role = r.Text(2) == "parent" ? Role::Parent : Role::Teacher;
+    a.email = r.Text(3);
+    a.name = r.Text(4);
+    a.passwordHash = r.Text(5);
+    return a;
+}
+constexpr const char* kAccountColumns =
+    "SELECT id, school_id, role, email, name, password_hash FROM accounts ";
+}  // namespace
+
+std::optional<Account> FindAccount(Sql& sql, const std::string& email) {
+    return FirstAccount(sql.Query(std::string(kAccountColumns) + "WHERE email = ?", {email}));
+}
+
+std::optional<Account> AccountById(Sql& sql, std::int64_t id) {
+    return FirstAccount(sql.Query(std::string(kAccountColumns) + "WHERE id = ?", {id}));
+}
+
+void SetPasswordHash(Sql& sql, std::int64_t accountId, const std::string& hash) {
+    sql.Query("UPDATE accounts SET password_hash = ? WHERE id = ?", {hash, accountId});
+}
+
+bool LoginThrottle::IsLocked(Sql& sql, const std::string& email, std::int64_t now) {
+    auto rows = sql.Query("SELECT locked_until FROM login_throttle WHERE email = ?", {email});
+    return !rows.empty() && rows[0].Int(0) > now;
+}
+
+void LoginThrottle::RecordFailure(Sql& sql, const std::string& email, std::int64_t now) {
+    auto rows = sql.Query("SELECT failures, first_failure_at FROM login_throttle WHERE email = ?",
+                          {email});
+    std::int64_t failures = 1;
+    std::int64_t first = now;
+    if (!rows.empty() && now - rows[0].Int(1) < kFailureWindow) {
+        failures = rows[0].Int(0) + 1;
+        first = rows[0].Int(1);
+    }
+    std::int64_t lockedUntil = failures >= kMaxFailures ? now + kLockSeconds : 0;
+    if (failures >= kMaxFailures) {
+        // The lock starts a fresh window once it ends.
+        failures = 0;
+        first = now;
+    }
+    sql.Query(
+        "INSERT INTO login_throttle (email, failures, first_failure_at, locked_until) "
+        "VALUES (?, ?, ?, ?) ON CONFLICT (email) DO UPDATE SET failures = excluded.failures, "
+        "first_failure_at = excluded.first_failure_at, locked_until = excluded.locked_until",
+        {email, failures, first, lockedUntil});
+}
+
+void LoginThrottle::Clear(Sql& sql, const std::string& email) {
+    sql.Query("DELETE FROM login_throttle WHERE email = ?", {email});
+}
+
+}  // namespace velto::server

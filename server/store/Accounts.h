@@ -1,0 +1,54 @@
+#pragma once
+// Schools and the grown-ups' accounts (teachers of a school, parents), and the record of failed
+// logins that throttles guessing. All of it runs inside a caller's transaction.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "server/storage/Database.h"
+
+namespace velto::server {
+
+enum class Role { Teacher, Parent };
+
+struct Account {
+    std::int64_t id = 0;
+    std::optional<std::int64_t> schoolId;
+    Role role = Role::Teacher;
+    std::string email;
+    std::string name;
+    std::string passwordHash;
+};
+
+// Addresses are kept trimmed and with ASCII letters in lower case, so logins ignore case.
+std::string NormalizeEmail(std::string_view email);
+// Something@something.something, no spaces or control characters, at most 254 bytes.
+bool LooksLikeEmail(std::string_view email);
+
+std::int64_t CreateSchool(Sql& sql, const std::string& name, std::int64_t now);
+std::optional<std::int64_t> FindSchool(Sql& sql, const std::string& name);
+std::string SchoolName(Sql& sql, std::int64_t schoolId);
+
+// email must be normalised already. Throws StoreConflict when the address has an account.
+std::int64_t CreateAccount(Sql& sql, Role role, const std::string& email, const std::string& name,
+                           const std::string& passwordHash, std::optional<std::int64_t> schoolId,
+                           std::int64_t now);
+std::optional<Account> FindAccount(Sql& sql, const std::string& email);
+std::optional<Account> AccountById(Sql& sql, std::int64_t id);
+void SetPasswordHash(Sql& sql, std::int64_t accountId, const std::string& hash);
+
+// Failed logins per address: after kMaxFailures within kFailureWindow seconds, the address is
+// refused without a password check for kLockSeconds.
+struct LoginThrottle {
+    static constexpr int kMaxFailures = 5;
+    static constexpr std::int64_t kFailureWindow = 15 * 60;
+    static constexpr std::int64_t kLockSeconds = 15 * 60;
+
+    static bool IsLocked(Sql& sql, const std::string& email, std::int64_t now);
+    static void RecordFailure(Sql& sql, const std::string& email, std::int64_t now);
+    static void Clear(Sql& sql, const std::string& email);
+};
+
+}  // namespace velto::server

@@ -1,0 +1,56 @@
+#include "server/store/Classes.h"
+
+#include "server/store/StoreErrors.h"
+
+namespace velto::server {
+
+std::int64_t CreateClass(Sql& sql, std::int64_t schoolId, std::int64_t teacherId,
+                         const std::string& name, std::int64_t now) {
+    auto rows = sql.Query(
+        "INSERT INTO classes (school_id, teacher_id, name, created_at) VALUES (?, ?, ?, ?) "
+        "ON CONFLICT (teacher_id, name) DO NOTHING RETURNING id",
+        {schoolId, teacherId, name, now});
+    if (rows.empty()) throw StoreConflict("the teacher has a class named \"" + name + "\" already");
+    return rows[0].Int(0);
+}
+
+std::optional<std::int64_t> FindClass(Sql& sql, std::int64_t teacherId, const std::string& name) {
+    auto rows =
+        sql.Query("SELECT id FROM classes WHERE teacher_id = ? AND name = ?", {teacherId, name});
+    if (rows.empty()) return std::nullopt;
+    return rows[0].Int(0);
+}
+
+std::int64_t CreatePupil(Sql& sql, std::int64_t classId, const std::string& name,
+                         std::int64_t now) {
+    auto rows = sql.Query(
+        "INSERT INTO pupils (class_id, name, created_at) VALUES (?, ?, ?) RETURNING id",
+        {classId, name, now});
+    return rows.at(0).Int(0);
+}
+
+std::vector<ClassInfo> ClassesOfTeacher(Sql& sql, std::int64_t teacherId) {
+    auto rows = sql.Query(
+        "SELECT c.id, c.name, p.id, p.name, "
+        "(SELECT COALESCE(SUM(s.xp), 0) FROM sessions s WHERE s.pupil_id = p.id) "
+        "FROM classes c LEFT JOIN pupils p ON p.class_id = c.id "
+        "WHERE c.teacher_id = ? ORDER BY c.id, p.id",
+        {teacherId});
+    std::vector<ClassInfo> classes;
+    for (const SqlRow& r : rows) {
+        if (classes.empty() || classes.back().id != r.Int(0))
+            classes.push_back(ClassInfo{r.Int(0), r.Text(1), {}});
+        if (!r.IsNull(2)) classes.back().pupils.push_back(PupilInfo{r.Int(2), r.Text(3), r.Int(4)});
+    }
+    return classes;
+}
+
+bool IsPupilOfTeacher(Sql& sql, std::int64_t pupilId, std::int64_t teacherId) {
+    return !sql.Query(
+                   "SELECT 1 FROM pupils p JOIN classes c ON c.id = p.class_id "
+                   "WHERE p.id = ? AND c.teacher_id = ?",
+                   {pupilId, teacherId})
+                .empty();
+}
+
+}  // namespace velto::server

@@ -1,0 +1,71 @@
+#include "server/store/Devices.h"
+
+#include <cctype>
+
+#include "server/Signature.h"
+
+namespace velto::server {
+
+bool IsInstallationId(const std::string& id) {
+    if (id.empty() || id.size() > 256) return false;
+    for (char c : id)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')) return false;
+    return true;
+}
+
+std::string EnrolDevice(Sql& sql, const std::string& installationId, std::int64_t accountId,
+                        bool isParent, std::int64_t now) {
+    RevokeInstallation(sql, installationId, now);
+    std::string key = NewDeviceKey();
+    sql.Query(
+        "INSERT INTO devices (installation_id, account_id, device_key, is_parent, enrolled_at) "
+        "VALUES (?, ?, ?, ?, ?)",
+        {installationId, accountId, key, std::int64_t{isParent ? 1 : 0}, now});
+    return key;
+}
+
+std::optional<Device> ActiveDevice(Sql& sql, const std::string& installationId) {
+    auto rows = sql.Query(
+        "SELECT id, account_id, device_key, is_parent FROM devices "
+        "WHERE installation_id = ? AND revoked_at IS NULL",
+        {installationId});
+    if (rows.empty()) return std::nullopt;
+    Device d;
+    d.id = rows[0].Int(0);
+    d.installationId = installationId;
+    d.accountId = rows[0].Int(1);
+    d.key = rows[0].Text(2);
+    d.isParent = rows[0].Int(3) != 0;
+    return d;
+}
+
+bool HasRevokedDevice(Sql& sql, const std::string& installationId) {
+    return !sql.Query(
+                   "SELECT 1 FROM devices WHERE installation_id = ? AND revoked_at IS NOT NULL "
+                   "LIMIT 1",
+                   {installationId})
+                .empty();
+}
+
+bool UseNonce(Sql& sql, std::int64_t deviceId, const std::string& nonce) {
+    return !sql.Query(
+                   "INSERT INTO nonces (device_id, nonce) VALUES (?, ?) "
+                   "ON CONFLICT (device_id, nonce) DO NOTHING RETURNING device_id",
+                   {deviceId, nonce})
+                .empty();
+}
+
+void RevokeDevice(Sql& sql, std::int64_t deviceId, std::int64_t now) {
+    sql.Query("UPDATE devices SET revoked_at = ? WHERE id = ? AND revoked_at IS NULL",
+              {now, deviceId});
+}
+
+bool RevokeInstallation(Sql& sql, const std::string& installationId, std::int64_t now) {
+    return !sql.Query(
+                   "UPDATE devices SET revoked_at = ? WHERE installation_id = ? AND revoked_at IS "
+                   "NULL RETURNING id",
+                   {now, installationId})
+                .empty();
+}
+
+}  // namespace velto::server

@@ -1,0 +1,37 @@
+#pragma once
+// Enrolled devices, named by the game's installation identifier, each with the key that signs its
+// calls, and the nonces each key has signed with. An installation has at most one active device;
+// enrolling again revokes the one before.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "server/storage/Database.h"
+
+namespace velto::server {
+
+struct Device {
+    std::int64_t id = 0;
+    std::string installationId;
+    std::int64_t accountId = 0;
+    std::string key;
+    bool isParent = false;
+};
+
+// The game's installation identifier: 1 to 256 letters, digits, "-" or "_".
+bool IsInstallationId(const std::string& id);
+
+// Revokes the installation's active device, if any, and enrols a new one; returns its new key.
+std::string EnrolDevice(Sql& sql, const std::string& installationId, std::int64_t accountId,
+                        bool isParent, std::int64_t now);
+std::optional<Device> ActiveDevice(Sql& sql, const std::string& installationId);
+// Whether the installation was enrolled once and is no longer.
+bool HasRevokedDevice(Sql& sql, const std::string& installationId);
+// Records the nonce for the device; false when the device used it before.
+bool UseNonce(Sql& sql, std::int64_t deviceId, const std::string& nonce);
+void RevokeDevice(Sql& sql, std::int64_t deviceId, std::int64_t now);
+// Revokes the installation's active device; false when it had none.
+bool RevokeInstallation(Sql& sql, const std::string& installationId, std::int64_t now);
+
+}  // namespace velto::server
