@@ -90,7 +90,7 @@ Service::Service(Database& db, ServiceOptions options)
     http_->set_read_timeout(10, 0);
     http_->set_write_timeout(10, 0);
     http_->set_keep_alive_max_count(1000);
-    http_->set_keep_alive_timeout(5);
+    http_->set_keep_alive_timeout(options_.keepAliveSeconds);
     // Address reuse lets a restart bind at once; port sharing is left off, so a second service
     // on a port in use fails instead of splitting the requests with the first.
     http_->set_socket_options([](socket_t sock) {

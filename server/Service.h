@@ -35,6 +35,8 @@ struct ServiceOptions {
     std::vector<std::string> allowedOrigins;
     // Request threads; each open connection holds one while it is kept alive.
     int threads = 128;
+    // How long an idle kept-alive connection stays open; stopping waits for the longest.
+    int keepAliveSeconds = 5;
     // Unix seconds; the system clock unless a test sets another.
     std::function<std::int64_t()> clock;
 };

@@ -1,0 +1,140 @@
+// What the service does around the endpoints: HTTPS with a certificate, browsers' CORS requests
+// from the origins a school allows, throttled enrolments, and failures of its database.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/server/ServiceHarness.h"
+
+namespace velto::test {
+namespace {
+
+std::string Form(const std::string& email, const std::string& password) {
+    return "loginMethod=true&email=" + email + "&password=" + password + "&device=ab12cd";
+}
+
+std::string StatusOf(const httplib::Result& result) {
+    if (!result) return "(no reply)";
+    auto reply = nlohmann::json::parse(result->body, nullptr, false);
+    return reply.is_object() ? reply.value("code", reply.value("status", "")) : result->body;
+}
+
+TEST(ServiceFeaturesTest, HttpsWithACertificateMadeByOpenssl) {
+    TempFolder certs;
+    const std::string command =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost "
+        "-addext subjectAltName=IP:127.0.0.1 -keyout " + certs / "key.pem" + " -out " +
+        certs / "cert.pem" + " > " + certs / "openssl.log" + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    server::ServiceOptions options;
+    options.certFile = certs / "cert.pem";
+    options.keyFile = certs / "key.pem";
+    RunningService service(options);
+    SeedSchool(service.db());
+    EXPECT_EQ(service.BaseUrl().rfind("https://127.0.0.1:", 0), 0u);
+
+    httplib::SSLClient client("127.0.0.1", service.Port());
+    client.set_ca_cert_path((certs / "cert.pem").c_str());
+    client.enable_server_certificate_verification(true);
+    auto result = client.Post("/devices/enroll-device", Form("teacher%40school.test", "correct+horse"),
+                              "application/x-www-form-urlencoded");
+    ASSERT_TRUE(result) << httplib::to_string(result.error());
+    EXPECT_EQ(StatusOf(result), "ok");
+
+    // Plain HTTP to the TLS port gets no reply.
+    EXPECT_NE(StatusOf(service.Client().Post("/classes/classes", "{}", "application/json")), "ok");
+
+    options.keyFile = certs / "openssl.log";
+    EXPECT_THROW(server::Service(service.db(), options), server::ServiceError);
+}
+
+TEST(ServiceFeaturesTest, PlainHttpOnlyOnLoopback) {
+    RunningService service;
+    server::ServiceOptions options;
+    options.host = "0.0.0.0";
+    EXPECT_THROW(server::Service(service.db(), options), server::ServiceError);
+    options.host = "127.0.0.1";
+    options.allowedOrigins = {"https://school.test/path"};
+    EXPECT_THROW(server::Service(service.db(), options), server::ServiceError);
+}
+
+TEST(ServiceFeaturesTest, OnlyAllowedOriginsGetCorsHeaders) {
+    server::ServiceOptions options;
+    options.allowedOrigins = {"https://play.school.test", "http://localhost:8000"};
+    RunningService service(options);
+    auto client = service.Client();
+    for (auto [origin, allowed] : std::vector<std::pair<std::string, bool>>{
+             {"https://play.school.test", true},
+             {"http://localhost:8000", true},
+             {"https://evil.test", false},
+             {"https://play.school.test.evil.test", false}}) {
+        SCOPED_TRACE(origin);
+        auto preflight = client.Options(
+            "/save-session", {{"Origin", origin},
+                              {"Access-Control-Request-Method", "POST"},
+                              {"Access-Control-Request-Headers", "authorization,idempotency-key"}});
+        ASSERT_TRUE(preflight);
+        EXPECT_EQ(preflight->status, 204);
+        EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"),
+                  allowed ? origin : "");
+        if (allowed) {
+            auto headers = preflight->get_header_value("Access-Control-Allow-Headers");
+            EXPECT_NE(headers.find("idempotency-key"), std::string::npos);
+            EXPECT_NE(headers.find("x-authorization-nonce"), std::string::npos);
+        }
+        auto post = client.Post("/classes/classes", {{"Origin", origin}}, "{}", "application/json");
+        ASSERT_TRUE(post);
+        EXPECT_EQ(post->get_header_value("Access-Control-Allow-Origin"), allowed ? origin : "");
+    }
+    RunningService closed;
+    auto none = closed.Client().Options("/save-session", {{"Origin", "https://play.school.test"}});
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->has_header("Access-Control-Allow-Origin"));
+}
+
+TEST(ServiceFeaturesTest, RepeatedWrongPasswordsLockTheAddressForAWhile) {
+    RunningService service;
+    SeedSchool(service.db());
+    auto client = service.Client();
+    auto post = [&](const std::string& password) {
+        return StatusOf(client.Post("/devices/enroll-device",
+                                    Form("teacher%40school.test", password),
+                                    "application/x-www-form-urlencoded"));
+    };
+    for (int i = 0; i < server::LoginThrottle::kMaxFailures; ++i)
+        EXPECT_EQ(post("wrong" + std::to_string(i)), "wrong-login");
+    EXPECT_EQ(post("correct+horse"), "throttled");
+    service.now += server::LoginThrottle::kLockSeconds;
+    EXPECT_EQ(post("correct+horse"), "ok");
+}
+
+TEST(ServiceFeaturesTest, AFailingDatabaseAnswersAnInternalError) {
+    RunningService service;
+    SchoolFixture school = SeedSchool(service.db());
+    TestDevice device = service.Enrol(school.teacherId);
+    service.db().Transact([](server::Sql& sql) { sql.Script("DROP TABLE nonces"); });
+    auto result = service.PostSigned(device, "/classes/classes", "{}");
+    ASSERT_TRUE(result);
+    auto reply = nlohmann::json::parse(result->body);
+    EXPECT_EQ(reply["status"], "error");
+    EXPECT_EQ(reply["internal"], true);
+    EXPECT_EQ(result->status, 503);
+    // The database's own text stays in the log.
+    EXPECT_EQ(result->body.find("nonces"), std::string::npos);
+}
+
+TEST(ServiceFeaturesTest, UnknownPathsAndMethodsAnswerJson) {
+    RunningService service;
+    auto client = service.Client();
+    auto missing = client.Post("/nothing-here", "{}", "application/json");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+    EXPECT_EQ(StatusOf(missing), "not-found");
+    auto get = client.Get("/save-session");
+    ASSERT_TRUE(get);
+    EXPECT_EQ(nlohmann::json::parse(get->body).value("status", ""), "error");
+}
+
+}  // namespace
+}  // namespace velto::test

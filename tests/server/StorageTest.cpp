@@ -1,0 +1,218 @@
+// The store on both backends: migrations, accounts and their throttled logins, devices and
+// nonces, classes, and sessions with their idempotency keys.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "server/Login.h"
+#include "server/storage/Migrations.h"
+#include "server/store/StoreErrors.h"
+#include "tests/server/Backends.h"
+#include "tests/server/ServiceHarness.h"
+
+namespace velto::test {
+namespace {
+
+using namespace server;
+
+class StorageTest : public testing::TestWithParam<Backend> {
+  protected:
+    BackendData data{GetParam()};
+    std::unique_ptr<Database> db = data.Open();
+};
+
+SessionRecord Record(int xp, int phase, const std::string& sound) {
+    SessionRecord r;
+    r.xp = xp;
+    r.percentComplete = xp / 15.0;
+    r.phase = phase;
+    r.sound = sound;
+    r.playerId = "1";
+    r.games.push_back({"Hangman", sound, "[]", {{true, "{\"chosen\":\"a\"}"}, {false, "{}"}}});
+    return r;
+}
+
+TEST_P(StorageTest, MigrationsRunOnceAndRefuseANewerDatabase) {
+    SeedSchool(*db);
+    auto again = data.Open();
+    EXPECT_EQ(ApplyMigrations(*again), Migrations().back().version);
+    again->Transact([](Sql& sql) {
+        EXPECT_EQ(sql.Query("SELECT COUNT(*) FROM schema_migrations", {}).at(0).Int(0),
+                  static_cast<std::int64_t>(Migrations().size()));
+        EXPECT_EQ(sql.Query("SELECT COUNT(*) FROM pupils", {}).at(0).Int(0), 4);
+    });
+    db->Transact([](Sql& sql) {
+        sql.Query("INSERT INTO schema_migrations (version, name, applied_at) VALUES (99, 'x', 0)",
+                  {});
+    });
+    try {
+        data.Open();
+        FAIL() << "a database newer than the service was opened";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("schema version 99"), std::string::npos) << e.what();
+    }
+}
+
+TEST_P(StorageTest, AFailedTransactionLeavesNothingAndTextIsStoredVerbatim) {
+    SchoolFixture s = SeedSchool(*db);
+    const std::string before = TableCounts(*db);
+    EXPECT_THROW(db->Transact([&](Sql& sql) {
+        CreatePupil(sql, s.robins, "half made", 2);
+        throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(TableCounts(*db), before);
+
+    const std::string sly = "Robert'); DROP TABLE pupils;-- \"?\" $1 \\ \u00e9";
+    db->Transact([&](Sql& sql) { CreatePupil(sql, s.owls, sly, 2); });
+    db->Transact([&](Sql& sql) {
+        auto classes = ClassesOfTeacher(sql, s.teacherId);
+        ASSERT_EQ(classes.size(), 2u);
+        EXPECT_EQ(classes[1].pupils.back().name, sly);
+        EXPECT_THROW(CreateClass(sql, s.schoolId, s.teacherId, "Owls", 3), StoreConflict);
+    });
+}
+
+TEST_P(StorageTest, ClassesListTheTeachersOwnInOrderWithXpFromSessions) {
+    SchoolFixture s = SeedSchool(*db);
+    db->Transact([&](Sql& sql) {
+        std::string key = EnrolDevice(sql, "dev1", s.teacherId, false, 5);
+        auto device = ActiveDevice(sql, "dev1");
+        ASSERT_TRUE(device);
+        SessionRecord r = Record(7, 2, "s");
+        for (int i = 0; i < 2; ++i)
+            SaveSession(sql, {device->id, "dev1", std::nullopt, s.ben, &r, "{}", 5});
+        auto classes = ClassesOfTeacher(sql, s.teacherId);
+        ASSERT_EQ(classes.size(), 2u);
+        EXPECT_EQ(classes[0].name, "Robins");
+        ASSERT_EQ(classes[0].pupils.size(), 2u);
+        EXPECT_EQ(classes[0].pupils[0].xp, 0);
+        EXPECT_EQ(classes[0].pupils[1].xp, 14);
+        EXPECT_TRUE(ClassesOfTeacher(sql, s.parentId).empty());
+        EXPECT_TRUE(IsPupilOfTeacher(sql, s.grace, s.teacherId));
+        EXPECT_FALSE(IsPupilOfTeacher(sql, s.stranger, s.teacherId));
+    });
+}
+
+TEST_P(StorageTest, AnotherEnrolmentRevokesTheOldDeviceAndNoncesArePerDevice) {
+    SchoolFixture s = SeedSchool(*db);
+    db->Transact([&](Sql& sql) {
+        std::string first = EnrolDevice(sql, "tablet", s.teacherId, false, 5);
+        auto old = ActiveDevice(sql, "tablet");
+        std::string second = EnrolDevice(sql, "tablet", s.teacherId, false, 6);
+        auto now = ActiveDevice(sql, "tablet");
+        ASSERT_TRUE(old && now);
+        EXPECT_EQ(first.size(), 64u);
+        EXPECT_NE(first, second);
+        EXPECT_EQ(now->key, second);
+        EXPECT_NE(now->id, old->id);
+        EXPECT_TRUE(HasRevokedDevice(sql, "tablet"));
+        EXPECT_FALSE(HasRevokedDevice(sql, "other"));
+
+        EXPECT_TRUE(UseNonce(sql, now->id, "-17"));
+        EXPECT_FALSE(UseNonce(sql, now->id, "-17"));
+        EXPECT_TRUE(UseNonce(sql, old->id, "-17"));
+
+        EXPECT_TRUE(RevokeInstallation(sql, "tablet", 7));
+        EXPECT_FALSE(ActiveDevice(sql, "tablet"));
+        EXPECT_FALSE(RevokeInstallation(sql, "tablet", 8));
+    });
+}
+
+TEST_P(StorageTest, ANonceIsTakenOnceUnderConcurrency) {
+    SchoolFixture s = SeedSchool(*db);
+    std::int64_t device = 0;
+    db->Transact([&](Sql& sql) {
+        EnrolDevice(sql, "busy", s.teacherId, false, 5);
+        device = ActiveDevice(sql, "busy")->id;
+    });
+    std::atomic<int> taken{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int n = 0; n < 40; ++n) {
+                bool fresh = false;
+                db->Transact(
+                    [&](Sql& sql) { fresh = UseNonce(sql, device, std::to_string(n)); });
+                if (fresh) ++taken;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(taken.load(), 40);
+}
+
+TEST_P(StorageTest, ARecordIsStoredOncePerIdempotencyKeyAndTheBestResultCounts) {
+    SchoolFixture s = SeedSchool(*db);
+    db->Transact([&](Sql& sql) {
+        EnrolDevice(sql, "dev", s.teacherId, false, 5);
+        auto device = ActiveDevice(sql, "dev");
+        SessionRecord good = Record(12, 3, "sh"), poor = Record(3, 3, "sh"),
+                      other = Record(15, 2, "a");
+        EXPECT_EQ(SaveSession(sql, {device->id, "dev", "k-1", s.amara, &good, "{\"a\":1}", 5}),
+                  SaveOutcome::Stored);
+        EXPECT_EQ(SaveSession(sql, {device->id, "dev", "k-1", s.amara, &poor, "{}", 6}),
+                  SaveOutcome::AlreadyStored);
+        EXPECT_EQ(SaveSession(sql, {device->id, "dev", "k-2", s.amara, &poor, "{}", 6}),
+                  SaveOutcome::Stored);
+        // The same key from another installation is another record.
+        EXPECT_EQ(SaveSession(sql, {device->id, "dev-b", "k-1", s.amara, &other, "{}", 6}),
+                  SaveOutcome::Stored);
+        EXPECT_EQ(CountSessions(sql), 3);
+        EXPECT_EQ(sql.Query("SELECT COUNT(*) FROM session_attempts", {}).at(0).Int(0), 6);
+
+        auto progress = BestProgress(sql, s.amara);
+        ASSERT_EQ(progress.size(), 2u);
+        EXPECT_EQ(progress[0].phase, 2);
+        EXPECT_DOUBLE_EQ(progress[0].value, 1.0);
+        EXPECT_EQ(progress[1].sound, "sh");
+        EXPECT_DOUBLE_EQ(progress[1].value, 12 / 15.0);
+        EXPECT_TRUE(BestProgress(sql, s.grace).empty());
+    });
+}
+
+TEST_P(StorageTest, ManyAttemptsGoInBatches) {
+    SchoolFixture s = SeedSchool(*db);
+    SessionRecord big = Record(10, 4, "igh");
+    big.games.assign(9, big.games[0]);
+    big.games[8].attempts.assign(150, {true, "{}"});
+    db->Transact([&](Sql& sql) {
+        EnrolDevice(sql, "dev", s.teacherId, false, 5);
+        SaveSession(sql, {ActiveDevice(sql, "dev")->id, "dev", std::nullopt, s.amara, &big, "{}", 5});
+        EXPECT_EQ(sql.Query("SELECT COUNT(*) FROM session_games", {}).at(0).Int(0), 9);
+        EXPECT_EQ(sql.Query("SELECT COUNT(*) FROM session_attempts WHERE game_index = 8", {})
+                      .at(0)
+                      .Int(0),
+                  150);
+    });
+}
+
+TEST_P(StorageTest, FailedLoginsAreThrottledPerAddress) {
+    SeedSchool(*db);
+    const std::int64_t t = 1'000'000;
+    EXPECT_EQ(Login(*db, " Teacher@School.TEST ", kTeacherPassword, t).outcome, LoginOutcome::Ok);
+    for (int i = 0; i < LoginThrottle::kMaxFailures; ++i)
+        EXPECT_EQ(Login(*db, kTeacherEmail, "guess", t + i).outcome, LoginOutcome::Wrong);
+    EXPECT_EQ(Login(*db, kTeacherEmail, kTeacherPassword, t + 10).outcome,
+              LoginOutcome::Throttled);
+    // Another address is not locked with it.
+    EXPECT_EQ(Login(*db, kParentEmail, kParentPassword, t + 10).outcome, LoginOutcome::Ok);
+    EXPECT_EQ(Login(*db, kTeacherEmail, kTeacherPassword, t + 10 + LoginThrottle::kLockSeconds)
+                  .outcome,
+              LoginOutcome::Ok);
+    // Failures spread wider than the window never lock.
+    for (int i = 0; i < 2 * LoginThrottle::kMaxFailures; ++i)
+        Login(*db, kParentEmail, "guess", t + i * LoginThrottle::kFailureWindow / 2);
+    EXPECT_EQ(Login(*db, kParentEmail, kParentPassword,
+                    t + 2 * LoginThrottle::kMaxFailures * LoginThrottle::kFailureWindow / 2)
+                  .outcome,
+              LoginOutcome::Ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StorageTest,
+                         testing::Values(Backend::Sqlite, Backend::Postgres), BackendName);
+
+}  // namespace
+}  // namespace velto::test
