@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build run test test-sanitize bench clean
+.PHONY: deps configure build run classroom test test-sanitize bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -16,6 +16,10 @@ build: configure
 
 run: build
 	@scripts/run.sh $(BUILD) $(ARGS)
+
+# The classroom service with its demo school on loopback, and the game pointed at it.
+classroom: build
+	@scripts/classroom.sh $(BUILD) $(ARGS)
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -10,6 +10,8 @@ echo "== word list parsing, tile layout, bundle lookups"
 "$build/bench/content/bench_content" "${gbench[@]}"
 echo "== 20 whole sequences, headless, on the virtual clock"
 "$build/bench/autoplay/bench_autoplay"
+echo "== classroom service: signed /save-session from 50 clients, SQLite and PostgreSQL"
+"$build/bench/server/bench_server" --seconds 5
 if command -v xvfb-run >/dev/null; then
   echo "== window frames under Xvfb (software renderer)"
   SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" "$build/bench/window/bench_window"

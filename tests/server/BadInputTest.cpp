@@ -117,18 +117,31 @@ TEST(BadInputTest, EveryEndpointAnswersAJsonErrorAndChangesNothing) {
             headers.erase(name);
             headers.emplace(name, value);
         }
-        auto result = c.sign ? service.PostJson(c.path, c.body, headers)
-                             : service.Client().Post(c.path, headers, c.body,
-                                                     "application/x-www-form-urlencoded");
-        ASSERT_TRUE(result) << httplib::to_string(result.error());
-        nlohmann::json reply = nlohmann::json::parse(result->body, nullptr, false);
-        ASSERT_TRUE(reply.is_object()) << result->body;
+        int status = 0;
+        std::string text;
+        if (c.body.size() > server::kMaxBodyBytes) {
+            // Refused on its length alone, before a byte of the body is read.
+            std::string raw = service.PostAnnouncing(c.path, c.body.size(), headers);
+            ASSERT_EQ(raw.rfind("HTTP/1.1 ", 0), 0u) << raw;
+            status = std::stoi(raw.substr(9, 3));
+            text = raw.substr(raw.find("\r\n\r\n") + 4);
+        } else {
+            auto result = c.sign ? service.PostJson(c.path, c.body, headers)
+                                 : service.Client().Post(c.path, headers, c.body,
+                                                         "application/x-www-form-urlencoded");
+            ASSERT_TRUE(result) << httplib::to_string(result.error());
+            status = result->status;
+            text = result->body;
+        }
+        nlohmann::json reply = nlohmann::json::parse(text, nullptr, false);
+        ASSERT_TRUE(reply.is_object()) << text;
         EXPECT_EQ(reply.value("status", ""), "error");
         EXPECT_FALSE(reply.value("message", "").empty());
-        EXPECT_EQ(reply.value("code", ""), c.code) << result->body;
+        EXPECT_EQ(reply.value("code", ""), c.code) << text;
         // Enrolment refusals are HTTP 200, so the game shows the password message.
+        if (std::string(c.code) == "too-large") EXPECT_EQ(status, 413);
         if (!c.sign && std::string(c.code) != "too-large") {
-            EXPECT_EQ(result->status, 200);
+            EXPECT_EQ(status, 200);
         }
         std::string after = TableCounts(service.db());
         // A wrong password is remembered for throttling, and only that.

@@ -3,7 +3,11 @@
 // SQLite file (or a database the test opened), with a small school in it: one teacher with two
 // classes and their pupils, a parent, and helpers that sign requests the way the game does.
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <memory>
@@ -139,6 +143,41 @@ class RunningService {
         httplib::Headers headers = device.Sign(body);
         headers.insert(extra.begin(), extra.end());
         return PostJson(path, body, headers);
+    }
+
+    // A POST that announces a body of declaredLength bytes but sends only its headers, as a
+    // client waiting for leave to send would; the raw reply (status line, headers and body).
+    std::string PostAnnouncing(const std::string& path, std::size_t declaredLength,
+                               const httplib::Headers& headers) {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(Port()));
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            if (fd >= 0) ::close(fd);
+            return "";
+        }
+        std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        for (auto& [name, value] : headers)
+            request += name + ": " + value + "\r\n";
+        request += "Content-Type: application/json\r\nContent-Length: " +
+                   std::to_string(declaredLength) + "\r\n\r\n";
+        std::string reply;
+        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+            static_cast<ssize_t>(request.size())) {
+            timeval wait{10, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+            char buffer[4096];
+            ssize_t n;
+            while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
+                reply.append(buffer, static_cast<std::size_t>(n));
+                auto end = reply.find("\r\n\r\n");
+                if (end != std::string::npos && reply.find('}', end) != std::string::npos) break;
+            }
+        }
+        ::close(fd);
+        return reply;
     }
 
     // Enrols a new installation for the account directly in the store.
