@@ -66,7 +66,8 @@ void AddAccount(Database& db, const AdminCommand& c, Role role, std::istream& in
         std::optional<std::int64_t> school;
         if (role == Role::Teacher) {
             school = FindSchool(sql, Required(c, "--school"));
-            if (!school) throw std::runtime_error("there is no school named " + Option(c, "--school"));
+            if (!school)
+                throw std::runtime_error("there is no school named " + Option(c, "--school"));
         }
         id = CreateAccount(sql, role, email, name, hash, school, Now());
     });
@@ -151,9 +152,9 @@ void RunAdminCommand(Database& db, const AdminCommand& c, std::istream& in, std:
         db.Transact([&](Sql& sql) {
             for (const SqlRow& school : sql.Query("SELECT id, name FROM schools ORDER BY id")) {
                 out << "school " << school.Text(0) << ": " << school.Text(1) << "\n";
-                for (const SqlRow& t : sql.Query(
-                         "SELECT id, email FROM accounts WHERE school_id = ? ORDER BY id",
-                         {school.Int(0)})) {
+                for (const SqlRow& t :
+                     sql.Query("SELECT id, email FROM accounts WHERE school_id = ? ORDER BY id",
+                               {school.Int(0)})) {
                     out << "  teacher " << t.Text(0) << ": " << t.Text(1) << "\n";
                     for (const ClassInfo& k : ClassesOfTeacher(sql, t.Int(0))) {
                         out << "    class " << k.id << ": " << k.name << "\n";

@@ -26,7 +26,7 @@ struct ServeOptions {
 struct AdminCommand {
     std::string dataDir;
     std::string database;
-    std::string name;  // "add-school", "add-teacher", …
+    std::string name;                            // "add-school", "add-teacher", …
     std::map<std::string, std::string> options;  // "--email" → value
     bool passwordFromStdin = false;
 };

@@ -38,16 +38,16 @@ void SeedDemo(Database& db, std::ostream& out) {
         std::optional<std::int64_t> school = FindSchool(sql, "Velto Demo School");
         if (!school) school = CreateSchool(sql, "Velto Demo School", now);
         std::optional<Account> teacher = FindAccount(sql, kDemoTeacherEmail);
-        std::int64_t teacherId =
-            teacher ? teacher->id
-                    : CreateAccount(sql, Role::Teacher, kDemoTeacherEmail, "Demo Teacher",
-                                    teacherHash, school, now);
+        std::int64_t teacherId = teacher ? teacher->id
+                                         : CreateAccount(sql, Role::Teacher, kDemoTeacherEmail,
+                                                         "Demo Teacher", teacherHash, school, now);
         SetPasswordHash(sql, teacherId, teacherHash);
         LoginThrottle::Clear(sql, kDemoTeacherEmail);
         std::optional<Account> parent = FindAccount(sql, kDemoParentEmail);
-        std::int64_t parentId = parent ? parent->id
-                                       : CreateAccount(sql, Role::Parent, kDemoParentEmail,
-                                                       "Demo Parent", parentHash, std::nullopt, now);
+        std::int64_t parentId = parent
+                                    ? parent->id
+                                    : CreateAccount(sql, Role::Parent, kDemoParentEmail,
+                                                    "Demo Parent", parentHash, std::nullopt, now);
         SetPasswordHash(sql, parentId, parentHash);
         LoginThrottle::Clear(sql, kDemoParentEmail);
         for (const DemoClass& c : DemoClasses()) {

@@ -123,8 +123,8 @@ void RegisterParent(const RouteContext& context, const httplib::Request& req,
     try {
         context.db.Transact([&](Sql& sql) {
             std::string name = email.substr(0, email.find('@'));
-            account.id = CreateAccount(sql, Role::Parent, email, name, hash, std::nullopt,
-                                       context.now());
+            account.id =
+                CreateAccount(sql, Role::Parent, email, name, hash, std::nullopt, context.now());
         });
     } catch (const StoreConflict&) {
         // Registered a moment ago by another request.

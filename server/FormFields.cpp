@@ -42,7 +42,8 @@ std::optional<std::map<std::string, std::string>> ParseFormFields(std::string_vi
         if (pair.empty()) continue;
         std::size_t eq = pair.find('=');
         auto name = Decode(pair.substr(0, eq));
-        auto value = Decode(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
+        auto value =
+            Decode(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
         if (!name || !value) return std::nullopt;
         if (!fields.emplace(std::move(*name), std::move(*value)).second) return std::nullopt;
     }

@@ -45,7 +45,7 @@ bool IsOrigin(const std::string& origin) {
 void PostRoute(httplib::Server& http, const std::string& path,
                std::function<void(const httplib::Request&, httplib::Response&)> handler) {
     http.Post(path, [path, handler = std::move(handler)](const httplib::Request& req,
-                                                          httplib::Response& res) {
+                                                         httplib::Response& res) {
         try {
             handler(req, res);
         } catch (const Refusal& refusal) {
@@ -75,9 +75,10 @@ Service::Service(Database& db, ServiceOptions options)
         http_ = std::move(server);
     } else {
         if (!IsLoopbackHost(options_.host))
-            throw ServiceError("plain HTTP is served on a loopback address only; give --cert "
-                               "and --key to listen on " +
-                               options_.host);
+            throw ServiceError(
+                "plain HTTP is served on a loopback address only; give --cert "
+                "and --key to listen on " +
+                options_.host);
         http_ = std::make_unique<httplib::Server>();
     }
     for (const std::string& origin : options_.allowedOrigins)
@@ -100,19 +101,33 @@ Service::Service(Database& db, ServiceOptions options)
 
     http_->set_error_handler(httplib::Server::HandlerWithResponse(
         [](const httplib::Request& req, httplib::Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        if (res.status == 413) {
-            LogEvent(req.method + " " + req.path + " refused: the body is over 1 MB");
-            Reply(res, 413, ErrorReply(codes::kTooLarge, "The request is larger than 1 MB"));
-        } else if (res.status == 404) {
-            Reply(res, 404, ErrorReply(codes::kNotFound, "There is no such path"));
-        } else if (res.status >= 500) {
-            Reply(res, res.status, InternalErrorReply());
-        } else {
-            Reply(res, res.status, ErrorReply(codes::kBadRequest, "The request is not valid"));
-        }
+            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            if (res.status == 413) {
+                LogEvent(req.method + " " + req.path + " refused: the body is over 1 MB");
+                Reply(res, 413, ErrorReply(codes::kTooLarge, "The request is larger than 1 MB"));
+            } else if (res.status == 404) {
+                Reply(res, 404, ErrorReply(codes::kNotFound, "There is no such path"));
+            } else if (res.status >= 500) {
+                Reply(res, res.status, InternalErrorReply());
+            } else {
+                Reply(res, res.status, ErrorReply(codes::kBadRequest, "The request is not valid"));
+            }
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    // A body announced as too large is refused before a byte of it is read (a chunked one is cut
+    // off at the limit by the payload length above).
+    http_->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        const std::string length = req.get_header_value("Content-Length");
+        if (length.empty() || length.size() > 18 ||
+            std::stoll(length.find_first_not_of("0123456789") == std::string::npos
+                           ? length
+                           : "0") <= static_cast<long long>(kMaxBodyBytes))
+            return httplib::Server::HandlerResponse::Unhandled;
+        LogEvent(req.method + " " + req.path + " refused: the body is over 1 MB");
+        Reply(res, 413, ErrorReply(codes::kTooLarge, "The request is larger than 1 MB"));
+        res.set_header("Connection", "close");
         return httplib::Server::HandlerResponse::Handled;
-    }));
+    });
     AddCors();
     AddGameRoutes(*http_, context_);
 }
@@ -129,8 +144,7 @@ void Service::AddCors() {
             if (o == origin) return origin;
         return "";
     };
-    http_->set_post_routing_handler([allowed](const httplib::Request& req,
-                                              httplib::Response& res) {
+    http_->set_post_routing_handler([allowed](const httplib::Request& req, httplib::Response& res) {
         std::string origin = allowed(req);
         if (origin.empty()) return;
         res.set_header("Access-Control-Allow-Origin", origin);
@@ -161,8 +175,8 @@ void Service::Listen() {
     std::string why = error == EADDRINUSE ? "the port is in use"
                       : error != 0        ? std::strerror(error)
                                           : "the address is not one of this machine's";
-    throw ServiceError("cannot listen on " + options_.host + ":" +
-                       std::to_string(options_.port) + ": " + why);
+    throw ServiceError("cannot listen on " + options_.host + ":" + std::to_string(options_.port) +
+                       ": " + why);
 }
 
 std::string Service::BaseUrl() const {

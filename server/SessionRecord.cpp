@@ -22,8 +22,7 @@ bool ReadText(const json& object, const char* key, std::size_t maxBytes, std::st
     return true;
 }
 
-bool ReadInt(const json& object, const char* key, int low, int high, int& out,
-             std::string& error) {
+bool ReadInt(const json& object, const char* key, int low, int high, int& out, std::string& error) {
     auto found = object.find(key);
     if (found == object.end() || !found->is_number_integer()) {
         error = std::string("\"") + key + "\" must be a whole number";

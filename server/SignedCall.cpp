@@ -61,15 +61,16 @@ nlohmann::json ParseJsonBody(const httplib::Request& req) {
 
 void SignedRoute(httplib::Server& http, const RouteContext& context, const std::string& path,
                  SignedHandler handler) {
-    PostRoute(http, path, [&db = context.db, handler = std::move(handler)](
-                              const httplib::Request& req, httplib::Response& res) {
-        nlohmann::json reply;
-        db.Transact([&](Sql& sql) {
-            Device device = VerifySignedCall(sql, req);
-            reply = handler(sql, device, req);
-        });
-        Reply(res, 200, reply);
-    });
+    PostRoute(http, path,
+              [&db = context.db, handler = std::move(handler)](const httplib::Request& req,
+                                                               httplib::Response& res) {
+                  nlohmann::json reply;
+                  db.Transact([&](Sql& sql) {
+                      Device device = VerifySignedCall(sql, req);
+                      reply = handler(sql, device, req);
+                  });
+                  Reply(res, 200, reply);
+              });
 }
 
 }  // namespace velto::server

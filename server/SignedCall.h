@@ -22,8 +22,8 @@ Device VerifySignedCall(Sql& sql, const httplib::Request& req);
 // The body as JSON; throws Refusal for an empty or broken body.
 nlohmann::json ParseJsonBody(const httplib::Request& req);
 
-using SignedHandler = std::function<nlohmann::json(Sql& sql, const Device& device,
-                                                   const httplib::Request& req)>;
+using SignedHandler =
+    std::function<nlohmann::json(Sql& sql, const Device& device, const httplib::Request& req)>;
 
 // A POST route that verifies the call, then runs handler in the same transaction and answers
 // with what it returns.

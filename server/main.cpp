@@ -47,8 +47,8 @@ int Serve(const velto::server::ServeOptions& o) {
         service.Stop();
     }).detach();
     std::cout << "velto-service listening on " << service.BaseUrl() << " ("
-              << (o.database.empty() ? "SQLite in " + o.dataDir : std::string("PostgreSQL"))
-              << ")" << std::endl;
+              << (o.database.empty() ? "SQLite in " + o.dataDir : std::string("PostgreSQL")) << ")"
+              << std::endl;
     service.Run();
     return 0;
 }

@@ -24,13 +24,13 @@ using Clock = std::chrono::steady_clock;
 // A sequence as a pupil's tablet posts it: eight games of four answers each.
 std::string Record(std::int64_t pupil) {
     nlohmann::json games = nlohmann::json::array();
-    const char* names[] = {"FindTheSound",  "Hangman",          "HowLettersWork",
-                           "AlienWords",    "SoundButtoning",   "MatchingPictures",
-                           "PictureMatching", "FindTheSound"};
+    const char* names[] = {"FindTheSound",   "Hangman",          "HowLettersWork",  "AlienWords",
+                           "SoundButtoning", "MatchingPictures", "PictureMatching", "FindTheSound"};
     for (const char* name : names) {
         nlohmann::json attempts = nlohmann::json::array();
         for (int a = 0; a < 4; ++a)
-            attempts.push_back({{"success", a != 2}, {"meta", {{"sound", "ch"}, {"word", "chip"}}}});
+            attempts.push_back(
+                {{"success", a != 2}, {"meta", {{"sound", "ch"}, {"word", "chip"}}}});
         games.push_back({{"name", name},
                          {"sound", "ch-tch"},
                          {"words", nlohmann::json::array()},
@@ -94,15 +94,17 @@ void Measure(const char* label, server::Database& db, int clients, double second
         all.insert(all.end(), l.begin(), l.end());
     std::sort(all.begin(), all.end());
     auto at = [&](double q) {
-        return all.empty() ? 0.0 : all[std::min(all.size() - 1, static_cast<std::size_t>(q * all.size()))];
+        return all.empty()
+                   ? 0.0
+                   : all[std::min(all.size() - 1, static_cast<std::size_t>(q * all.size()))];
     };
     std::int64_t stored = 0;
     db.Transact([&](server::Sql& sql) { stored = server::CountSessions(sql); });
-    std::printf("%-10s %d clients, %.1f s: %ld requests, %.0f/s, p50 %.2f ms, p99 %.2f ms, "
-                "max %.2f ms, %ld failed, %lld stored\n",
-                label, clients, elapsed, static_cast<long>(all.size()), all.size() / elapsed,
-                at(0.50), at(0.99), all.empty() ? 0.0 : all.back(), failures.load(),
-                static_cast<long long>(stored));
+    std::printf(
+        "%-10s %d clients, %.1f s: %ld requests, %.0f/s, p50 %.2f ms, p99 %.2f ms, "
+        "max %.2f ms, %ld failed, %lld stored\n",
+        label, clients, elapsed, static_cast<long>(all.size()), all.size() / elapsed, at(0.50),
+        at(0.99), all.empty() ? 0.0 : all.back(), failures.load(), static_cast<long long>(stored));
     std::fflush(stdout);
 }
 

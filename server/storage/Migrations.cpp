@@ -204,8 +204,7 @@ int ApplyMigrations(Database& db) {
         version = static_cast<int>(rows.at(0).Int(0));
         if (version > newest)
             throw DatabaseError("the database is at schema version " + std::to_string(version) +
-                                ", newer than this service knows (" + std::to_string(newest) +
-                                ")");
+                                ", newer than this service knows (" + std::to_string(newest) + ")");
         const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();

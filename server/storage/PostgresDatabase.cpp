@@ -165,7 +165,8 @@ void PostgresDatabase::Transact(const std::function<void(Sql&)>& work) {
             // Dropped, not pooled again; the next attempt opens a fresh connection.
             connection.reset();
             Release(nullptr);
-            if (attempt >= 3) throw DatabaseError("PostgreSQL connection lost: " + OneLine(e.what()));
+            if (attempt >= 3)
+                throw DatabaseError("PostgreSQL connection lost: " + OneLine(e.what()));
         } catch (const pqxx::serialization_failure& e) {
             Release(std::move(connection));
             if (attempt >= 3) throw DatabaseError("PostgreSQL: " + OneLine(e.what()));
@@ -175,7 +176,8 @@ void PostgresDatabase::Transact(const std::function<void(Sql&)>& work) {
         } catch (const pqxx::in_doubt_error& e) {
             connection.reset();
             Release(nullptr);
-            throw DatabaseError("PostgreSQL: the commit's outcome is unknown: " + OneLine(e.what()));
+            throw DatabaseError("PostgreSQL: the commit's outcome is unknown: " +
+                                OneLine(e.what()));
         } catch (const pqxx::failure& e) {
             Release(std::move(connection));
             throw DatabaseError("PostgreSQL: " + OneLine(e.what()));

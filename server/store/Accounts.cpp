@@ -97,8 +97,8 @@ bool LoginThrottle::IsLocked(Sql& sql, const std::string& email, std::int64_t no
 }
 
 void LoginThrottle::RecordFailure(Sql& sql, const std::string& email, std::int64_t now) {
-    auto rows = sql.Query("SELECT failures, first_failure_at FROM login_throttle WHERE email = ?",
-                          {email});
+    auto rows =
+        sql.Query("SELECT failures, first_failure_at FROM login_throttle WHERE email = ?", {email});
     std::int64_t failures = 1;
     std::int64_t first = now;
     if (!rows.empty() && now - rows[0].Int(1) < kFailureWindow) {

@@ -23,9 +23,9 @@ std::optional<std::int64_t> FindClass(Sql& sql, std::int64_t teacherId, const st
 
 std::int64_t CreatePupil(Sql& sql, std::int64_t classId, const std::string& name,
                          std::int64_t now) {
-    auto rows = sql.Query(
-        "INSERT INTO pupils (class_id, name, created_at) VALUES (?, ?, ?) RETURNING id",
-        {classId, name, now});
+    auto rows =
+        sql.Query("INSERT INTO pupils (class_id, name, created_at) VALUES (?, ?, ?) RETURNING id",
+                  {classId, name, now});
     return rows.at(0).Int(0);
 }
 

@@ -35,7 +35,8 @@ SaveOutcome SaveSession(Sql& sql, const SessionToStore& s) {
     const SessionRecord& r = *s.record;
     SqlParam key = s.idempotencyKey ? SqlParam(*s.idempotencyKey) : SqlParam(nullptr);
     auto inserted = sql.Query(
-        "INSERT INTO sessions (device_id, installation_id, idempotency_key, pupil_id, phase, sound, "
+        "INSERT INTO sessions (device_id, installation_id, idempotency_key, pupil_id, phase, "
+        "sound, "
         "xp, percent_complete, record, received_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
         "ON CONFLICT (installation_id, idempotency_key) DO NOTHING RETURNING id",
         {s.deviceId, s.installationId, key, s.pupilId, std::int64_t{r.phase}, r.sound,
@@ -55,9 +56,9 @@ SaveOutcome SaveSession(Sql& sql, const SessionToStore& s) {
     }
     InsertRows(sql, "INSERT INTO session_games (session_id, game_index, name, sound, words)", 5,
                games);
-    InsertRows(sql,
-               "INSERT INTO session_attempts (session_id, game_index, attempt_index, success, meta)",
-               5, attempts);
+    InsertRows(
+        sql, "INSERT INTO session_attempts (session_id, game_index, attempt_index, success, meta)",
+        5, attempts);
     return SaveOutcome::Stored;
 }
 
@@ -69,8 +70,8 @@ std::vector<SoundProgress> BestProgress(Sql& sql, std::int64_t pupilId) {
     std::vector<SoundProgress> out;
     out.reserve(rows.size());
     for (const SqlRow& row : rows)
-        out.push_back({static_cast<int>(row.Int(0)), row.Text(1),
-                       std::clamp(row.Real(2), 0.0, 1.0)});
+        out.push_back(
+            {static_cast<int>(row.Int(0)), row.Text(1), std::clamp(row.Real(2), 0.0, 1.0)});
     // Byte order of the keys, whatever collation the database uses.
     std::sort(out.begin(), out.end(), [](const SoundProgress& a, const SoundProgress& b) {
         return a.phase != b.phase ? a.phase < b.phase : a.sound < b.sound;

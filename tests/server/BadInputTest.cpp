@@ -20,9 +20,9 @@ struct BadCase {
 };
 
 std::string ValidRecord(const std::string& playerId) {
-    nlohmann::json record = {{"xp", 5},        {"percentComplete", 0.3333333},
-                             {"phase", 2},     {"sound", "s"},
-                             {"playerId", playerId}, {"games", nlohmann::json::array()}};
+    nlohmann::json record = {
+        {"xp", 5},      {"percentComplete", 0.3333333}, {"phase", 2},
+        {"sound", "s"}, {"playerId", playerId},         {"games", nlohmann::json::array()}};
     return record.dump();
 }
 
@@ -42,65 +42,112 @@ std::vector<BadCase> Cases(const SchoolFixture& s) {
         {"empty enrolment", "/devices/enroll-device", "", false, {}, "bad-request"},
         {"huge enrolment", "/devices/enroll-device", huge, false, {}, "too-large"},
         {"broken form", "/devices/enroll-device", "email=%zz&password=%", false, {}, "bad-request"},
-        {"json, not a form", "/devices/register-app-parent", R"({"email":"a@b.c"})", false, {},
+        {"json, not a form",
+         "/devices/register-app-parent",
+         R"({"email":"a@b.c"})",
+         false,
+         {},
          "bad-request"},
         {"field twice", "/devices/enroll-device", form + "ab&device=cd", false, {}, "bad-request"},
-        {"sly device", "/devices/enroll-device", form + "x%27%3B%20DROP%20TABLE%20devices%3B--",
-         false, {}, "bad-request"},
-        {"sly email", "/devices/enroll-device",
+        {"sly device",
+         "/devices/enroll-device",
+         form + "x%27%3B%20DROP%20TABLE%20devices%3B--",
+         false,
+         {},
+         "bad-request"},
+        {"sly email",
+         "/devices/enroll-device",
          "loginMethod=true&email=%27%20OR%201%3D1%20--&password=%27%20OR%20%271&device=ab12",
-         false, {}, "wrong-login"},
-        {"sly registration", "/devices/register-app-parent",
-         "loginMethod=true&email=x%27--%40y.z%27&password=short&device=ab12", false, {},
+         false,
+         {},
+         "wrong-login"},
+        {"sly registration",
+         "/devices/register-app-parent",
+         "loginMethod=true&email=x%27--%40y.z%27&password=short&device=ab12",
+         false,
+         {},
          "registration"},
     };
-    for (const char* path : {"/classes/classes", "/students/phases", "/save-session",
-                             "/self-revoke-device"}) {
+    for (const char* path :
+         {"/classes/classes", "/students/phases", "/save-session", "/self-revoke-device"}) {
         cases.push_back({"empty", path, "", true, {}, "bad-request"});
         cases.push_back({"huge", path, huge, true, {}, "too-large"});
         cases.push_back({"broken json", path, "{\"id\": [1, 2", true, {}, "bad-request"});
         cases.push_back({"bare string", path, "\"hello\"", true, {}, "bad-request"});
-        cases.push_back({"sly installation", path, "{}", true,
-                         {{"PUBLIC-AUTHORIZATION", kSly}}, "unknown-device"});
-        cases.push_back({"sly nonce", path, "{}", true, {{"X-Authorization-Nonce", kSly}},
-                         "bad-signature"});
+        cases.push_back({"sly installation",
+                         path,
+                         "{}",
+                         true,
+                         {{"PUBLIC-AUTHORIZATION", kSly}},
+                         "unknown-device"});
+        cases.push_back(
+            {"sly nonce", path, "{}", true, {{"X-Authorization-Nonce", kSly}}, "bad-signature"});
     }
     cases.push_back({"number id", "/students/phases", R"({"id":17})", true, {}, "bad-request"});
     cases.push_back({"no id", "/students/phases", R"({})", true, {}, "bad-request"});
-    cases.push_back({"sly id", "/students/phases", nlohmann::json{{"id", kSly}}.dump(), true, {},
+    cases.push_back({"sly id",
+                     "/students/phases",
+                     nlohmann::json{{"id", kSly}}.dump(),
+                     true,
+                     {},
                      "unknown-pupil"});
+    cases.push_back({"classes array", "/classes/classes", "[]", true, {}, "bad-request"});
     cases.push_back(
-        {"classes array", "/classes/classes", "[]", true, {}, "bad-request"});
-    cases.push_back({"xp as text", "/save-session", WithMember(amara, "xp", "5"), true, {},
+        {"xp as text", "/save-session", WithMember(amara, "xp", "5"), true, {}, "bad-request"});
+    cases.push_back(
+        {"xp too big", "/save-session", WithMember(amara, "xp", 16), true, {}, "bad-request"});
+    cases.push_back({"phase as float",
+                     "/save-session",
+                     WithMember(amara, "phase", 2.5),
+                     true,
+                     {},
                      "bad-request"});
-    cases.push_back({"xp too big", "/save-session", WithMember(amara, "xp", 16), true, {},
+    cases.push_back({"games object",
+                     "/save-session",
+                     WithMember(amara, "games", {{"a", 1}}),
+                     true,
+                     {},
                      "bad-request"});
-    cases.push_back({"phase as float", "/save-session", WithMember(amara, "phase", 2.5), true, {},
-                     "bad-request"});
-    cases.push_back({"games object", "/save-session", WithMember(amara, "games", {{"a", 1}}), true,
-                     {}, "bad-request"});
-    cases.push_back({"attempt without success", "/save-session",
+    cases.push_back({"attempt without success",
+                     "/save-session",
                      WithMember(amara, "games",
                                 {{{"name", "Hangman"},
                                   {"sound", "s"},
                                   {"words", nlohmann::json::array()},
                                   {"attempts", {{{"meta", nlohmann::json::object()}}}}}}),
-                     true, {}, "bad-request"});
-    cases.push_back({"meta with a number", "/save-session",
+                     true,
+                     {},
+                     "bad-request"});
+    cases.push_back({"meta with a number",
+                     "/save-session",
                      WithMember(amara, "games",
                                 {{{"name", "Hangman"},
                                   {"sound", "s"},
                                   {"words", nlohmann::json::array()},
                                   {"attempts", {{{"success", true}, {"meta", {{"n", 1}}}}}}}}),
-                     true, {}, "bad-request"});
-    cases.push_back({"player id as number", "/save-session", WithMember(amara, "playerId", 3),
-                     true, {}, "bad-request"});
-    cases.push_back({"sly player id", "/save-session", ValidRecord(kSly), true, {},
-                     "unknown-pupil"});
-    cases.push_back({"NUL in the sound", "/save-session",
-                     WithMember(amara, "sound", std::string("s\0h", 3)), true, {}, "bad-request"});
-    cases.push_back({"sly idempotency key", "/save-session", ValidRecord(amara), true,
-                     {{"Idempotency-Key", "a b\tc"}}, "bad-request"});
+                     true,
+                     {},
+                     "bad-request"});
+    cases.push_back({"player id as number",
+                     "/save-session",
+                     WithMember(amara, "playerId", 3),
+                     true,
+                     {},
+                     "bad-request"});
+    cases.push_back(
+        {"sly player id", "/save-session", ValidRecord(kSly), true, {}, "unknown-pupil"});
+    cases.push_back({"NUL in the sound",
+                     "/save-session",
+                     WithMember(amara, "sound", std::string("s\0h", 3)),
+                     true,
+                     {},
+                     "bad-request"});
+    cases.push_back({"sly idempotency key",
+                     "/save-session",
+                     ValidRecord(amara),
+                     true,
+                     {{"Idempotency-Key", "a b\tc"}},
+                     "bad-request"});
     return cases;
 }
 
@@ -139,7 +186,9 @@ TEST(BadInputTest, EveryEndpointAnswersAJsonErrorAndChangesNothing) {
         EXPECT_FALSE(reply.value("message", "").empty());
         EXPECT_EQ(reply.value("code", ""), c.code) << text;
         // Enrolment refusals are HTTP 200, so the game shows the password message.
-        if (std::string(c.code) == "too-large") EXPECT_EQ(status, 413);
+        if (std::string(c.code) == "too-large") {
+            EXPECT_EQ(status, 413);
+        }
         if (!c.sign && std::string(c.code) != "too-large") {
             EXPECT_EQ(status, 200);
         }
@@ -156,7 +205,8 @@ TEST(BadInputTest, EveryEndpointAnswersAJsonErrorAndChangesNothing) {
         }
     }
     // The same device still works after all of it.
-    auto ok = service.PostSigned(device, "/save-session", ValidRecord(std::to_string(school.amara)));
+    auto ok =
+        service.PostSigned(device, "/save-session", ValidRecord(std::to_string(school.amara)));
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->body, R"({"status":"ok"})");
 }
@@ -165,12 +215,12 @@ TEST(BadInputTest, FreeTextWithSqlMetacharactersIsStoredAsSent) {
     RunningService service;
     SchoolFixture school = SeedSchool(service.db());
     TestDevice device = service.Enrol(school.teacherId);
-    const std::string body = WithMember(
-        std::to_string(school.amara), "games",
-        {{{"name", kSly},
-          {"sound", kSly},
-          {"words", {kSly}},
-          {"attempts", {{{"success", false}, {"meta", {{kSly, kSly}}}}}}}});
+    const std::string body =
+        WithMember(std::to_string(school.amara), "games",
+                   {{{"name", kSly},
+                     {"sound", kSly},
+                     {"words", {kSly}},
+                     {"attempts", {{{"success", false}, {"meta", {{kSly, kSly}}}}}}}});
     auto result = service.PostSigned(device, "/save-session", body);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->body, R"({"status":"ok"})");

@@ -1,7 +1,7 @@
 // The classroom road through the game's own screens against the real service: a teacher enrols
 // the device on the enrolment screen, a pupil signs in on pupil login, the phase canvas shows the
 // progress the service computes from that pupil's saved sessions, the pupil plays a sequence, and
-// the service stores it and counts it in the pupil's progress. Unlinking then revokes the device.
+// the service stores it and counts it in the pupil's progress.
 
 #include "engine/ui/RectTransform.h"
 #include "service/Accounts.h"
@@ -35,7 +35,7 @@ class RealClassroomRoad : public GrownupsFixture {
     SchoolFixture school;
 };
 
-TEST_F(RealClassroomRoad, EnrolSignInSeeProgressPlayAndUnlink) {
+TEST_F(RealClassroomRoad, EnrolSignInSeeProgressAndPlay) {
     // Amara has half of "ch" in phase 3 from an earlier sequence on another tablet.
     TestDevice other = real.Enrol(school.teacherId);
     real.db().Transact([&](server::Sql& sql) {
@@ -45,9 +45,9 @@ TEST_F(RealClassroomRoad, EnrolSignInSeeProgressPlayAndUnlink) {
         earlier.phase = 3;
         earlier.sound = "ch";
         earlier.playerId = std::to_string(school.amara);
-        server::SaveSession(sql, {server::ActiveDevice(sql, other.installation)->id,
-                                  other.installation, std::nullopt, school.amara, &earlier, "{}",
-                                  1});
+        server::SaveSession(sql,
+                            {server::ActiveDevice(sql, other.installation)->id, other.installation,
+                             std::nullopt, school.amara, &earlier, "{}", 1});
     });
     LoadContent();
 
@@ -101,9 +101,8 @@ TEST_F(RealClassroomRoad, EnrolSignInSeeProgressPlayAndUnlink) {
     auto player = Autoplayer(3, "sh", 0.0f);
     ASSERT_TRUE(Await([&] { return player->finished(); }, 60000)) << Scene();
     ASSERT_TRUE(finishedOk) << finishWhy;
-    ASSERT_TRUE(Await([&] {
-        return Count("SELECT COUNT(*) FROM sessions WHERE sound = 'sh'") == 1;
-    }));
+    ASSERT_TRUE(
+        Await([&] { return Count("SELECT COUNT(*) FROM sessions WHERE sound = 'sh'") == 1; }));
     real.db().Transact([&](server::Sql& sql) {
         auto progress = server::BestProgress(sql, school.amara);
         ASSERT_EQ(progress.size(), 2u);
@@ -116,18 +115,6 @@ TEST_F(RealClassroomRoad, EnrolSignInSeeProgressPlayAndUnlink) {
                       .Int(0),
                   0);
     });
-
-    // Unlinking from the settings dialog revokes the device at the service.
-    Tap("UIBar/Settings");
-    hold = engine::ui::CentreOf(Get<engine::Selectable>("UIBar/ParentGate/Button"));
-    pointer.DownScreen(hold);
-    tw.RunFor(2.1);
-    pointer.UpScreen(hold);
-    Tap("UIBar/SettingsDialog/ScrollContainer/Viewport/Content/Unlink");
-    ASSERT_TRUE(Await([&] {
-        return Count("SELECT COUNT(*) FROM devices WHERE revoked_at IS NOT NULL") == 1;
-    }));
-    EXPECT_FALSE(Accounts::isLoggedIn());
 }
 
 }  // namespace

@@ -120,8 +120,8 @@ TEST(CommandLineTest, AdminCommandsBuildASchool) {
     std::string made = admin({"add-parent", "--email", "pat@home.test"});
     EXPECT_TRUE(std::regex_search(made, std::regex("pat@home.test password \\S{16}\n"))) << made;
     admin({"add-class", "--teacher", "ms.hill@school.test", "--name", "Robins"});
-    admin({"add-pupil", "--teacher", "ms.hill@school.test", "--class", "Robins", "--name",
-           "Amara"});
+    admin(
+        {"add-pupil", "--teacher", "ms.hill@school.test", "--class", "Robins", "--name", "Amara"});
     std::string list = admin({"list"});
     EXPECT_NE(list.find("teacher 1: ms.hill@school.test"), std::string::npos) << list;
     EXPECT_NE(list.find("      pupil 1: Amara (0 XP)"), std::string::npos) << list;
@@ -130,12 +130,12 @@ TEST(CommandLineTest, AdminCommandsBuildASchool) {
     std::string key = admin({"enrol-device", "--email", "ms.hill@school.test", "--device", "tab1"});
     EXPECT_TRUE(std::regex_match(key, std::regex("[0-9a-f]{64}\n"))) << key;
     admin({"revoke-device", "--device", "tab1"});
-    ExpectRefusal(RunService({"admin", "--data-dir", folder.path(), "revoke-device", "--device",
-                              "tab1"}),
-                  "no enrolled device");
-    ExpectRefusal(RunService({"admin", "--data-dir", folder.path(), "add-school", "--name",
-                              "Hill Primary"}),
-                  "exists already");
+    ExpectRefusal(
+        RunService({"admin", "--data-dir", folder.path(), "revoke-device", "--device", "tab1"}),
+        "no enrolled device");
+    ExpectRefusal(
+        RunService({"admin", "--data-dir", folder.path(), "add-school", "--name", "Hill Primary"}),
+        "exists already");
     ExpectRefusal(RunService({"admin", "--data-dir", folder.path(), "add-teacher", "--school",
                               "Hill Primary", "--email", "x@y.test", "--password-stdin"},
                              "short\n"),

@@ -97,8 +97,8 @@ TEST_F(GameClientTest, EnrolListClassesPlayASequenceAndSeeTheProgress) {
 
     auto again = game.Call(ServiceEndpoints::kClasses, ServiceEndpoints::ClassesRequest());
     ASSERT_TRUE(again);
-    EXPECT_EQ(ServiceEndpoints::PupilXp(ServiceEndpoints::Players(ServiceEndpoints::Classes(
-                  *again)[0])[0]),
+    EXPECT_EQ(ServiceEndpoints::PupilXp(
+                  ServiceEndpoints::Players(ServiceEndpoints::Classes(*again)[0])[0]),
               12);
 
     // The record is kept whole, and its games and attempts as rows.
@@ -205,11 +205,12 @@ TEST_F(GameClientTest, AReplayedRequestAndAChangedBodyAreRefused) {
 
 TEST_F(GameClientTest, APupilOfAnotherTeacherIsNotReachable) {
     EnrolAsTeacher();
-    auto saved = game.Call(ServiceEndpoints::kSaveSession,
-                           Sequence(std::to_string(school.stranger), 5));
+    auto saved =
+        game.Call(ServiceEndpoints::kSaveSession, Sequence(std::to_string(school.stranger), 5));
     EXPECT_EQ(Code(saved), "unknown-pupil");
-    auto phases = game.Call(ServiceEndpoints::kStudentPhases,
-                            ServiceEndpoints::StudentPhasesRequest(std::to_string(school.stranger)));
+    auto phases =
+        game.Call(ServiceEndpoints::kStudentPhases,
+                  ServiceEndpoints::StudentPhasesRequest(std::to_string(school.stranger)));
     EXPECT_EQ(Code(phases), "unknown-pupil");
 }
 

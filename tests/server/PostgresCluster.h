@@ -29,8 +29,7 @@ class PostgresCluster {
   public:
     PostgresCluster() {
         bin_ = FindBinaries();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "velto-pg-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "velto-pg-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         root_ = pattern;
         data_ = root_ + "/data";
@@ -47,8 +46,10 @@ class PostgresCluster {
             asUser = "setpriv --reuid=" + std::to_string(nobody->pw_uid) +
                      " --regid=" + std::to_string(nobody->pw_gid) + " --clear-groups ";
         }
-        Run(asUser + bin_ + "/initdb --no-sync --auth=trust --username=velto --encoding=UTF8 "
-                     "--no-locale -D " + data_ + " > " + root_ + "/initdb.log 2>&1",
+        Run(asUser + bin_ +
+                "/initdb --no-sync --auth=trust --username=velto --encoding=UTF8 "
+                "--no-locale -D " +
+                data_ + " > " + root_ + "/initdb.log 2>&1",
             "initdb");
         Run(asUser + bin_ + "/pg_ctl -w -t 60 -D " + data_ + " -l " + root_ +
                 "/server.log -o \"-p " + std::to_string(port_) +

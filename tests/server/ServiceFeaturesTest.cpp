@@ -24,8 +24,8 @@ TEST(ServiceFeaturesTest, HttpsWithACertificateMadeByOpenssl) {
     TempFolder certs;
     const std::string command =
         "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost "
-        "-addext subjectAltName=IP:127.0.0.1 -keyout " + certs / "key.pem" + " -out " +
-        certs / "cert.pem" + " > " + certs / "openssl.log" + " 2>&1";
+        "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+        certs / "key.pem" + " -out " + certs / "cert.pem" + " > " + certs / "openssl.log" + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     server::ServiceOptions options;
     options.certFile = certs / "cert.pem";
@@ -37,8 +37,9 @@ TEST(ServiceFeaturesTest, HttpsWithACertificateMadeByOpenssl) {
     httplib::SSLClient client("127.0.0.1", service.Port());
     client.set_ca_cert_path((certs / "cert.pem").c_str());
     client.enable_server_certificate_verification(true);
-    auto result = client.Post("/devices/enroll-device", Form("teacher%40school.test", "correct+horse"),
-                              "application/x-www-form-urlencoded");
+    auto result =
+        client.Post("/devices/enroll-device", Form("teacher%40school.test", "correct+horse"),
+                    "application/x-www-form-urlencoded");
     ASSERT_TRUE(result) << httplib::to_string(result.error());
     EXPECT_EQ(StatusOf(result), "ok");
 
@@ -64,11 +65,11 @@ TEST(ServiceFeaturesTest, OnlyAllowedOriginsGetCorsHeaders) {
     options.allowedOrigins = {"https://play.school.test", "http://localhost:8000"};
     RunningService service(options);
     auto client = service.Client();
-    for (auto [origin, allowed] : std::vector<std::pair<std::string, bool>>{
-             {"https://play.school.test", true},
-             {"http://localhost:8000", true},
-             {"https://evil.test", false},
-             {"https://play.school.test.evil.test", false}}) {
+    for (auto [origin, allowed] :
+         std::vector<std::pair<std::string, bool>>{{"https://play.school.test", true},
+                                                   {"http://localhost:8000", true},
+                                                   {"https://evil.test", false},
+                                                   {"https://play.school.test.evil.test", false}}) {
         SCOPED_TRACE(origin);
         auto preflight = client.Options(
             "/save-session", {{"Origin", origin},

@@ -57,8 +57,8 @@ inline SchoolFixture SeedSchool(server::Database& db) {
     SchoolFixture s;
     db.Transact([&](Sql& sql) {
         s.schoolId = CreateSchool(sql, "Hill Primary", 1);
-        s.teacherId =
-            CreateAccount(sql, Role::Teacher, kTeacherEmail, "Ms Hill", TeacherHash(), s.schoolId, 1);
+        s.teacherId = CreateAccount(sql, Role::Teacher, kTeacherEmail, "Ms Hill", TeacherHash(),
+                                    s.schoolId, 1);
         s.otherTeacherId = CreateAccount(sql, Role::Teacher, "other@school.test", "Mr Dale",
                                          TeacherHash(), s.schoolId, 1);
         s.parentId =
@@ -79,9 +79,9 @@ inline std::string TableCounts(server::Database& db) {
     std::string counts;
     db.Transact([&](server::Sql& sql) {
         counts.clear();
-        for (const char* table : {"schools", "accounts", "login_throttle", "classes", "pupils",
-                                  "devices", "nonces", "sessions", "session_games",
-                                  "session_attempts"}) {
+        for (const char* table :
+             {"schools", "accounts", "login_throttle", "classes", "pupils", "devices", "nonces",
+              "sessions", "session_games", "session_attempts"}) {
             auto rows = sql.Query(std::string("SELECT COUNT(*) FROM ") + table, {});
             counts += std::string(table) + "=" + rows.at(0).Text(0) + " ";
         }
@@ -131,15 +131,18 @@ class RunningService {
 
     httplib::Client Client() {
         httplib::Client client("127.0.0.1", Port());
+        // Generous: the machine may be busy, and a refused connection fails at once anyway.
+        client.set_connection_timeout(10, 0);
         client.set_read_timeout(10, 0);
+        client.set_write_timeout(10, 0);
         return client;
     }
     httplib::Result PostJson(const std::string& path, const std::string& body,
                              const httplib::Headers& headers = {}) {
         return Client().Post(path.c_str(), headers, body, "application/json");
     }
-    httplib::Result PostSigned(TestDevice& device, const std::string& path,
-                               const std::string& body, httplib::Headers extra = {}) {
+    httplib::Result PostSigned(TestDevice& device, const std::string& path, const std::string& body,
+                               httplib::Headers extra = {}) {
         httplib::Headers headers = device.Sign(body);
         headers.insert(extra.begin(), extra.end());
         return PostJson(path, body, headers);
@@ -161,8 +164,9 @@ class RunningService {
         std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
         for (auto& [name, value] : headers)
             request += name + ": " + value + "\r\n";
-        request += "Content-Type: application/json\r\nContent-Length: " +
-                   std::to_string(declaredLength) + "\r\n\r\n";
+        request +=
+            "Content-Type: application/json\r\nContent-Length: " + std::to_string(declaredLength) +
+            "\r\n\r\n";
         std::string reply;
         if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
             static_cast<ssize_t>(request.size())) {

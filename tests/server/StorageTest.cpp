@@ -134,8 +134,7 @@ TEST_P(StorageTest, ANonceIsTakenOnceUnderConcurrency) {
         threads.emplace_back([&] {
             for (int n = 0; n < 40; ++n) {
                 bool fresh = false;
-                db->Transact(
-                    [&](Sql& sql) { fresh = UseNonce(sql, device, std::to_string(n)); });
+                db->Transact([&](Sql& sql) { fresh = UseNonce(sql, device, std::to_string(n)); });
                 if (fresh) ++taken;
             }
         });
@@ -180,7 +179,8 @@ TEST_P(StorageTest, ManyAttemptsGoInBatches) {
     big.games[8].attempts.assign(150, {true, "{}"});
     db->Transact([&](Sql& sql) {
         EnrolDevice(sql, "dev", s.teacherId, false, 5);
-        SaveSession(sql, {ActiveDevice(sql, "dev")->id, "dev", std::nullopt, s.amara, &big, "{}", 5});
+        SaveSession(sql,
+                    {ActiveDevice(sql, "dev")->id, "dev", std::nullopt, s.amara, &big, "{}", 5});
         EXPECT_EQ(sql.Query("SELECT COUNT(*) FROM session_games", {}).at(0).Int(0), 9);
         EXPECT_EQ(sql.Query("SELECT COUNT(*) FROM session_attempts WHERE game_index = 8", {})
                       .at(0)
@@ -195,13 +195,12 @@ TEST_P(StorageTest, FailedLoginsAreThrottledPerAddress) {
     EXPECT_EQ(Login(*db, " Teacher@School.TEST ", kTeacherPassword, t).outcome, LoginOutcome::Ok);
     for (int i = 0; i < LoginThrottle::kMaxFailures; ++i)
         EXPECT_EQ(Login(*db, kTeacherEmail, "guess", t + i).outcome, LoginOutcome::Wrong);
-    EXPECT_EQ(Login(*db, kTeacherEmail, kTeacherPassword, t + 10).outcome,
-              LoginOutcome::Throttled);
+    EXPECT_EQ(Login(*db, kTeacherEmail, kTeacherPassword, t + 10).outcome, LoginOutcome::Throttled);
     // Another address is not locked with it.
     EXPECT_EQ(Login(*db, kParentEmail, kParentPassword, t + 10).outcome, LoginOutcome::Ok);
-    EXPECT_EQ(Login(*db, kTeacherEmail, kTeacherPassword, t + 10 + LoginThrottle::kLockSeconds)
-                  .outcome,
-              LoginOutcome::Ok);
+    EXPECT_EQ(
+        Login(*db, kTeacherEmail, kTeacherPassword, t + 10 + LoginThrottle::kLockSeconds).outcome,
+        LoginOutcome::Ok);
     // Failures spread wider than the window never lock.
     for (int i = 0; i < 2 * LoginThrottle::kMaxFailures; ++i)
         Login(*db, kParentEmail, "guess", t + i * LoginThrottle::kFailureWindow / 2);
@@ -211,8 +210,8 @@ TEST_P(StorageTest, FailedLoginsAreThrottledPerAddress) {
               LoginOutcome::Ok);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, StorageTest,
-                         testing::Values(Backend::Sqlite, Backend::Postgres), BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, StorageTest, testing::Values(Backend::Sqlite, Backend::Postgres),
+                         BackendName);
 
 }  // namespace
 }  // namespace velto::test

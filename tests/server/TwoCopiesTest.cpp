@@ -47,8 +47,10 @@ TEST(TwoCopiesTest, AnIdempotencyKeyStoresOnceAcrossCopiesAndBackends) {
         RunningService a(*dbA), b(*dbB);
         SchoolFixture school = SeedSchool(*dbA);
         TestDevice device = a.Enrol(school.teacherId);
-        nlohmann::json record = {{"xp", 4},        {"percentComplete", 0.2666667},
-                                 {"phase", 2},     {"sound", "s"},
+        nlohmann::json record = {{"xp", 4},
+                                 {"percentComplete", 0.2666667},
+                                 {"phase", 2},
+                                 {"sound", "s"},
                                  {"playerId", std::to_string(school.amara)},
                                  {"games", nlohmann::json::array()}};
         httplib::Headers key{{"Idempotency-Key", "3f2c-once"}};
