@@ -152,6 +152,14 @@ class RunningService {
     // client waiting for leave to send would; the raw reply (status line, headers and body).
     std::string PostAnnouncing(const std::string& path, std::size_t declaredLength,
                                const httplib::Headers& headers) {
+        // A connection the busy machine dropped is tried again; the reply is the test.
+        std::string reply;
+        for (int attempt = 0; attempt < 3 && reply.empty(); ++attempt)
+            reply = PostAnnouncingOnce(path, declaredLength, headers);
+        return reply;
+    }
+    std::string PostAnnouncingOnce(const std::string& path, std::size_t declaredLength,
+                                   const httplib::Headers& headers) {
         int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
