@@ -6,6 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Contrast.h"
+#include "engine/ui/Text.h"
 #include "grownups/DropdownOptions.h"
 #include "service/ServerAPI.h"
 #include "service/ServiceEndpoints.h"
@@ -39,7 +41,12 @@ void PupilLogin::Start() {
             picture->SetEnabled(true);
             picture->color = PhaseColor::factory("blue");
         }
-    if (LoginButtonImage) LoginButtonImage->color = GreenColor;
+    if (LoginButtonImage) {
+        LoginButtonImage->color = GreenColor;
+        // White is lost on this green; its words take the ink that reads on it.
+        for (auto& text : LoginButtonImage->gameObject().GetComponentsInChildren<engine::Text>())
+            text->color = engine::ReadableOn(GreenColor);
+    }
     if (LoginButton) LoginButton->interactable = true;
     Show(DebugText, false);
     ShowMessage("", false);

@@ -14,7 +14,7 @@ namespace {
 
 const engine::Color kBackdrop{0.93f, 0.95f, 0.98f, 1};
 const engine::Color kError{0.76f, 0.16f, 0.12f, 1};
-const engine::Color kGreen{0.30f, 0.62f, 0.10f, 1};
+const engine::Color kGreen{0.20f, 0.46f, 0.05f, 1};
 
 void BuildEnroll() {
     Camera(kBackdrop);
@@ -23,6 +23,7 @@ void BuildEnroll() {
     auto canvas = Canvas("Canvas");
     // The form is tall: it follows the screen's height, so a wide phone keeps it whole.
     canvas->GetComponent<engine::Canvas>()->matchWidthOrHeight = 1;
+    canvas->GetComponent<engine::Canvas>()->shrinkToFit = false;
     auto controller =
         engine::GameObject::Create("EnrollController")->AddComponent<EnrollController>();
 

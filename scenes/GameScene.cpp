@@ -89,7 +89,9 @@ Ref<Games::CompleteDialog> BuildDialog(const Ref<Controller>& controller,
     auto root = GameObject::Create("CompleteDialog");
     root->SetActive(false);
     root->AddComponent<engine::RectTransform>();
-    root->AddComponent<engine::Canvas>()->sortingOrder = 20;
+    auto canvas = root->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = 20;
+    canvas->shrinkToFit = true;
 
     auto tapRect = Box("TapArea", root);
     tapRect->Stretch();
@@ -124,7 +126,9 @@ Ref<Games::CompleteDialog> BuildDialog(const Ref<Controller>& controller,
 Ref<ExpBar> BuildExpBar() {
     auto root = GameObject::Create("ExpBarCanvas");
     root->AddComponent<engine::RectTransform>();
-    root->AddComponent<engine::Canvas>()->sortingOrder = 11;
+    auto canvas = root->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = 11;
+    canvas->shrinkToFit = true;
     auto frame = Box("ExpBar", root);
     frame->Place({1, 1}, {-100, -75}, {44, 124});
     frame->gameObject().AddComponent<engine::Image>()->color = {1, 1, 1, 0.55f};

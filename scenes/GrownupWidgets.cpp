@@ -15,10 +15,11 @@ using MenuWidgets::Label;
 using MenuWidgets::Picture;
 
 const Color kInk{0.12f, 0.16f, 0.28f, 1};
-const Color kBlue{0.039f, 0.58f, 0.87f, 1};
-const Color kQuiet{0.50f, 0.55f, 0.63f, 1};
+// Dark enough that white words read on it.
+const Color kBlue{0.0f, 0.42f, 0.72f, 1};
+const Color kQuiet{0.36f, 0.40f, 0.47f, 1};
 const Color kFrame{0.62f, 0.68f, 0.78f, 1};
-const Color kHint{0.55f, 0.58f, 0.64f, 1};
+const Color kHint{0.40f, 0.43f, 0.48f, 1};
 
 namespace {
 // A white box inside a thin frame; returns the white box.

@@ -30,6 +30,7 @@ Ref<GameObject> Canvas(const std::string& name, int sortingOrder) {
     go->AddComponent<engine::RectTransform>()->Stretch();
     auto canvas = go->AddComponent<engine::Canvas>();
     canvas->referenceResolution = {1920, 1080};
+    canvas->shrinkToFit = true;
     canvas->sortingOrder = sortingOrder;
     return go;
 }

@@ -2,6 +2,7 @@
 
 #include "content/PhaseColor.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/Contrast.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "menus/PhaseSelect.h"
@@ -40,14 +41,16 @@ void BuildPhaseSelect() {
             if (select) select->SelectPhase(std::to_string(i + 1));
         });
         auto number = Box("Number", button, {0.5f, 0.5f}, {0, 40}, {280, 220});
-        Label(number, std::to_string(i + 1), 200, engine::Color::White());
+        // The tile keeps its phase colour; its words take what reads on it.
+        engine::Color words = engine::ReadableOn(PhaseColor::factory(i + 1));
+        Label(number, std::to_string(i + 1), 200, words);
         auto caption = Box("Caption", button, {0.5f, 0}, {0, 60}, {290, 70});
-        Label(caption, kCaptions[i], 40, engine::Color::White());
+        Label(caption, kCaptions[i], 40, words);
         if (i >= 2) Padlock("LockIcon", button, {-20, -20}, 90);
     }
 
     auto update = Box("Update", canvas, {1, 0}, {-270, 90}, {470, 110});
-    auto updateFace = Picture(update, "", engine::Color{0.20f, 0.50f, 0.85f, 1}, false);
+    auto updateFace = Picture(update, "", engine::Color{0.10f, 0.38f, 0.70f, 1}, false);
     MakeButton(update, updateFace)->onClick.AddListener([select] {
         if (select) select->checkForUpdates();
     });

@@ -24,6 +24,7 @@ void BuildPupilLogin() {
     auto canvas = Canvas("LoginCanvas");
     // Follows the screen's height, so a wide phone keeps the whole panel.
     canvas->GetComponent<engine::Canvas>()->matchWidthOrHeight = 1;
+    canvas->GetComponent<engine::Canvas>()->shrinkToFit = false;
     auto login = engine::GameObject::Create("PupilLogin")->AddComponent<PupilLogin>();
 
     auto panel = Box("Panel", canvas, {0.5f, 0.5f}, {0, 20}, {1200, 860});

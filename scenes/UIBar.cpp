@@ -118,7 +118,9 @@ Ref<GameObject> BuildUIBar() {
     if (!engine::Resources::HasTemplate("Dot")) RegisterUIBar();
     auto root = GameObject::Create("UIBar");
     root->AddComponent<engine::RectTransform>();
-    root->AddComponent<engine::Canvas>()->sortingOrder = kBarSortingOrder;
+    auto barCanvas = root->AddComponent<engine::Canvas>();
+    barCanvas->sortingOrder = kBarSortingOrder;
+    barCanvas->shrinkToFit = true;
     auto bar = root->AddComponent<TopBar::TopBarController>();
     // A copy made while a bar exists has switched itself off and goes at the end of the frame.
     if (!root->activeSelf()) return root;

@@ -12,6 +12,7 @@ namespace engine {
 float Canvas::scaleFactor() const {
     float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    if (shrinkToFit) return std::min(w / referenceResolution.x, h / referenceResolution.y);
     float byWidth = std::log2(w / referenceResolution.x);
     float byHeight = std::log2(h / referenceResolution.y);
     float t = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);

@@ -15,6 +15,9 @@ class Canvas : public Component {
     Vector2 referenceResolution{1920, 1080};
     // 0 follows the width, 1 the height, values between blend the two (logarithmically).
     float matchWidthOrHeight = 0.5f;
+    // Instead: the largest scale at which the whole reference screen fits (by width on a 4:3
+    // tablet, by height on a wide phone), so nothing laid out on it falls off any landscape shape.
+    bool shrinkToFit = false;
     int sortingOrder = 0;
 
     // Screen pixels per reference pixel.

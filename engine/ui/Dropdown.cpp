@@ -78,6 +78,7 @@ void Dropdown::Show() {
     auto canvas = list_->AddComponent<Canvas>();
     canvas->referenceResolution = ownCanvas->referenceResolution;
     canvas->matchWidthOrHeight = ownCanvas->matchWidthOrHeight;
+    canvas->shrinkToFit = ownCanvas->shrinkToFit;
     canvas->sortingOrder = 30000;
     list_->AddComponent<RectTransform>()->Stretch();
     Ref<Dropdown> me = self<Dropdown>();
