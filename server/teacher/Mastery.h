@@ -1,0 +1,64 @@
+#pragma once
+// What each child has and has not yet got, per phase and sound, from the saved session records:
+// the share of right answers among all attempts of that sound, how many sequences were played
+// and how many won (a lost sequence is worth 1 XP and a skipped one 0, so a won one is worth 2
+// or more).
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "server/storage/Database.h"
+
+namespace velto::server::teacher {
+
+struct Cell {
+    std::int64_t right = 0;
+    std::int64_t attempts = 0;
+    std::int64_t sequences = 0;
+    std::int64_t won = 0;
+
+    bool Played() const { return sequences > 0; }
+    double Share() const { return attempts > 0 ? static_cast<double>(right) / attempts : 0; }
+    // Right often enough to count as got: four answers in five.
+    bool Secure() const { return attempts > 0 && right * 5 >= attempts * 4; }
+    void Add(const Cell& other);
+};
+
+// Keyed by phase and sound key.
+using MasteryMap = std::map<std::pair<int, std::string>, Cell>;
+
+MasteryMap PupilMastery(Sql& sql, std::int64_t pupilId);
+// Every pupil of the class that is not removed, by pupil id (pupils without a record have none).
+std::map<std::int64_t, MasteryMap> ClassMastery(Sql& sql, std::int64_t classId);
+// The class as one child: every pupil's cells added up.
+MasteryMap Combined(const std::map<std::int64_t, MasteryMap>& pupils);
+
+// One kind of wrong answer in a cell: which game, what the child chose ("sound: k"), how often.
+struct WrongAnswer {
+    std::string game;
+    std::string chosen;
+    std::int64_t times = 0;
+};
+std::vector<WrongAnswer> WrongAnswers(Sql& sql, std::int64_t pupilId, int phase,
+                                      const std::string& sound);
+
+// A sound of the curriculum with how many of the class's children have played it and how many
+// of those have not yet got it.
+struct TeachNext {
+    int phase = 0;
+    std::string sound;
+    int played = 0;
+    int notYet = 0;
+    Cell combined;
+};
+// The sounds at least one child has played, those most children have not yet got first (then the
+// lower share of right answers, then curriculum order).
+std::vector<TeachNext> WhatToTeachNext(const std::map<std::int64_t, MasteryMap>& pupils);
+
+// A game's name as a teacher reads it ("FindTheSound" → "Find the sound").
+std::string GameTitle(const std::string& name);
+
+}  // namespace velto::server::teacher
