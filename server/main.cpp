@@ -10,6 +10,7 @@
 #include "server/DemoSeed.h"
 #include "server/Log.h"
 #include "server/Service.h"
+#include "server/teacher/TeacherRoutes.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ int Serve(const velto::server::ServeOptions& o) {
     options.allowedOrigins = o.allowedOrigins;
     options.threads = o.threads;
     Service service(*db, options);
+    teacher::AddTeacherRoutes(service.Http(), service.Context(), !o.cert.empty());
     service.Listen();
     std::thread([&service, signals] {
         int signal = 0;

@@ -181,11 +181,38 @@ CREATE TABLE session_attempts (
 );
 )sql";
 
+// The teacher's pages: their sign-in sessions, and pupils and classes removed by a teacher (kept,
+// with their results, until the teacher deletes those too).
+constexpr const char* kSqliteV2 = R"sql(
+CREATE TABLE web_sessions (
+  token_hash TEXT PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id),
+  csrf TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL
+);
+ALTER TABLE pupils ADD COLUMN removed_at INTEGER;
+ALTER TABLE classes ADD COLUMN removed_at INTEGER;
+)sql";
+
+constexpr const char* kPostgresV2 = R"sql(
+CREATE TABLE web_sessions (
+  token_hash TEXT PRIMARY KEY,
+  account_id BIGINT NOT NULL REFERENCES accounts(id),
+  csrf TEXT NOT NULL,
+  created_at BIGINT NOT NULL,
+  expires_at BIGINT NOT NULL
+);
+ALTER TABLE pupils ADD COLUMN removed_at BIGINT;
+ALTER TABLE classes ADD COLUMN removed_at BIGINT;
+)sql";
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
     static const std::vector<Migration> list = {
         {1, "schools, accounts, classes, pupils, devices, sessions", kSqliteV1, kPostgresV1},
+        {2, "teacher sign-in sessions, removed pupils and classes", kSqliteV2, kPostgresV2},
     };
     return list;
 }

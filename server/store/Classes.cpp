@@ -33,8 +33,8 @@ std::vector<ClassInfo> ClassesOfTeacher(Sql& sql, std::int64_t teacherId) {
     auto rows = sql.Query(
         "SELECT c.id, c.name, p.id, p.name, "
         "(SELECT COALESCE(SUM(s.xp), 0) FROM sessions s WHERE s.pupil_id = p.id) "
-        "FROM classes c LEFT JOIN pupils p ON p.class_id = c.id "
-        "WHERE c.teacher_id = ? ORDER BY c.id, p.id",
+        "FROM classes c LEFT JOIN pupils p ON p.class_id = c.id AND p.removed_at IS NULL "
+        "WHERE c.teacher_id = ? AND c.removed_at IS NULL ORDER BY c.id, p.id",
         {teacherId});
     std::vector<ClassInfo> classes;
     for (const SqlRow& r : rows) {
@@ -48,7 +48,8 @@ std::vector<ClassInfo> ClassesOfTeacher(Sql& sql, std::int64_t teacherId) {
 bool IsPupilOfTeacher(Sql& sql, std::int64_t pupilId, std::int64_t teacherId) {
     return !sql.Query(
                    "SELECT 1 FROM pupils p JOIN classes c ON c.id = p.class_id "
-                   "WHERE p.id = ? AND c.teacher_id = ?",
+                   "WHERE p.id = ? AND c.teacher_id = ? AND p.removed_at IS NULL "
+                   "AND c.removed_at IS NULL",
                    {pupilId, teacherId})
                 .empty();
 }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <map>
 
 #include "server/teacher/Curriculum.h"
 
@@ -44,6 +45,15 @@ int CurriculumIndex(int phase, const std::string& sound) {
             ++index;
         }
     return index;
+}
+
+// The keys the games record their answers under, as a teacher reads them.
+std::string MetaWord(const std::string& key) {
+    static const std::map<std::string, std::string> kWords{
+        {"sound", "tapped"}, {"pressed", "chose"},    {"chosen", "chose"},
+        {"Letters", "buttoned"}, {"picture", "picture"}, {"word", "word"}};
+    auto it = kWords.find(key);
+    return it != kWords.end() ? it->second : key;
 }
 
 }  // namespace
@@ -92,7 +102,8 @@ std::vector<WrongAnswer> WrongAnswers(Sql& sql, std::int64_t pupilId, int phase,
         if (meta.is_object())
             for (const auto& [key, value] : meta.items()) {
                 if (!chosen.empty()) chosen += ", ";
-                chosen += key + ": " + (value.is_string() ? value.get<std::string>() : value.dump());
+                chosen += MetaWord(key) + " " +
+                          (value.is_string() ? value.get<std::string>() : value.dump());
             }
         if (chosen.empty()) chosen = "(a wrong answer)";
         const std::string game = GameTitle(row.Text(0));

@@ -8,6 +8,19 @@
 namespace velto::server::teacher {
 namespace {
 
+// The sounds to teach next that a teacher sees at once; the rest wait behind a "more".
+constexpr std::size_t kTeachListShown = 10;
+
+// A sound key as the curriculum writes its spellings: "ai-ay-a?e" reads "ai ay a_e".
+std::string SoundName(const std::string& key) {
+    std::string name = key;
+    for (char& c : name) {
+        if (c == '-') c = ' ';
+        if (c == '?') c = '_';
+    }
+    return name;
+}
+
 std::string Shell(const std::string& title, const Viewer* viewer, const std::string& body) {
     std::string html =
         "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
@@ -69,11 +82,11 @@ std::string CellSummary(const Cell& cell) {
 // share, the counts and a word for the level, so colour is never the only sign.
 std::string CellHtml(int phase, const std::string& sound, const Cell* cell,
                      const std::string& href) {
-    const std::string key = "<span class=\"key\">" + Escape(sound) + "</span>";
+    const std::string key = "<span class=\"key\">" + Escape(SoundName(sound)) + "</span>";
     if (!cell || !cell->Played())
         return "<li><span class=\"cell blank\" title=\"not played yet\">" + key +
                "<span class=\"counts\">not played</span></span></li>";
-    const std::string label = "Phase " + std::to_string(phase) + " " + sound + ": " +
+    const std::string label = "Phase " + std::to_string(phase) + " " + SoundName(sound) + ": " +
                               LevelWords(*cell) + ", " + CellSummary(*cell);
     return "<li><a class=\"cell " + std::string(Level(*cell)) + "\" href=\"" + Escape(href) +
            "\" data-detail=\"" + Escape(href + (href.find('?') == std::string::npos ? "?" : "&") +
@@ -184,9 +197,14 @@ std::string ClassPage(const Viewer& viewer, const OwnClass& schoolClass,
     } else {
         body += "<p class=\"muted\">Sounds the children have played, those most of them have not "
                 "yet got first.</p><ol class=\"teach-list\">";
-        for (const TeachNext& t : next)
+        for (std::size_t i = 0; i < next.size(); ++i) {
+            const TeachNext& t = next[i];
+            if (i == kTeachListShown)
+                body += "</ol><details><summary>" + std::to_string(next.size() - i) +
+                        " more sounds</summary><ol class=\"teach-list\" start=\"" +
+                        std::to_string(i + 1) + "\">";
             body += "<li><a href=\"" + classPath + "/sound?" + Escape(CellQuery(t.phase, t.sound)) +
-                    "\"><span class=\"key\">" + Escape(t.sound) +
+                    "\"><span class=\"key\">" + Escape(SoundName(t.sound)) +
                     "</span> <span class=\"muted\">phase " + std::to_string(t.phase) +
                     "</span></a> <meter min=\"0\" max=\"100\" low=\"50\" high=\"80\" optimum=\"100\" "
                     "value=\"" +
@@ -194,7 +212,8 @@ std::string ClassPage(const Viewer& viewer, const OwnClass& schoolClass,
                     "\">" + Percent(t.combined) + "</meter> " + std::to_string(t.notYet) + " of " +
                     std::to_string(t.played) + " not yet got · " + Percent(t.combined) +
                     " right</li>";
-        body += "</ol>";
+        }
+        body += next.size() > kTeachListShown ? "</ol></details>" : "</ol>";
     }
     body += "</section>";
 
@@ -208,12 +227,13 @@ std::string ClassPage(const Viewer& viewer, const OwnClass& schoolClass,
         if (p.removed) continue;
         body += "<li><a href=\"" + pupilPath + "\">" + Escape(p.name) +
                 "</a> <span class=\"muted\">" + Plural(p.sequences, "sequence", "sequences") +
-                "</span><form class=\"inline\" method=\"post\" action=\"" + pupilPath +
+                "</span> <details class=\"rename\"><summary>Rename</summary><form class=\"inline\" "
+                "method=\"post\" action=\"" + pupilPath +
                 "/rename\">" + CsrfField(viewer) + "<label class=\"hidden\" for=\"rename-" +
                 std::to_string(p.id) + "\">New name for " + Escape(p.name) +
                 "</label><input id=\"rename-" + std::to_string(p.id) +
                 "\" name=\"name\" required maxlength=\"80\" value=\"" + Escape(p.name) +
-                "\"><button type=\"submit\">Rename</button></form><a class=\"danger\" href=\"" +
+                "\"><button type=\"submit\">Save</button></form></details> <a class=\"danger\" href=\"" +
                 pupilPath + "/remove\">Remove…</a></li>";
     }
     body += "</ul><form class=\"inline\" method=\"post\" action=\"" + classPath + "/pupils\">" +
@@ -263,7 +283,7 @@ std::string ConfirmPage(const Viewer& viewer, const std::string& title,
 std::string WrongAnswersHtml(const OwnPupil& pupil, int phase, const std::string& sound,
                              const Cell& cell, const std::vector<WrongAnswer>& wrong) {
     return "<h2>" + Escape(pupil.name) + " · phase " + std::to_string(phase) + " · " +
-           Escape(sound) + "</h2><p>" + Escape(CellSummary(cell)) + "</p>" + WrongList(wrong);
+           Escape(SoundName(sound)) + "</h2><p>" + Escape(CellSummary(cell)) + "</p>" + WrongList(wrong);
 }
 
 std::string WrongAnswersPage(const Viewer& viewer, const OwnPupil& pupil, int phase,
@@ -279,7 +299,7 @@ std::string ClassSoundHtml(const OwnClass& schoolClass, const std::vector<OwnPup
                            const std::string& sound,
                            const std::map<std::int64_t, std::vector<WrongAnswer>>& wrong) {
     std::string html = "<h2>" + Escape(schoolClass.name) + " · phase " + std::to_string(phase) +
-                       " · " + Escape(sound) + "</h2><ul class=\"who\">";
+                       " · " + Escape(SoundName(sound)) + "</h2><ul class=\"who\">";
     for (const OwnPupil& p : pupils) {
         if (p.removed) continue;
         html += "<li><a href=\"/teacher/pupils/" + std::to_string(p.id) + "\">" + Escape(p.name) +

@@ -10,6 +10,9 @@ document.addEventListener("click", async (event) => {
     const reply = await fetch(cell.dataset.detail, { credentials: "same-origin" });
     if (!reply.ok) throw new Error(String(reply.status));
     detail.innerHTML = await reply.text();
+    // Right under the phase of the square, not at the far end of a long page.
+    const phase = cell.closest("section.phase");
+    if (phase) phase.after(detail);
   } catch (e) {
     detail.textContent = "These answers could not be loaded. Try again.";
   }

@@ -1,0 +1,127 @@
+#include "server/teacher/TermSeed.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <random>
+#include <stdexcept>
+
+#include "server/SessionRecord.h"
+#include "server/store/Accounts.h"
+#include "server/store/Classes.h"
+#include "server/store/Devices.h"
+#include "server/store/Sessions.h"
+#include "server/teacher/Curriculum.h"
+
+namespace velto::server::teacher {
+namespace {
+
+const char* kNames[] = {"Ada",   "Ben",  "Cleo", "Dev",   "Ela",  "Finn",  "Gus",  "Hana", "Isla",
+                        "Jay",   "Kit",  "Lola", "Milo",  "Nia",  "Omar",  "Pia",  "Quin", "Rosa",
+                        "Sami",  "Tom",  "Uma",  "Vik",   "Wren", "Xena",  "Yusuf", "Zoe", "Alfie",
+                        "Bea",   "Cai",  "Dara"};
+const char* kGames[] = {"FindTheSound", "Hangman",         "HowLettersWork", "AlienWords",
+                        "SoundButton",  "MatchingPictures", "PictureMatching"};
+
+// What a child tapped or dragged when wrong, in the keys each game records.
+nlohmann::json WrongMeta(const std::string& game, std::mt19937& random) {
+    static const char* kSpellings[] = {"s", "a", "t", "p", "i", "n", "m", "d", "sh", "ch", "th"};
+    static const char* kWords[] = {"ship", "chip", "cat", "map", "sun", "dog", "rain", "boat"};
+    auto pick = [&](auto& list) {
+        return std::string(list[std::uniform_int_distribution<std::size_t>(
+            0, std::size(list) - 1)(random)]);
+    };
+    if (game == "FindTheSound") return {{"sound", pick(kSpellings)}};
+    if (game == "Hangman") return {{"pressed", pick(kSpellings)}};
+    if (game == "SoundButton") return {{"Letters", pick(kSpellings)}};
+    if (game == "MatchingPictures" || game == "PictureMatching")
+        return {{"picture", pick(kWords)}, {"word", pick(kWords)}};
+    return nlohmann::json::object();
+}
+
+}  // namespace
+
+std::int64_t SeedTerm(Database& db, const TermSeedOptions& o, std::int64_t now) {
+    std::mt19937 random(o.seed);
+    std::vector<std::pair<int, std::string>> sounds;
+    for (const PhaseSounds& p : CurriculumSounds())
+        for (const std::string& key : p.keys)
+            sounds.emplace_back(p.phase, key);
+    if (sounds.empty()) throw std::runtime_error("the curriculum has no sounds");
+
+    std::int64_t classId = 0;
+    db.Transact([&](Sql& sql) {
+        auto teacher = FindAccount(sql, NormalizeEmail(o.teacherEmail));
+        if (!teacher) throw std::runtime_error("no account for " + o.teacherEmail);
+        classId = CreateClass(sql, teacher->schoolId.value_or(0), teacher->id, o.className, now);
+        const std::string installation = "term-seed-" + std::to_string(classId);
+        EnrolDevice(sql, installation, teacher->id, false, now);
+        auto device = ActiveDevice(sql, installation);
+
+        for (int n = 0; n < o.pupils; ++n) {
+            const std::string name = std::string(kNames[n % std::size(kNames)]) +
+                                     (n >= static_cast<int>(std::size(kNames))
+                                          ? " " + std::to_string(n / std::size(kNames) + 1)
+                                          : "");
+            const std::int64_t pupil = CreatePupil(sql, classId, name, now);
+            // A strength per child; each moves on through the curriculum at their own pace.
+            const double strength = std::uniform_real_distribution<double>(0.55, 0.98)(random);
+            const double pace = std::uniform_real_distribution<double>(0.3, 0.9)(random);
+            for (int s = 0; s < o.sequencesPerPupil; ++s) {
+                const std::size_t reach = std::min(
+                    sounds.size() - 1, static_cast<std::size_t>(s * pace) + 1);
+                const auto& [phase, sound] =
+                    sounds[std::uniform_int_distribution<std::size_t>(0, reach)(random)];
+                // Newer sounds are harder.
+                const double p = std::clamp(strength - 0.004 * static_cast<double>(reach), 0.2, 0.98);
+                SessionRecord record;
+                record.phase = phase;
+                record.sound = sound;
+                record.playerId = std::to_string(pupil);
+                int right = 0, all = 0, lives = 3;
+                nlohmann::json games = nlohmann::json::array();
+                const int gamesWanted = phase == 2 ? 7 : 8;
+                for (int g = 0; g < gamesWanted && lives > 0; ++g) {
+                    GameRecord game;
+                    game.name = kGames[std::uniform_int_distribution<int>(0, 6)(random)];
+                    game.sound = sound;
+                    game.words = "[]";
+                    nlohmann::json attempts = nlohmann::json::array();
+                    for (int a = 0; a < 3 && lives > 0; ++a) {
+                        const bool ok = std::bernoulli_distribution(p)(random);
+                        nlohmann::json meta = ok ? nlohmann::json::object() : WrongMeta(game.name, random);
+                        game.attempts.push_back({ok, meta.dump()});
+                        attempts.push_back({{"success", ok}, {"meta", meta}});
+                        ++all;
+                        if (ok) ++right;
+                        else --lives;
+                        if (ok && a >= 1) break;
+                    }
+                    games.push_back({{"name", game.name}, {"sound", sound}, {"words", nlohmann::json::array()},
+                                     {"attempts", attempts}});
+                    record.games.push_back(std::move(game));
+                }
+                const bool won = lives > 0;
+                record.xp = won ? (all ? right * 15 / all : 0) : 1;
+                record.percentComplete = record.xp / 15.0;
+                nlohmann::ordered_json text{{"xp", record.xp},
+                                            {"percentComplete", record.percentComplete},
+                                            {"phase", phase},
+                                            {"sound", sound},
+                                            {"playerId", record.playerId},
+                                            {"games", games}};
+                SessionToStore store;
+                store.deviceId = device ? device->id : 0;
+                store.installationId = installation;
+                store.pupilId = pupil;
+                store.record = &record;
+                store.text = text.dump();
+                store.now = now - (o.sequencesPerPupil - s) * 3600;
+                SaveSession(sql, store);
+            }
+        }
+    });
+    return classId;
+}
+
+}  // namespace velto::server::teacher
