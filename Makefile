@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build run classroom test test-sanitize bench clean
+.PHONY: deps configure build run classroom test test-sanitize bench clean teacher-shots
 
 deps:
 	@scripts/install-deps.sh
@@ -33,6 +33,10 @@ test-sanitize:
 
 bench: build
 	@scripts/bench.sh $(BUILD)
+
+# Screenshots of the teacher's pages after a made-up term, in $(BUILD)/teacher-shots.
+teacher-shots: build
+	@scripts/teacher-screenshots.sh $(BUILD)
 
 clean:
 	rm -rf build build-asan

@@ -19,3 +19,5 @@ if command -v xvfb-run >/dev/null; then
 else
   echo "xvfb-run is missing: the window benchmarks were skipped"
 fi
+echo "== the teacher's class map: 30 pupils with 200 sequences each"
+"$build/bench/teacher/bench_teacher_map"

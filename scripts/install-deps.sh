@@ -11,6 +11,7 @@ packages=(
   libpqxx-dev libsodium-dev postgresql util-linux
   espeak-ng sox libsox-fmt-all ffmpeg libvorbis-dev librsvg2-bin imagemagick
   fonts-sil-andika fonts-noto-color-emoji xvfb xauth openssl zip unzip
+  chromium
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -18,10 +19,19 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-echo "Installing missing packages: ${missing[*]}"
+# Node.js runs the browser tests; a machine that has its own keeps it.
+command -v node >/dev/null && command -v npm >/dev/null || missing+=(nodejs npm)
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
-$SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}" >/dev/null
+fi
+# playwright-core drives Debian's Chromium in the teacher's page tests; it downloads no browser.
+cd "$(dirname "$0")/.."
+if [ ! -f tests/teacher/node_modules/playwright-core/package.json ]; then
+  echo "Installing the npm packages of the browser tests (tests/teacher)"
+  (cd tests/teacher && npm ci --no-audit --no-fund --silent)
+fi

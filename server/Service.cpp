@@ -130,6 +130,8 @@ Service::Service(Database& db, ServiceOptions options)
     });
     AddCors();
     AddGameRoutes(*http_, context_);
+    for (const auto& add : options_.extraRoutes)
+        add(*http_, context_, tls);
 }
 
 Service::~Service() {

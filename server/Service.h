@@ -39,6 +39,10 @@ struct ServiceOptions {
     int keepAliveSeconds = 5;
     // Unix seconds; the system clock unless a test sets another.
     std::function<std::int64_t()> clock;
+    // More routes (the teacher's pages), added with the game's before the service starts;
+    // tls tells them whether their cookies must be Secure.
+    std::vector<std::function<void(httplib::Server&, const struct RouteContext&, bool tls)>>
+        extraRoutes;
 };
 
 // What every route needs.

@@ -39,8 +39,8 @@ int Serve(const velto::server::ServeOptions& o) {
     options.keyFile = o.key;
     options.allowedOrigins = o.allowedOrigins;
     options.threads = o.threads;
+    options.extraRoutes.push_back(teacher::AddTeacherRoutes);
     Service service(*db, options);
-    teacher::AddTeacherRoutes(service.Http(), service.Context(), !o.cert.empty());
     service.Listen();
     std::thread([&service, signals] {
         int signal = 0;

@@ -50,7 +50,7 @@ int CurriculumIndex(int phase, const std::string& sound) {
 // The keys the games record their answers under, as a teacher reads them.
 std::string MetaWord(const std::string& key) {
     static const std::map<std::string, std::string> kWords{
-        {"sound", "tapped"}, {"pressed", "chose"},    {"chosen", "chose"},
+        {"sound", "tapped"},     {"pressed", "chose"},   {"chosen", "chose"},
         {"Letters", "buttoned"}, {"picture", "picture"}, {"word", "word"}};
     auto it = kWords.find(key);
     return it != kWords.end() ? it->second : key;
@@ -137,7 +137,8 @@ std::vector<TeachNext> WhatToTeachNext(const std::map<std::int64_t, MasteryMap>&
         list.push_back(t);
     std::stable_sort(list.begin(), list.end(), [](const TeachNext& a, const TeachNext& b) {
         if (a.notYet != b.notYet) return a.notYet > b.notYet;
-        if (a.combined.Share() != b.combined.Share()) return a.combined.Share() < b.combined.Share();
+        if (a.combined.Share() != b.combined.Share())
+            return a.combined.Share() < b.combined.Share();
         return CurriculumIndex(a.phase, a.sound) < CurriculumIndex(b.phase, b.sound);
     });
     return list;
@@ -145,9 +146,9 @@ std::vector<TeachNext> WhatToTeachNext(const std::map<std::int64_t, MasteryMap>&
 
 std::string GameTitle(const std::string& name) {
     static const std::map<std::string, std::string> kTitles{
-        {"FindTheSound", "Find the sound"},      {"Hangman", "Hangman"},
-        {"HowLettersWork", "How letters work"},  {"AlienWords", "Alien words"},
-        {"SoundButton", "Sound buttoning"},      {"SoundButtoning", "Sound buttoning"},
+        {"FindTheSound", "Find the sound"},        {"Hangman", "Hangman"},
+        {"HowLettersWork", "How letters work"},    {"AlienWords", "Alien words"},
+        {"SoundButton", "Sound buttoning"},        {"SoundButtoning", "Sound buttoning"},
         {"MatchingPictures", "Matching pictures"}, {"PictureMatching", "Picture matching"}};
     auto it = kTitles.find(name);
     return it != kTitles.end() ? it->second : name;

@@ -89,13 +89,12 @@ std::string CellHtml(int phase, const std::string& sound, const Cell* cell,
     const std::string label = "Phase " + std::to_string(phase) + " " + SoundName(sound) + ": " +
                               LevelWords(*cell) + ", " + CellSummary(*cell);
     return "<li><a class=\"cell " + std::string(Level(*cell)) + "\" href=\"" + Escape(href) +
-           "\" data-detail=\"" + Escape(href + (href.find('?') == std::string::npos ? "?" : "&") +
-                                        "fragment=1") +
+           "\" data-detail=\"" +
+           Escape(href + (href.find('?') == std::string::npos ? "?" : "&") + "fragment=1") +
            "\" aria-label=\"" + Escape(label) + "\">" + key + "<span class=\"share\">" +
            Percent(*cell) + "</span><span class=\"counts\">" + std::to_string(cell->right) + "/" +
            std::to_string(cell->attempts) + "</span><span class=\"runs\">" +
-           std::to_string(cell->sequences) + "▶ " + std::to_string(cell->won) +
-           "★</span></a></li>";
+           std::to_string(cell->sequences) + "▶ " + std::to_string(cell->won) + "★</span></a></li>";
 }
 
 std::string CellQuery(int phase, const std::string& sound) {
@@ -126,10 +125,10 @@ std::string WrongList(const std::vector<WrongAnswer>& wrong) {
     if (wrong.empty()) return "<p>No wrong answers here.</p>";
     std::string html = "<ul class=\"wrong\">";
     for (const WrongAnswer& w : wrong)
-        html += "<li><span class=\"game\">" + Escape(w.game) + "</span> " + Escape(w.chosen) +
-                (w.times > 1 ? " <span class=\"times\">×" + std::to_string(w.times) + "</span>"
-                             : "") +
-                "</li>";
+        html +=
+            "<li><span class=\"game\">" + Escape(w.game) + "</span> " + Escape(w.chosen) +
+            (w.times > 1 ? " <span class=\"times\">×" + std::to_string(w.times) + "</span>" : "") +
+            "</li>";
     return html + "</ul>";
 }
 
@@ -168,8 +167,8 @@ std::string ClassesPage(const Viewer& viewer, const std::vector<OwnClass>& class
     body += "<ul class=\"classes\">";
     for (const OwnClass& c : classes) {
         auto count = pupilCounts.find(c.id);
-        body += "<li><a href=\"/teacher/classes/" + std::to_string(c.id) + "\">" +
-                Escape(c.name) + "</a> <span class=\"muted\">" +
+        body += "<li><a href=\"/teacher/classes/" + std::to_string(c.id) + "\">" + Escape(c.name) +
+                "</a> <span class=\"muted\">" +
                 std::to_string(count == pupilCounts.end() ? 0 : count->second) + " " + noun +
                 "</span></li>";
     }
@@ -195,23 +194,24 @@ std::string ClassPage(const Viewer& viewer, const OwnClass& schoolClass,
     if (next.empty()) {
         body += "<p>No one in this class has played yet.</p>";
     } else {
-        body += "<p class=\"muted\">Sounds the children have played, those most of them have not "
-                "yet got first.</p><ol class=\"teach-list\">";
+        body +=
+            "<p class=\"muted\">Sounds the children have played, those most of them have not "
+            "yet got first.</p><ol class=\"teach-list\">";
         for (std::size_t i = 0; i < next.size(); ++i) {
             const TeachNext& t = next[i];
             if (i == kTeachListShown)
                 body += "</ol><details><summary>" + std::to_string(next.size() - i) +
                         " more sounds</summary><ol class=\"teach-list\" start=\"" +
                         std::to_string(i + 1) + "\">";
-            body += "<li><a href=\"" + classPath + "/sound?" + Escape(CellQuery(t.phase, t.sound)) +
-                    "\"><span class=\"key\">" + Escape(SoundName(t.sound)) +
-                    "</span> <span class=\"muted\">phase " + std::to_string(t.phase) +
-                    "</span></a> <meter min=\"0\" max=\"100\" low=\"50\" high=\"80\" optimum=\"100\" "
-                    "value=\"" +
-                    std::to_string(static_cast<int>(std::lround(t.combined.Share() * 100))) +
-                    "\">" + Percent(t.combined) + "</meter> " + std::to_string(t.notYet) + " of " +
-                    std::to_string(t.played) + " not yet got · " + Percent(t.combined) +
-                    " right</li>";
+            body +=
+                "<li><a href=\"" + classPath + "/sound?" + Escape(CellQuery(t.phase, t.sound)) +
+                "\"><span class=\"key\">" + Escape(SoundName(t.sound)) +
+                "</span> <span class=\"muted\">phase " + std::to_string(t.phase) +
+                "</span></a> <meter min=\"0\" max=\"100\" low=\"50\" high=\"80\" optimum=\"100\" "
+                "value=\"" +
+                std::to_string(static_cast<int>(std::lround(t.combined.Share() * 100))) + "\">" +
+                Percent(t.combined) + "</meter> " + std::to_string(t.notYet) + " of " +
+                std::to_string(t.played) + " not yet got · " + Percent(t.combined) + " right</li>";
         }
         body += next.size() > kTeachListShown ? "</ol></details>" : "</ol>";
     }
@@ -228,12 +228,14 @@ std::string ClassPage(const Viewer& viewer, const OwnClass& schoolClass,
         body += "<li><a href=\"" + pupilPath + "\">" + Escape(p.name) +
                 "</a> <span class=\"muted\">" + Plural(p.sequences, "sequence", "sequences") +
                 "</span> <details class=\"rename\"><summary>Rename</summary><form class=\"inline\" "
-                "method=\"post\" action=\"" + pupilPath +
-                "/rename\">" + CsrfField(viewer) + "<label class=\"hidden\" for=\"rename-" +
-                std::to_string(p.id) + "\">New name for " + Escape(p.name) +
-                "</label><input id=\"rename-" + std::to_string(p.id) +
-                "\" name=\"name\" required maxlength=\"80\" value=\"" + Escape(p.name) +
-                "\"><button type=\"submit\">Save</button></form></details> <a class=\"danger\" href=\"" +
+                "method=\"post\" action=\"" +
+                pupilPath + "/rename\">" + CsrfField(viewer) +
+                "<label class=\"hidden\" for=\"rename-" + std::to_string(p.id) +
+                "\">New name for " + Escape(p.name) + "</label><input id=\"rename-" +
+                std::to_string(p.id) + "\" name=\"name\" required maxlength=\"80\" value=\"" +
+                Escape(p.name) +
+                "\"><button type=\"submit\">Save</button></form></details> <a class=\"danger\" "
+                "href=\"" +
                 pupilPath + "/remove\">Remove…</a></li>";
     }
     body += "</ul><form class=\"inline\" method=\"post\" action=\"" + classPath + "/pupils\">" +
@@ -263,35 +265,37 @@ std::string PupilPage(const Viewer& viewer, const OwnPupil& pupil, const Mastery
     for (const auto& [key, cell] : mastery)
         all.Add(cell);
     std::string body = Notice(message) + "<p><a href=\"/teacher/classes/" +
-                       std::to_string(pupil.classId) + "\">" + Escape(pupil.className) +
-                       "</a> · " + Plural(all.sequences, "sequence", "sequences") + " played, " +
+                       std::to_string(pupil.classId) + "\">" + Escape(pupil.className) + "</a> · " +
+                       Plural(all.sequences, "sequence", "sequences") + " played, " +
                        std::to_string(all.won) + " won</p>" +
                        MapHtml(mastery, "/teacher/pupils/" + std::to_string(pupil.id) + "/wrong");
     return Shell(pupil.name, &viewer, body);
 }
 
-std::string ConfirmPage(const Viewer& viewer, const std::string& title,
-                        const std::string& question, const std::string& action,
-                        const std::string& confirmLabel, const std::string& backHref) {
+std::string ConfirmPage(const Viewer& viewer, const std::string& title, const std::string& question,
+                        const std::string& action, const std::string& confirmLabel,
+                        const std::string& backHref) {
     return Shell(title, &viewer,
-                 "<p>" + Escape(question) + "</p><form method=\"post\" action=\"" +
-                     Escape(action) + "\">" + CsrfField(viewer) +
-                     "<button class=\"danger\" type=\"submit\">" + Escape(confirmLabel) +
-                     "</button> <a href=\"" + Escape(backHref) + "\">No, go back</a></form>");
+                 "<p>" + Escape(question) + "</p><form method=\"post\" action=\"" + Escape(action) +
+                     "\">" + CsrfField(viewer) + "<button class=\"danger\" type=\"submit\">" +
+                     Escape(confirmLabel) + "</button> <a href=\"" + Escape(backHref) +
+                     "\">No, go back</a></form>");
 }
 
 std::string WrongAnswersHtml(const OwnPupil& pupil, int phase, const std::string& sound,
                              const Cell& cell, const std::vector<WrongAnswer>& wrong) {
     return "<h2>" + Escape(pupil.name) + " · phase " + std::to_string(phase) + " · " +
-           Escape(SoundName(sound)) + "</h2><p>" + Escape(CellSummary(cell)) + "</p>" + WrongList(wrong);
+           Escape(SoundName(sound)) + "</h2><p>" + Escape(CellSummary(cell)) + "</p>" +
+           WrongList(wrong);
 }
 
 std::string WrongAnswersPage(const Viewer& viewer, const OwnPupil& pupil, int phase,
                              const std::string& sound, const Cell& cell,
                              const std::vector<WrongAnswer>& wrong) {
     return Shell("Wrong answers", &viewer,
-                 WrongAnswersHtml(pupil, phase, sound, cell, wrong) + "<p><a href=\"/teacher/pupils/" +
-                     std::to_string(pupil.id) + "\">Back to " + Escape(pupil.name) + "</a></p>");
+                 WrongAnswersHtml(pupil, phase, sound, cell, wrong) +
+                     "<p><a href=\"/teacher/pupils/" + std::to_string(pupil.id) + "\">Back to " +
+                     Escape(pupil.name) + "</a></p>");
 }
 
 std::string ClassSoundHtml(const OwnClass& schoolClass, const std::vector<OwnPupil>& pupils,
@@ -347,10 +351,10 @@ std::string ClassCsv(const std::vector<OwnPupil>& pupils,
                 const Cell& c = it->second;
                 char share[16];
                 std::snprintf(share, sizeof share, "%.2f", c.Share());
-                csv += CsvCell(p.name) + "," + std::to_string(phase.phase) + "," +
-                       CsvCell(sound) + "," + std::to_string(c.right) + "," +
-                       std::to_string(c.attempts) + "," + share + "," +
-                       std::to_string(c.sequences) + "," + std::to_string(c.won) + "\r\n";
+                csv += CsvCell(p.name) + "," + std::to_string(phase.phase) + "," + CsvCell(sound) +
+                       "," + std::to_string(c.right) + "," + std::to_string(c.attempts) + "," +
+                       share + "," + std::to_string(c.sequences) + "," + std::to_string(c.won) +
+                       "\r\n";
             }
     }
     return csv;

@@ -20,8 +20,7 @@ struct Viewer {
 
 std::string LoginPage(const std::string& loginToken, const std::string& message,
                       const std::string& email);
-std::string MessagePage(const std::string& title, const std::string& message,
-                        const Viewer* viewer);
+std::string MessagePage(const std::string& title, const std::string& message, const Viewer* viewer);
 
 std::string ClassesPage(const Viewer& viewer, const std::vector<OwnClass>& classes,
                         const std::map<std::int64_t, std::size_t>& pupilCounts,

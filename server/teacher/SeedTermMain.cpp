@@ -19,14 +19,22 @@ int main(int argc, char** argv) {
             const std::string arg = argv[i];
             if (i + 1 >= argc) throw std::runtime_error(arg + " needs a value");
             const std::string value = argv[++i];
-            if (arg == "--data-dir") dataDir = value;
-            else if (arg == "--database") database = value;
-            else if (arg == "--teacher") options.teacherEmail = value;
-            else if (arg == "--class") options.className = value;
-            else if (arg == "--pupils") options.pupils = std::stoi(value);
-            else if (arg == "--sequences") options.sequencesPerPupil = std::stoi(value);
-            else if (arg == "--seed") options.seed = static_cast<std::uint32_t>(std::stoul(value));
-            else throw std::runtime_error("unknown option " + arg);
+            if (arg == "--data-dir")
+                dataDir = value;
+            else if (arg == "--database")
+                database = value;
+            else if (arg == "--teacher")
+                options.teacherEmail = value;
+            else if (arg == "--class")
+                options.className = value;
+            else if (arg == "--pupils")
+                options.pupils = std::stoi(value);
+            else if (arg == "--sequences")
+                options.sequencesPerPupil = std::stoi(value);
+            else if (arg == "--seed")
+                options.seed = static_cast<std::uint32_t>(std::stoul(value));
+            else
+                throw std::runtime_error("unknown option " + arg);
         }
         if (options.teacherEmail.empty() || (dataDir.empty() && database.empty()))
             throw std::runtime_error("--teacher and --data-dir (or --database) are needed");

@@ -1,8 +1,8 @@
 #include "server/teacher/TeacherRoutes.h"
 
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -51,9 +51,8 @@ class Routes : public std::enable_shared_from_this<Routes> {
         Post(http, "/teacher/logout", [this](auto& req, auto& res) { DoLogout(req, res); });
 
         Get(http, "/teacher/classes", [this](auto& req, auto& res) {
-            WithViewer(req, res, [&](const Signed& s, const Viewer& v) {
-                ShowClasses(res, s, v, "", 200);
-            });
+            WithViewer(req, res,
+                       [&](const Signed& s, const Viewer& v) { ShowClasses(res, s, v, "", 200); });
         });
         Post(http, "/teacher/classes", [this](auto& req, auto& res) {
             WithForm(req, res, [&](const Signed& s, const Viewer& v, const Fields& f) {
@@ -85,9 +84,8 @@ class Routes : public std::enable_shared_from_this<Routes> {
                     mastery = ClassMastery(sql, c.id);
                 });
                 SecurityHeaders(res);
-                res.set_header("Content-Disposition",
-                               "attachment; filename=\"class-" + std::to_string(c.id) +
-                                   "-results.csv\"");
+                res.set_header("Content-Disposition", "attachment; filename=\"class-" +
+                                                          std::to_string(c.id) + "-results.csv\"");
                 res.set_content(ClassCsv(pupils, mastery), "text/csv; charset=utf-8");
             });
         });
@@ -102,29 +100,30 @@ class Routes : public std::enable_shared_from_this<Routes> {
             });
         });
         Post(http, R"(/teacher/classes/(\d+)/remove)", [this](auto& req, auto& res) {
-            WithFormClass(req, res, [&](const Signed& s, const Viewer& v, const OwnClass& c,
-                                        const Fields&) {
-                std::string why;
-                bool removed = false;
-                Transact([&](Sql& sql) {
-                    removed = RemoveClass(sql, s.account.id, c.id, context_.now(), why);
+            WithFormClass(
+                req, res, [&](const Signed& s, const Viewer& v, const OwnClass& c, const Fields&) {
+                    std::string why;
+                    bool removed = false;
+                    Transact([&](Sql& sql) {
+                        removed = RemoveClass(sql, s.account.id, c.id, context_.now(), why);
+                    });
+                    if (removed) return SeeOther(res, "/teacher/classes");
+                    ShowClass(res, s, v, c, why, 409);
                 });
-                if (removed) return SeeOther(res, "/teacher/classes");
-                ShowClass(res, s, v, c, why, 409);
-            });
         });
         Post(http, R"(/teacher/classes/(\d+)/pupils)", [this](auto& req, auto& res) {
-            WithFormClass(req, res, [&](const Signed& s, const Viewer& v, const OwnClass& c,
-                                        const Fields& f) {
-                std::string why;
-                bool added = false;
-                Transact([&](Sql& sql) {
-                    added = AddPupil(sql, s.account.id, c.id, Field(f, "name"), context_.now(),
-                                     why);
+            WithFormClass(
+                req, res,
+                [&](const Signed& s, const Viewer& v, const OwnClass& c, const Fields& f) {
+                    std::string why;
+                    bool added = false;
+                    Transact([&](Sql& sql) {
+                        added = AddPupil(sql, s.account.id, c.id, Field(f, "name"), context_.now(),
+                                         why);
+                    });
+                    if (added) return SeeOther(res, "/teacher/classes/" + std::to_string(c.id));
+                    ShowClass(res, s, v, c, why, 400);
                 });
-                if (added) return SeeOther(res, "/teacher/classes/" + std::to_string(c.id));
-                ShowClass(res, s, v, c, why, 400);
-            });
         });
 
         Get(http, R"(/teacher/pupils/(\d+))", [this](auto& req, auto& res) {
@@ -140,16 +139,18 @@ class Routes : public std::enable_shared_from_this<Routes> {
             });
         });
         Post(http, R"(/teacher/pupils/(\d+)/rename)", [this](auto& req, auto& res) {
-            WithFormPupil(req, res, [&](const Signed& s, const Viewer& v, const OwnPupil& p,
-                                        const Fields& f) {
-                std::string why;
-                bool renamed = false;
-                Transact([&](Sql& sql) {
-                    renamed = RenamePupil(sql, s.account.id, p.id, Field(f, "name"), why);
+            WithFormPupil(
+                req, res,
+                [&](const Signed& s, const Viewer& v, const OwnPupil& p, const Fields& f) {
+                    std::string why;
+                    bool renamed = false;
+                    Transact([&](Sql& sql) {
+                        renamed = RenamePupil(sql, s.account.id, p.id, Field(f, "name"), why);
+                    });
+                    if (renamed)
+                        return SeeOther(res, "/teacher/classes/" + std::to_string(p.classId));
+                    ShowClass(res, s, v, {p.classId, p.className}, why, 400);
                 });
-                if (renamed) return SeeOther(res, "/teacher/classes/" + std::to_string(p.classId));
-                ShowClass(res, s, v, {p.classId, p.className}, why, 400);
-            });
         });
         Get(http, R"(/teacher/pupils/(\d+)/remove)", [this](auto& req, auto& res) {
             WithPupil(req, res, [&](const Signed&, const Viewer& v, const OwnPupil& p) {
@@ -164,20 +165,21 @@ class Routes : public std::enable_shared_from_this<Routes> {
             });
         });
         Post(http, R"(/teacher/pupils/(\d+)/remove)", [this](auto& req, auto& res) {
-            WithFormPupil(req, res, [&](const Signed& s, const Viewer&, const OwnPupil& p,
-                                        const Fields&) {
-                Transact([&](Sql& sql) { RemovePupil(sql, s.account.id, p.id, context_.now()); });
-                SeeOther(res, "/teacher/classes/" + std::to_string(p.classId));
-            });
+            WithFormPupil(
+                req, res, [&](const Signed& s, const Viewer&, const OwnPupil& p, const Fields&) {
+                    Transact(
+                        [&](Sql& sql) { RemovePupil(sql, s.account.id, p.id, context_.now()); });
+                    SeeOther(res, "/teacher/classes/" + std::to_string(p.classId));
+                });
         });
         Get(http, R"(/teacher/pupils/(\d+)/delete)", [this](auto& req, auto& res) {
             WithPupil(req, res, [&](const Signed&, const Viewer& v, const OwnPupil& p) {
                 const std::string back = "/teacher/classes/" + std::to_string(p.classId);
                 if (!p.removed)
-                    return Page(res, 409,
-                                MessagePage("Not removed",
-                                            p.name + " is still in the class: remove them first.",
-                                            &v));
+                    return Page(
+                        res, 409,
+                        MessagePage("Not removed",
+                                    p.name + " is still in the class: remove them first.", &v));
                 Page(res, 200,
                      ConfirmPage(v, "Delete " + p.name + "'s results",
                                  "Delete every saved result of " + p.name + " (" +
@@ -188,28 +190,26 @@ class Routes : public std::enable_shared_from_this<Routes> {
             });
         });
         Post(http, R"(/teacher/pupils/(\d+)/delete)", [this](auto& req, auto& res) {
-            WithFormPupil(req, res, [&](const Signed& s, const Viewer& v, const OwnPupil& p,
-                                        const Fields&) {
-                bool deleted = false;
-                Transact(
-                    [&](Sql& sql) { deleted = DeleteRemovedPupil(sql, s.account.id, p.id); });
-                if (!deleted)
-                    return Page(res, 409,
-                                MessagePage("Not removed",
-                                            p.name + " is still in the class: remove them first.",
-                                            &v));
-                LogEvent("teacher " + std::to_string(s.account.id) + " deleted the results of pupil " +
-                         std::to_string(p.id));
-                SeeOther(res, "/teacher/classes/" + std::to_string(p.classId));
-            });
+            WithFormPupil(
+                req, res, [&](const Signed& s, const Viewer& v, const OwnPupil& p, const Fields&) {
+                    bool deleted = false;
+                    Transact(
+                        [&](Sql& sql) { deleted = DeleteRemovedPupil(sql, s.account.id, p.id); });
+                    if (!deleted)
+                        return Page(
+                            res, 409,
+                            MessagePage("Not removed",
+                                        p.name + " is still in the class: remove them first.", &v));
+                    LogEvent("teacher " + std::to_string(s.account.id) +
+                             " deleted the results of pupil " + std::to_string(p.id));
+                    SeeOther(res, "/teacher/classes/" + std::to_string(p.classId));
+                });
         });
 
-        Get(http, "/teacher/static/teacher.css", [](auto&, auto& res) {
-            Static(res, kStyleSheet, "text/css; charset=utf-8");
-        });
-        Get(http, "/teacher/static/teacher.js", [](auto&, auto& res) {
-            Static(res, kScript, "text/javascript; charset=utf-8");
-        });
+        Get(http, "/teacher/static/teacher.css",
+            [](auto&, auto& res) { Static(res, kStyleSheet, "text/css; charset=utf-8"); });
+        Get(http, "/teacher/static/teacher.js",
+            [](auto&, auto& res) { Static(res, kScript, "text/javascript; charset=utf-8"); });
     }
 
   private:
@@ -321,9 +321,7 @@ class Routes : public std::enable_shared_from_this<Routes> {
     void WithForm(const httplib::Request& req, httplib::Response& res,
                   const std::function<void(const Signed&, const Viewer&, const Fields&)>& then) {
         auto s = SignedIn(req);
-        if (!s)
-            return Page(res, 403,
-                        MessagePage("Signed out", "Please sign in again.", nullptr));
+        if (!s) return Page(res, 403, MessagePage("Signed out", "Please sign in again.", nullptr));
         auto fields = ParseFormFields(req.body);
         if (!fields || !WebSessions::SameToken(Field(*fields, "csrf"), s->session.csrf)) {
             LogEvent("POST " + req.path + " refused: no valid CSRF token");
@@ -367,10 +365,9 @@ class Routes : public std::enable_shared_from_this<Routes> {
             then(s, v, *p);
         });
     }
-    void WithFormClass(
-        const httplib::Request& req, httplib::Response& res,
-        const std::function<void(const Signed&, const Viewer&, const OwnClass&, const Fields&)>&
-            then) {
+    void WithFormClass(const httplib::Request& req, httplib::Response& res,
+                       const std::function<void(const Signed&, const Viewer&, const OwnClass&,
+                                                const Fields&)>& then) {
         WithForm(req, res, [&](const Signed& s, const Viewer& v, const Fields& f) {
             std::optional<OwnClass> c;
             Transact([&](Sql& sql) { c = ClassOf(sql, s.account.id, IdOf(req)); });
@@ -378,10 +375,9 @@ class Routes : public std::enable_shared_from_this<Routes> {
             then(s, v, *c, f);
         });
     }
-    void WithFormPupil(
-        const httplib::Request& req, httplib::Response& res,
-        const std::function<void(const Signed&, const Viewer&, const OwnPupil&, const Fields&)>&
-            then) {
+    void WithFormPupil(const httplib::Request& req, httplib::Response& res,
+                       const std::function<void(const Signed&, const Viewer&, const OwnPupil&,
+                                                const Fields&)>& then) {
         WithForm(req, res, [&](const Signed& s, const Viewer& v, const Fields& f) {
             std::optional<OwnPupil> p;
             Transact([&](Sql& sql) { p = PupilOf(sql, s.account.id, IdOf(req)); });
@@ -395,8 +391,8 @@ class Routes : public std::enable_shared_from_this<Routes> {
         // A login form carries a token that only this browser's cookie matches, so no other site
         // can sign a browser in to an account of its choosing.
         const std::string token = WebSessions::RandomToken();
-        res.set_header("Set-Cookie", WebSessions::Cookie(WebSessions::kLoginCookie, token, secure_,
-                                                         60 * 60));
+        res.set_header("Set-Cookie",
+                       WebSessions::Cookie(WebSessions::kLoginCookie, token, secure_, 60 * 60));
         Page(res, status, LoginPage(token, message, email));
     }
 

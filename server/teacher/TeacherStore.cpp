@@ -68,9 +68,9 @@ std::vector<OwnPupil> PupilsOf(Sql& sql, std::int64_t accountId, std::int64_t cl
 }
 
 std::optional<OwnPupil> PupilOf(Sql& sql, std::int64_t accountId, std::int64_t pupilId) {
-    SqlRows rows = sql.Query(std::string(kPupilColumns) +
-                                 "WHERE p.id = ? AND c.teacher_id = ? AND c.removed_at IS NULL",
-                             {pupilId, accountId});
+    SqlRows rows = sql.Query(
+        std::string(kPupilColumns) + "WHERE p.id = ? AND c.teacher_id = ? AND c.removed_at IS NULL",
+        {pupilId, accountId});
     if (rows.empty()) return std::nullopt;
     return ReadPupil(rows[0]);
 }
@@ -103,9 +103,10 @@ bool RemoveClass(Sql& sql, std::int64_t accountId, std::int64_t classId, std::in
         return false;
     }
     // The name is freed for a new class; the row stays, as old records may point at it.
-    sql.Query("UPDATE classes SET removed_at = ?, name = name || ' (removed ' || id || ')' "
-              "WHERE id = ?",
-              {now, classId});
+    sql.Query(
+        "UPDATE classes SET removed_at = ?, name = name || ' (removed ' || id || ')' "
+        "WHERE id = ?",
+        {now, classId});
     return true;
 }
 
@@ -122,8 +123,8 @@ bool AddPupil(Sql& sql, std::int64_t accountId, std::int64_t classId, const std:
     return true;
 }
 
-bool RenamePupil(Sql& sql, std::int64_t accountId, std::int64_t pupilId,
-                 const std::string& rawName, std::string& why) {
+bool RenamePupil(Sql& sql, std::int64_t accountId, std::int64_t pupilId, const std::string& rawName,
+                 std::string& why) {
     const std::string name = TrimName(rawName);
     if (!GoodName(name, why)) return false;
     if (!PupilOf(sql, accountId, pupilId)) {

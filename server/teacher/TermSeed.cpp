@@ -16,11 +16,11 @@
 namespace velto::server::teacher {
 namespace {
 
-const char* kNames[] = {"Ada",   "Ben",  "Cleo", "Dev",   "Ela",  "Finn",  "Gus",  "Hana", "Isla",
-                        "Jay",   "Kit",  "Lola", "Milo",  "Nia",  "Omar",  "Pia",  "Quin", "Rosa",
-                        "Sami",  "Tom",  "Uma",  "Vik",   "Wren", "Xena",  "Yusuf", "Zoe", "Alfie",
-                        "Bea",   "Cai",  "Dara"};
-const char* kGames[] = {"FindTheSound", "Hangman",         "HowLettersWork", "AlienWords",
+const char* kNames[] = {"Ada",   "Ben",  "Cleo",  "Dev",  "Ela",  "Finn", "Gus",  "Hana",
+                        "Isla",  "Jay",  "Kit",   "Lola", "Milo", "Nia",  "Omar", "Pia",
+                        "Quin",  "Rosa", "Sami",  "Tom",  "Uma",  "Vik",  "Wren", "Xena",
+                        "Yusuf", "Zoe",  "Alfie", "Bea",  "Cai",  "Dara"};
+const char* kGames[] = {"FindTheSound", "Hangman",          "HowLettersWork", "AlienWords",
                         "SoundButton",  "MatchingPictures", "PictureMatching"};
 
 // What a child tapped or dragged when wrong, in the keys each game records.
@@ -28,8 +28,8 @@ nlohmann::json WrongMeta(const std::string& game, std::mt19937& random) {
     static const char* kSpellings[] = {"s", "a", "t", "p", "i", "n", "m", "d", "sh", "ch", "th"};
     static const char* kWords[] = {"ship", "chip", "cat", "map", "sun", "dog", "rain", "boat"};
     auto pick = [&](auto& list) {
-        return std::string(list[std::uniform_int_distribution<std::size_t>(
-            0, std::size(list) - 1)(random)]);
+        return std::string(
+            list[std::uniform_int_distribution<std::size_t>(0, std::size(list) - 1)(random)]);
     };
     if (game == "FindTheSound") return {{"sound", pick(kSpellings)}};
     if (game == "Hangman") return {{"pressed", pick(kSpellings)}};
@@ -68,12 +68,13 @@ std::int64_t SeedTerm(Database& db, const TermSeedOptions& o, std::int64_t now) 
             const double strength = std::uniform_real_distribution<double>(0.55, 0.98)(random);
             const double pace = std::uniform_real_distribution<double>(0.3, 0.9)(random);
             for (int s = 0; s < o.sequencesPerPupil; ++s) {
-                const std::size_t reach = std::min(
-                    sounds.size() - 1, static_cast<std::size_t>(s * pace) + 1);
+                const std::size_t reach =
+                    std::min(sounds.size() - 1, static_cast<std::size_t>(s * pace) + 1);
                 const auto& [phase, sound] =
                     sounds[std::uniform_int_distribution<std::size_t>(0, reach)(random)];
                 // Newer sounds are harder.
-                const double p = std::clamp(strength - 0.004 * static_cast<double>(reach), 0.2, 0.98);
+                const double p =
+                    std::clamp(strength - 0.004 * static_cast<double>(reach), 0.2, 0.98);
                 SessionRecord record;
                 record.phase = phase;
                 record.sound = sound;
@@ -89,15 +90,20 @@ std::int64_t SeedTerm(Database& db, const TermSeedOptions& o, std::int64_t now) 
                     nlohmann::json attempts = nlohmann::json::array();
                     for (int a = 0; a < 3 && lives > 0; ++a) {
                         const bool ok = std::bernoulli_distribution(p)(random);
-                        nlohmann::json meta = ok ? nlohmann::json::object() : WrongMeta(game.name, random);
+                        nlohmann::json meta =
+                            ok ? nlohmann::json::object() : WrongMeta(game.name, random);
                         game.attempts.push_back({ok, meta.dump()});
                         attempts.push_back({{"success", ok}, {"meta", meta}});
                         ++all;
-                        if (ok) ++right;
-                        else --lives;
+                        if (ok)
+                            ++right;
+                        else
+                            --lives;
                         if (ok && a >= 1) break;
                     }
-                    games.push_back({{"name", game.name}, {"sound", sound}, {"words", nlohmann::json::array()},
+                    games.push_back({{"name", game.name},
+                                     {"sound", sound},
+                                     {"words", nlohmann::json::array()},
                                      {"attempts", attempts}});
                     record.games.push_back(std::move(game));
                 }

@@ -49,8 +49,7 @@ NewWebSession WebSessions::Create(Sql& sql, std::int64_t accountId, std::int64_t
     return session;
 }
 
-std::optional<WebSession> WebSessions::Find(Sql& sql, const std::string& token,
-                                            std::int64_t now) {
+std::optional<WebSession> WebSessions::Find(Sql& sql, const std::string& token, std::int64_t now) {
     if (token.size() != 64) return std::nullopt;
     const std::string hash = Sha256Hex(token);
     SqlRows rows = sql.Query(
@@ -69,8 +68,9 @@ void WebSessions::End(Sql& sql, const std::string& token) {
 
 std::string WebSessions::Cookie(const std::string& name, const std::string& token, bool secure,
                                 std::int64_t maxAge) {
-    std::string cookie = name + "=" + token + "; Path=/teacher; HttpOnly; SameSite=Strict; Max-Age=" +
-                         std::to_string(maxAge);
+    std::string cookie =
+        name + "=" + token +
+        "; Path=/teacher; HttpOnly; SameSite=Strict; Max-Age=" + std::to_string(maxAge);
     if (secure) cookie += "; Secure";
     return cookie;
 }

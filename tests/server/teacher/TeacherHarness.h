@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 
+#include "server/teacher/Html.h"
 #include "server/teacher/TeacherRoutes.h"
 #include "tests/server/ServiceHarness.h"
 
@@ -28,8 +29,8 @@ class Browser {
         return result;
     }
     httplib::Result Post(const std::string& path, const std::string& form) {
-        auto result = Client().Post(path.c_str(), Headers(), form,
-                                    "application/x-www-form-urlencoded");
+        auto result =
+            Client().Post(path.c_str(), Headers(), form, "application/x-www-form-urlencoded");
         Keep(result);
         return result;
     }
@@ -37,10 +38,10 @@ class Browser {
     bool SignIn(const std::string& email, const std::string& password) {
         auto page = Get("/teacher/login");
         if (!page) return false;
-        auto result = Post("/teacher/login", "csrf=" + Csrf(page->body) + "&email=" +
-                                                 httplib::detail::encode_url(email) +
-                                                 "&password=" +
-                                                 httplib::detail::encode_url(password));
+        auto result =
+            Post("/teacher/login", "csrf=" + Csrf(page->body) +
+                                       "&email=" + server::teacher::UrlEncode(email) +
+                                       "&password=" + server::teacher::UrlEncode(password));
         return result && result->status == 303 && !session.empty();
     }
     static std::string Csrf(const std::string& html) {
@@ -66,7 +67,8 @@ class Browser {
     httplib::Headers Headers() const {
         std::string cookie;
         if (!session.empty()) cookie += "velto_teacher=" + session;
-        if (!login.empty()) cookie += (cookie.empty() ? "" : "; ") + std::string("velto_login=") + login;
+        if (!login.empty())
+            cookie += (cookie.empty() ? "" : "; ") + std::string("velto_login=") + login;
         if (cookie.empty()) return {};
         return {{"Cookie", cookie}};
     }

@@ -16,10 +16,9 @@ using server::teacher::MasteryMap;
 
 std::string Record(std::int64_t pupil, int phase, const std::string& sound, int xp,
                    const std::string& attempts) {
-    return R"({"xp":)" + std::to_string(xp) + R"(,"percentComplete":)" +
-           std::to_string(xp / 15.0) + R"(,"phase":)" + std::to_string(phase) + R"(,"sound":")" +
-           sound + R"(","playerId":")" + std::to_string(pupil) +
-           R"(","games":[{"name":"FindTheSound","sound":")" + sound +
+    return R"({"xp":)" + std::to_string(xp) + R"(,"percentComplete":)" + std::to_string(xp / 15.0) +
+           R"(,"phase":)" + std::to_string(phase) + R"(,"sound":")" + sound + R"(","playerId":")" +
+           std::to_string(pupil) + R"(","games":[{"name":"FindTheSound","sound":")" + sound +
            R"(","words":[],"attempts":[)" + attempts + "]}]}";
 }
 constexpr const char* kRight = R"({"success":true,"meta":{"sound":"sh"}})";
@@ -33,8 +32,8 @@ class TeacherPageTest : public testing::Test {
 
     void Save(std::int64_t pupil, int phase, const std::string& sound, int xp,
               const std::string& attempts) {
-        auto r = service.PostSigned(device, "/save-session",
-                                    Record(pupil, phase, sound, xp, attempts));
+        auto r =
+            service.PostSigned(device, "/save-session", Record(pupil, phase, sound, xp, attempts));
         ASSERT_TRUE(r);
         ASSERT_NE(r->body.find("\"ok\""), std::string::npos) << r->body;
     }
@@ -48,11 +47,11 @@ class TeacherPageTest : public testing::Test {
 TEST_F(TeacherPageTest, WithoutASessionEveryPageSendsToSignInAndShowsNothing) {
     Save(school.amara, 3, "sh", 12, kRight);
     Browser stranger(service);
-    for (const std::string& path :
-         {std::string("/teacher/classes"), "/teacher/classes/" + std::to_string(school.robins),
-          "/teacher/pupils/" + std::to_string(school.amara),
-          "/teacher/pupils/" + std::to_string(school.amara) + "/wrong?phase=3&sound=sh",
-          "/teacher/classes/" + std::to_string(school.robins) + "/results.csv"}) {
+    for (const std::string& path : std::vector<std::string>{
+             "/teacher/classes", "/teacher/classes/" + std::to_string(school.robins),
+             "/teacher/pupils/" + std::to_string(school.amara),
+             "/teacher/pupils/" + std::to_string(school.amara) + "/wrong?phase=3&sound=sh",
+             "/teacher/classes/" + std::to_string(school.robins) + "/results.csv"}) {
         auto r = stranger.Get(path);
         ASSERT_TRUE(r) << path;
         EXPECT_EQ(r->status, 303) << path;
@@ -75,8 +74,8 @@ TEST_F(TeacherPageTest, FormsWithoutTheirSessionsTokenChangeNothing) {
     const std::string add = "/teacher/classes/" + std::to_string(school.robins) + "/pupils";
     const std::int64_t pupils = Count("SELECT COUNT(*) FROM pupils");
     for (const std::string& form :
-         {std::string("name=Eve"), "name=Eve&csrf=", "name=Eve&csrf=" + othersToken,
-          "name=Eve&csrf=" + ownToken.substr(0, 63) + "0"}) {
+         std::vector<std::string>{"name=Eve", "name=Eve&csrf=", "name=Eve&csrf=" + othersToken,
+                                  "name=Eve&csrf=" + ownToken.substr(0, 63) + "0"}) {
         auto r = teacher.Post(add, form);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 403) << form;
@@ -93,9 +92,8 @@ TEST_F(TeacherPageTest, NoOneSeesAClassOrPupilThatIsNotTheirs) {
     Save(school.amara, 3, "sh", 12, kWrongS);
     std::int64_t wrens = 0;
     service.db().Transact([&](server::Sql& sql) {
-        wrens = sql.Query("SELECT class_id FROM pupils WHERE id = ?", {school.stranger})
-                    .at(0)
-                    .Int(0);
+        wrens =
+            sql.Query("SELECT class_id FROM pupils WHERE id = ?", {school.stranger}).at(0).Int(0);
     });
     struct Case {
         const char* who;
@@ -158,8 +156,9 @@ TEST_F(TeacherPageTest, SignInIsThrottledAndSaysSoPlainly) {
 TEST_F(TeacherPageTest, SessionCookieIsHttpOnlyStrictAndEndsWithSignOut) {
     Browser browser(service);
     auto page = browser.Get("/teacher/login");
-    auto r = browser.Post("/teacher/login", "csrf=" + Browser::Csrf(page->body) +
-                                                "&email=teacher%40school.test&password=correct+horse");
+    auto r =
+        browser.Post("/teacher/login", "csrf=" + Browser::Csrf(page->body) +
+                                           "&email=teacher%40school.test&password=correct+horse");
     ASSERT_EQ(r->status, 303);
     std::string cookie;
     for (auto [it, end] = r->headers.equal_range("Set-Cookie"); it != end; ++it)
@@ -199,7 +198,8 @@ TEST_F(TeacherPageTest, ARemovedPupilLeavesTheGameButKeepsResultsUntilASecondCon
     for (auto& c : classes)
         for (auto& p : c.pupils)
             EXPECT_NE(p.id, school.amara) << "the game no longer offers a removed pupil";
-    auto refused = service.PostSigned(device, "/save-session", Record(school.amara, 3, "sh", 5, kRight));
+    auto refused =
+        service.PostSigned(device, "/save-session", Record(school.amara, 3, "sh", 5, kRight));
     EXPECT_NE(refused->body.find("unknown-pupil"), std::string::npos);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM sessions"), 1);
     auto classPage = teacher.Get("/teacher/classes/" + std::to_string(school.robins));
@@ -216,13 +216,13 @@ TEST_F(TeacherPageTest, PagesAndTheCsvWriteNamesAsTextNeverAsMarkupOrFormulas) {
     Browser teacher(service);
     ASSERT_TRUE(teacher.SignIn(kTeacherEmail, kTeacherPassword));
     const std::string add = "/teacher/classes/" + std::to_string(school.owls) + "/pupils";
-    ASSERT_EQ(teacher.Post(add, "name=%3Cscript%3Ealert(1)%3C%2Fscript%3E&csrf=" +
-                                    teacher.SessionCsrf())
-                  ->status,
-              303);
-    ASSERT_EQ(teacher.Post(add, "name=%3DHYPERLINK(%22x%22)%2C1&csrf=" + teacher.SessionCsrf())
-                  ->status,
-              303);
+    ASSERT_EQ(
+        teacher.Post(add, "name=%3Cscript%3Ealert(1)%3C%2Fscript%3E&csrf=" + teacher.SessionCsrf())
+            ->status,
+        303);
+    ASSERT_EQ(
+        teacher.Post(add, "name=%3DHYPERLINK(%22x%22)%2C1&csrf=" + teacher.SessionCsrf())->status,
+        303);
     std::int64_t scripted = 0, formula = 0;
     service.db().Transact([&](server::Sql& sql) {
         scripted = sql.Query("SELECT id FROM pupils WHERE name LIKE '<script>%'").at(0).Int(0);
@@ -298,9 +298,11 @@ TEST(TeacherHtmlTest, TextIsEscapedForPagesAndCells) {
     struct Case {
         const char* in;
         const char* out;
-    } cells[] = {{"Ada", "Ada"}, {"a,b", "\"a,b\""}, {"say \"hi\"", "\"say \"\"hi\"\"\""},
-                 {"=1+1", "'=1+1"}, {"+44", "'+44"}, {"-2", "'-2"}, {"@x", "'@x"}};
-    for (const Case& c : cells) EXPECT_EQ(server::teacher::CsvCell(c.in), c.out) << c.in;
+    } cells[] = {{"Ada", "Ada"},    {"a,b", "\"a,b\""}, {"say \"hi\"", "\"say \"\"hi\"\"\""},
+                 {"=1+1", "'=1+1"}, {"+44", "'+44"},    {"-2", "'-2"},
+                 {"@x", "'@x"}};
+    for (const Case& c : cells)
+        EXPECT_EQ(server::teacher::CsvCell(c.in), c.out) << c.in;
 }
 
 }  // namespace
