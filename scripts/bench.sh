@@ -1,23 +1,31 @@
 #!/usr/bin/env bash
-# Runs every benchmark of a build folder: the engine frame, content parsing and lookups, the
-# autoplayer's whole sequences, and (under Xvfb) the window's frame times.
-set -euo pipefail
+# Runs every benchmark of a build folder and prints one table, a row a figure:
+#   BENCH <name> <value> <baseline> <ratio> <goal> ok|MISS    (times in ms, memory in MB)
+# each figure beside a baseline measured in the same run, then the count of rows that miss.
+# Run it while nothing else builds: the figures are ratios, but a busy machine still widens them.
+set -uo pipefail
 build=${1:-build}
-gbench=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
-echo "== one headless frame: 500 sprites, 60 colliders, 100 routines"
-"$build/bench/engine/bench_engine_frame" "${gbench[@]}"
-echo "== word list parsing, tile layout, bundle lookups"
-"$build/bench/content/bench_content" "${gbench[@]}"
-echo "== 20 whole sequences, headless, on the virtual clock"
-"$build/bench/autoplay/bench_autoplay"
-echo "== classroom service: signed /save-session from 50 clients, SQLite and PostgreSQL"
-"$build/bench/server/bench_server" --seconds 5
+rows=$(mktemp)
+trap 'rm -f "$rows"' EXIT
+run() {
+  "$@" 2>>"$build/bench.log" | grep '^BENCH ' | tee -a "$rows"
+}
+: >"$build/bench.log"
+run "$build/bench/content/bench_content"
+run "$build/bench/autoplay/bench_autoplay"
+# The classroom service's own figures (signed /save-session posts from 50 clients) go to the log.
+echo "== classroom service: signed /save-session from 50 clients, SQLite and PostgreSQL" \
+  >>"$build/bench.log"
+"$build/bench/server/bench_server" --seconds 5 >>"$build/bench.log" 2>&1 || true
 if command -v xvfb-run >/dev/null; then
-  echo "== window frames under Xvfb (software renderer)"
-  SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" "$build/bench/window/bench_window"
-  SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" "$build/bench/autoplay/bench_autoplay" --window
+  screen=(-s "-screen 0 1280x720x24")
+  SDL_AUDIODRIVER=dummy run xvfb-run -a "${screen[@]}" "$build/bench/autoplay/bench_autoplay" --window
+  SDL_AUDIODRIVER=dummy run xvfb-run -a "${screen[@]}" "$build/bench/process/bench_process" \
+    "$build/app/velto/velto" "$build/bench/process/bench_empty"
 else
-  echo "xvfb-run is missing: the window benchmarks were skipped"
+  echo "xvfb-run is missing: the window figures were skipped"
 fi
-echo "== the teacher's class map: 30 pupils with 200 sequences each"
-"$build/bench/teacher/bench_teacher_map"
+echo "== the teacher's class map: 30 pupils with 200 sequences each" >>"$build/bench.log"
+"$build/bench/teacher/bench_teacher_map" >>"$build/bench.log" 2>&1 || true
+missed=$(grep -c ' MISS$' "$rows" || true)
+echo "BENCH rows that miss their goal: $missed (details of each program in $build/bench.log)"

@@ -12,10 +12,14 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL.h>
+
 #include "app/velto/AppSetup.h"
+#include "bench/common/BenchRow.h"
 #include "autoplay/AutoPlayer.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/backends/sdl/SdlBackend.h"
+#include "engine/backends/sdl/SdlSceneDrawer.h"
 #include "engine/core/Debug.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -69,7 +73,10 @@ int Headless(int sequences) {
     auto start = Clock::now();
     long frames = backend.Run(-1);
     double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("%s\n", player->Summary().c_str());
+    double gameSeconds = static_cast<double>(frames) / 60.0;
+    std::fprintf(stderr, "autoplay bench: %s; %ld frames in %.2f s, peak memory %.1f MB\n",
+                 player->Summary().c_str(), frames, wall,
+                 static_cast<double>(PeakKilobytes()) / 1024.0);
     // Which mini-games the sequences held, so a game missing from the road shows here.
     std::map<std::string, std::pair<int, int>> perGame;
     for (auto& r : player->results())
@@ -78,17 +85,15 @@ int Headless(int sequences) {
             ++played;
             answers += static_cast<int>(game["attempts"].Count());
         }
-    std::printf("games played (answers):");
+    std::fprintf(stderr, "games played (answers):");
     for (auto& [name, counts] : perGame)
-        std::printf(" %s %d (%d)", name.c_str(), counts.first, counts.second);
-    std::printf("\n");
-    std::printf(
-        "headless: %d sequences, %ld frames (%.0f s of game time) in %.2f s: %.0f frames/s, "
-        "peak memory %.1f MB%s\n",
-        sequences, frames, static_cast<double>(frames) / 60.0, wall,
-        static_cast<double>(frames) / wall, static_cast<double>(PeakKilobytes()) / 1024.0,
-        ok ? "" : " (the autoplayer stopped early)");
+        std::fprintf(stderr, " %s %d (%d)", name.c_str(), counts.first, counts.second);
+    std::fprintf(stderr, "\n");
     if (!ok) std::fprintf(stderr, "autoplay bench: %s\n", why.c_str());
+    // Times faster than real time: seconds of game played per second of wall time.
+    bool met = bench::PrintRow("autoplay_20_sequences_x_realtime", gameSeconds / wall, 0,
+                               {.least = 1000, .text = ">=1000x"});
+    ok = ok && met;
     world.Clear();
     VeltoApp::CloseStores();
     return ok ? 0 : 1;
@@ -98,8 +103,8 @@ int Window(int hangmanFrames) {
     using Controller = Games::GamesMasterController;
     engine::World world;
     if (!SetUp("velto-bench-window")) return 1;
+    // The renderer velto itself gets (on a machine without a GPU, Mesa's software GL).
     engine::WindowSettings settings;
-    settings.software = true;
     settings.vsync = false;
     engine::SdlBackend backend(world, settings);
     if (!backend.ok()) {
@@ -118,7 +123,7 @@ int Window(int hangmanFrames) {
     player->onFinished = [&](bool, const std::string& reason) { why = reason; };
     engine::SceneManager::LoadScene("LoadBundles");
 
-    std::vector<double> times;
+    std::vector<double> times, bare;
     auto limit = Clock::now() + std::chrono::minutes(4);
     while (static_cast<int>(times.size()) < hangmanFrames && !player->finished() &&
            Clock::now() < limit) {
@@ -129,9 +134,17 @@ int Window(int hangmanFrames) {
         auto start = Clock::now();
         backend.Frame();
         backend.Present();
-        if (hangman)
-            times.push_back(
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (!hangman) continue;
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        // The same frame through bare SDL calls, right after, so both meet the same machine.
+        const engine::SdlDrawList list = backend.drawer()->lastFrame();
+        bare.push_back(bench::Milliseconds([&] {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+            }
+            engine::DrawPlainly(backend.renderer(), list);
+            SDL_RenderPresent(backend.renderer());
+        }));
     }
     if (times.empty()) {
         std::fprintf(stderr, "autoplay bench: hangman never came on screen (%s; %zu sequences)\n",
@@ -140,18 +153,13 @@ int Window(int hangmanFrames) {
             std::fprintf(stderr, "%s\n", r.record.Dump().c_str());
         return 1;
     }
-    std::sort(times.begin(), times.end());
-    double sum = 0;
-    for (double t : times)
-        sum += t;
-    std::printf(
-        "window (software renderer): %zu frames of hangman, mean %.2f ms, median %.2f ms, "
-        "95th percentile %.2f ms, worst %.2f ms\n",
-        times.size(), sum / static_cast<double>(times.size()), times[times.size() / 2],
-        times[times.size() * 95 / 100], times.back());
+    double engineFrame = bench::Median(times), bareFrame = bench::Median(bare);
+    std::fprintf(stderr, "autoplay bench: %zu frames of hangman in the window\n", times.size());
+    bool met = bench::PrintRow("hangman_frame_window", engineFrame, bareFrame,
+                               {.most = 16.7, .mostRatio = 1.2, .text = "<=16.7ms,<=1.2x"});
     world.Clear();
     VeltoApp::CloseStores();
-    return 0;
+    return met ? 0 : 1;
 }
 
 }  // namespace

@@ -1,16 +1,20 @@
-// Word list parsing, tile layout and asset bundle lookups.
+// Word list parsing against a bare SAX pass over the same text, and asset bundle lookups against
+// the plain zip library indexing the same file.
 //
 // The sample word list and bundle come from the content pipeline's output in the build folder, or
 // from VELTO_WORDLIST and VELTO_BUNDLE; without them a synthetic list and bundle stand in.
 
-#include <benchmark/benchmark.h>
 #include <zip.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
+#include "bench/common/BenchRow.h"
 #include "content/Word.h"
 #include "delivery/AssetBundle.h"
 #include "engine/core/Debug.h"
@@ -56,11 +60,11 @@ std::string SyntheticWordList(int copies) {
 
 // The sample list with every sound repeated ten times under new keys.
 std::string TenTimes(const std::string& sample) {
-    auto parsed = engine::JsonNode::Parse(sample);
-    engine::JsonNode::Json json = *parsed.node.Raw();
-    engine::JsonNode::Json stages = engine::JsonNode::Json::object();
+    using Json = nlohmann::ordered_json;
+    Json json = Json::parse(sample);
+    Json stages = Json::object();
     for (auto& [phase, sounds] : json["stages"].items()) {
-        engine::JsonNode::Json grown = engine::JsonNode::Json::object();
+        Json grown = Json::object();
         for (int copy = 0; copy < 10; ++copy)
             for (auto& [key, value] : sounds.items())
                 grown[key + "#" + std::to_string(copy)] = value;
@@ -78,22 +82,35 @@ const std::string& SampleList() {
     return text;
 }
 
-void Parse(benchmark::State& state, const std::string& text) {
-    auto asset = std::make_shared<engine::TextAsset>(engine::TextAsset{"wordlist", text});
-    for (auto _ : state) {
-        Games::Word::SetJson(asset);
-        benchmark::DoNotOptimize(Games::Word::WordsJson);
+// Reads the text and throws every event away: the least any parser of the text must do.
+struct NullSax {
+    using Json = nlohmann::json;
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(Json::number_integer_t) { return true; }
+    bool number_unsigned(Json::number_unsigned_t) { return true; }
+    bool number_float(Json::number_float_t, const std::string&) { return true; }
+    bool string(std::string&) { return true; }
+    bool binary(Json::binary_t&) { return true; }
+    bool start_object(std::size_t) { return true; }
+    bool key(std::string&) { return true; }
+    bool end_object() { return true; }
+    bool start_array(std::size_t) { return true; }
+    bool end_array() { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+        return false;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-    state.counters["bytes"] = static_cast<double>(text.size());
-}
+};
 
-void BM_ParseSampleWordList(benchmark::State& state) {
-    Parse(state, SampleList());
-}
-void BM_ParseTenTimesLargerWordList(benchmark::State& state) {
-    static const std::string big = TenTimes(SampleList());
-    Parse(state, big);
+bool ParseRow(const std::string& name, const std::string& text) {
+    auto asset = std::make_shared<engine::TextAsset>(engine::TextAsset{"wordlist", text});
+    auto [ours, sax] = bench::Paired(
+        15, [&] { Games::Word::SetJson(asset); },
+        [&] {
+            NullSax handler;
+            nlohmann::json::sax_parse(text, &handler);
+        });
+    return bench::PrintRow(name, ours, sax, {.mostRatio = 1.5, .text = "<=1.5x"});
 }
 
 void WritePngHeader(const std::string& path, int width) {
@@ -105,23 +122,6 @@ void WritePngHeader(const std::string& path, int width) {
             b.push_back(static_cast<char>((v >> shift) & 0xff));
     b += std::string(5, '\0');
     std::ofstream(path, std::ios::binary) << b;
-}
-
-void BM_FillTransformSixLetters(benchmark::State& state) {
-    fs::path root = fs::temp_directory_path() / "velto-bench-tiles";
-    for (char c = 'a'; c <= 'z'; ++c) {
-        WritePngHeader((root / "WordComponents" / (std::string(1, c) + ".png")).string(), 100);
-        WritePngHeader((root / "WordComponentsNarrow" / (std::string(1, c) + ".png")).string(), 60);
-    }
-    engine::Resources::SetRoot(root.string());
-    engine::World world;
-    auto parent = engine::GameObject::Create("Row");
-    auto word = std::make_shared<Games::Word>();
-    word->word = "planet";
-    word->sounds = {"p", "l", "a", "n", "e", "t"};
-    for (auto _ : state)
-        benchmark::DoNotOptimize(word->FillTransform(parent, engine::Color::White()));
-    fs::remove_all(root);
 }
 
 std::string SyntheticBundle() {
@@ -146,45 +146,48 @@ const std::string& BundlePath() {
     return path;
 }
 
-void BM_BundleOpen(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(AssetBundle::LoadFromFile(BundlePath()));
-}
-
-// Fresh bundle each time, so every lookup reads and decodes its entry header.
-void BM_BundleOpenAnd1000Lookups(benchmark::State& state) {
+std::vector<std::string> AudioNames() {
     std::vector<std::string> names;
-    {
-        auto bundle = AssetBundle::LoadFromFile(BundlePath());
-        zip_t* z = zip_open(BundlePath().c_str(), ZIP_RDONLY, nullptr);
-        for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0) && names.size() < 1000; ++i) {
-            std::string n = zip_get_name(z, static_cast<zip_uint64_t>(i), 0);
-            if (n.rfind("audio/", 0) == 0) names.push_back(n.substr(6, n.rfind('.') - 6));
-        }
-        zip_discard(z);
-        state.counters["entries"] = static_cast<double>(bundle ? bundle->EntryCount() : 0);
+    zip_t* z = zip_open(BundlePath().c_str(), ZIP_RDONLY, nullptr);
+    for (zip_int64_t i = 0; z && i < zip_get_num_entries(z, 0) && names.size() < 1000; ++i) {
+        std::string n = zip_get_name(z, static_cast<zip_uint64_t>(i), 0);
+        if (n.rfind("audio/", 0) == 0) names.push_back(n.substr(6, n.rfind('.') - 6));
     }
+    if (z) zip_discard(z);
     while (!names.empty() && names.size() < 1000)
         names.push_back(names[names.size() % 7]);
-    for (auto _ : state) {
-        auto bundle = AssetBundle::LoadFromFile(BundlePath());
-        for (const auto& n : names)
-            benchmark::DoNotOptimize(bundle->LoadAudioClip(n));
-    }
+    return names;
+}
+
+// A fresh bundle each time, so every lookup reads its entry; against the plain library opening the
+// same file and indexing its names.
+bool BundleRow() {
+    std::vector<std::string> names = AudioNames();
+    auto [ours, plain] = bench::Paired(
+        9,
+        [&] {
+            auto bundle = AssetBundle::LoadFromFile(BundlePath());
+            for (const auto& n : names)
+                if (bundle) bundle->LoadAudioClip(n);
+        },
+        [&] {
+            zip_t* z = zip_open(BundlePath().c_str(), ZIP_RDONLY, nullptr);
+            std::map<std::string, zip_uint64_t> index;
+            for (zip_int64_t i = 0; z && i < zip_get_num_entries(z, 0); ++i)
+                index.emplace(zip_get_name(z, static_cast<zip_uint64_t>(i), 0),
+                              static_cast<zip_uint64_t>(i));
+            if (z) zip_discard(z);
+        });
+    return bench::PrintRow("bundle_open_1000_lookups", ours, plain, {.most = 5, .text = "<=5ms"});
 }
 
 }  // namespace
 
-BENCHMARK(BM_ParseSampleWordList)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseTenTimesLargerWordList)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillTransformSixLetters)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BundleOpen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BundleOpenAnd1000Lookups)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
+int main() {
     engine::Debug::SetEcho(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    int missed = 0;
+    missed += !ParseRow("wordlist_parse", SampleList());
+    missed += !ParseRow("wordlist_parse_10x", TenTimes(SampleList()));
+    missed += !BundleRow();
+    return missed;
 }

@@ -46,6 +46,7 @@ class SdlBackend {
     long framesRun() const { return frames_; }
 
     SDL_Renderer* renderer() const { return renderer_; }
+    const SdlSceneDrawer* drawer() const { return drawer_.get(); }
     // Draws the world now (the draw subsystem calls this).
     void Draw();
 

@@ -28,10 +28,13 @@ SDL_FRect ToTopLeft(Rect r) {
     return {r.x, static_cast<float>(Screen::height()) - r.yMax(), r.width, r.height};
 }
 
-void Tint(SDL_Texture* t, Color c) {
-    SDL_Color s = ToSdl(c);
-    SDL_SetTextureColorMod(t, s.r, s.g, s.b);
-    SDL_SetTextureAlphaMod(t, s.a);
+SdlDrawCall CopyCall(SDL_Texture* texture, SDL_FRect dst, Color color) {
+    SdlDrawCall call;
+    call.kind = SdlDrawCall::Kind::Copy;
+    call.texture = texture;
+    call.dst = dst;
+    call.color = ToSdl(color);
+    return call;
 }
 
 struct Drawable {
@@ -44,10 +47,10 @@ struct Drawable {
 }  // namespace
 
 void SdlSceneDrawer::DrawFrame() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    list_.clear();
     DrawCameras();
     DrawUI();
+    DrawPlainly(renderer_, list_);
     textures_.EndFrame();
 }
 
@@ -71,11 +74,16 @@ void SdlSceneDrawer::DrawCameras() {
         Rect view = camera->pixelRect();
         SDL_Rect clip{static_cast<int>(view.x), static_cast<int>(screenH - view.yMax()),
                       static_cast<int>(view.width), static_cast<int>(view.height)};
-        SDL_RenderSetClipRect(renderer_, &clip);
+        SdlDrawCall clipCall;
+        clipCall.kind = SdlDrawCall::Kind::Clip;
+        clipCall.clip = clip;
+        list_.push_back(clipCall);
         if (camera->clearBackground) {
-            SDL_Color bg = ToSdl(camera->backgroundColor);
-            SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-            SDL_RenderFillRect(renderer_, &clip);
+            SdlDrawCall fill;
+            fill.kind = SdlDrawCall::Kind::Fill;
+            fill.clip = clip;
+            fill.color = ToSdl(camera->backgroundColor);
+            list_.push_back(fill);
         }
         for (auto& item : items) {
             if (auto& s = item.sprite; s && s->sprite) {
@@ -85,14 +93,16 @@ void SdlSceneDrawer::DrawCameras() {
                 SDL_FRect dst = ToTopLeft({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
                 Vector3 pivot = camera->WorldToScreenPoint(s->transform().position());
                 SDL_FPoint centre{pivot.x - dst.x, (screenH - pivot.y) - dst.y};
-                SDL_Texture* texture = textures_.ForSprite(s->sprite);
-                Tint(texture, s->color);
+                SdlDrawCall call = CopyCall(textures_.ForSprite(s->sprite), dst, s->color);
                 Vector3 scale = s->transform().lossyScale();
                 int flip = SDL_FLIP_NONE;
                 if (s->flipX != (scale.x < 0)) flip |= SDL_FLIP_HORIZONTAL;
                 if (s->flipY != (scale.y < 0)) flip |= SDL_FLIP_VERTICAL;
-                SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -s->transform().rotation(),
-                                  &centre, static_cast<SDL_RendererFlip>(flip));
+                call.angle = -s->transform().rotation();
+                call.centre = centre;
+                call.rotates = true;
+                call.flip = static_cast<SDL_RendererFlip>(flip);
+                list_.push_back(call);
             } else if (auto& l = item.line) {
                 std::vector<Vector3> pts = l->WorldPoints();
                 if (l->loop && pts.size() > 2) pts.push_back(pts.front());
@@ -119,13 +129,18 @@ void SdlSceneDrawer::DrawCameras() {
                                        vert(b.x - nx * w1, b.y - ny * w1, c1)};
                     v.insert(v.end(), {q[0], q[1], q[2], q[1], q[3], q[2]});
                 }
-                if (!v.empty())
-                    SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()),
-                                       nullptr, 0);
+                if (!v.empty()) {
+                    SdlDrawCall call;
+                    call.kind = SdlDrawCall::Kind::Geometry;
+                    call.vertices = std::move(v);
+                    list_.push_back(std::move(call));
+                }
             }
         }
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SdlDrawCall unclip;
+    unclip.kind = SdlDrawCall::Kind::Unclip;
+    list_.push_back(unclip);
 }
 
 void SdlSceneDrawer::DrawUI() {
@@ -138,8 +153,7 @@ void SdlSceneDrawer::DrawUI() {
                 SDL_Texture* t = item.kind == UIDrawItem::Kind::Picture
                                      ? textures_.ForSprite(item.sprite)
                                      : textures_.White();
-                Tint(t, item.color);
-                SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+                list_.push_back(CopyCall(t, dst, item.color));
                 break;
             }
             case UIDrawItem::Kind::TextLine: {
@@ -148,10 +162,9 @@ void SdlSceneDrawer::DrawUI() {
                     item.font ? textures_.ForText(*item.font, item.pixelSize, item.text, w, h)
                               : nullptr;
                 if (!t) break;
-                Tint(t, item.color);
                 SDL_FRect at{dst.x, dst.y + (dst.h - static_cast<float>(h)) / 2,
                              static_cast<float>(w), static_cast<float>(h)};
-                SDL_RenderCopyF(renderer_, t, nullptr, &at);
+                list_.push_back(CopyCall(t, at, item.color));
                 break;
             }
         }

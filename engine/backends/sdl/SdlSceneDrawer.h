@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/backends/sdl/SdlDrawList.h"
 #include "engine/backends/sdl/SdlTextures.h"
 
 namespace engine {
@@ -13,12 +14,15 @@ class SdlSceneDrawer {
     SdlSceneDrawer(SDL_Renderer* renderer, SdlTextures& textures)
         : renderer_(renderer), textures_(textures) {}
     void DrawFrame();
+    // The calls of the last frame drawn; its textures live until the next frame.
+    const SdlDrawList& lastFrame() const { return list_; }
 
   private:
     void DrawCameras();
     void DrawUI();
     SDL_Renderer* renderer_;
     SdlTextures& textures_;
+    SdlDrawList list_;
 };
 
 }  // namespace engine

@@ -1,0 +1,5 @@
+// Does nothing, linked like velto: the cost of starting a process with velto's libraries, which the
+// start-up figure is measured against.
+int main() {
+    return 0;
+}
