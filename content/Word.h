@@ -24,6 +24,7 @@
 namespace Games {
 
 class Word;
+class WordListIndex;
 using WordPtr = std::shared_ptr<Word>;
 
 class Word : public std::enable_shared_from_this<Word> {
@@ -37,7 +38,7 @@ class Word : public std::enable_shared_from_this<Word> {
     bool isAlien = false;
     bool hasImage = false;
     // The parsed word list; none until SetJson.
-    static inline std::optional<engine::JsonNode> WordsJson;
+    static inline std::shared_ptr<const WordListIndex> WordsJson;
     float spacing = 0.1f;
 
     // The word's picture, or the built-in "no-image".

@@ -2,13 +2,14 @@
 
 #include "content/Utf16Text.h"
 #include "content/Word.h"
+#include "content/WordListIndex.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Errors.h"
 
 namespace Games {
 namespace {
 
-const engine::JsonNode& RequireJson() {
+const WordListIndex& RequireList() {
     if (!Word::WordsJson) throw engine::NullReference();
     return *Word::WordsJson;
 }
@@ -39,8 +40,23 @@ bool IsPlainValue(const engine::JsonNode& node) {
     return node.IsNull() || node.IsString() || node.IsNumber() || node.IsBool();
 }
 
-std::vector<WordPtr> WordsOfSound(int phase, const std::string& key, const char* kind) {
-    return Word::GetWords(RequireJson()["stages"][std::to_string(phase)][key][kind]);
+std::vector<WordPtr> WordsOfSound(int phase, const std::string& key, bool alien) {
+    const SoundRecords* sound = RequireList().Sound(std::to_string(phase), key);
+    std::vector<WordPtr> words;
+    if (!sound) return words;
+    const WordRecords& list = alien ? sound->alien : sound->word;
+    if (list.invalid) throw engine::InvalidCast();
+    words.reserve(list.records.size());
+    for (const WordRecord& record : list.records) {
+        auto w = std::make_shared<Word>();
+        w->word = record.word;
+        w->sounds = SplitText(record.sounds, ',');
+        w->isAlien = record.alien;
+        w->hasImage = record.hasImage;
+        w->soundsAudio = record.soundsAudio;
+        words.push_back(std::move(w));
+    }
+    return words;
 }
 
 std::string Replace(std::string text, char from, char to) {
@@ -66,29 +82,39 @@ std::vector<std::string> SplitText(const std::string& text, char separator) {
 }
 
 void Word::SetJson(const engine::TextAssetPtr& WordJSON) {
-    engine::Debug::Log("Word:SetJson:" + (WordJSON ? WordJSON->text : std::string()));
+    engine::Debug::LogDocument("Word:SetJson:", WordJSON ? std::string_view(WordJSON->text) : "");
     if (!WordJSON) throw engine::NullReference();
-    engine::JsonParseResult parsed = engine::JsonNode::Parse(WordJSON->text);
-    if (parsed.kind != engine::JsonParseResult::Value)
+    bool isJson = false;
+    std::string error;
+    auto list = WordListIndex::Parse(WordJSON, isJson, error);
+    if (!isJson)
         engine::Debug::LogError("Word:SetJson: the word list is not JSON" +
-                                (parsed.error.empty() ? std::string() : ": " + parsed.error));
-    WordsJson = parsed.node;
+                                (error.empty() ? std::string() : ": " + error));
+    WordsJson = std::move(list);
 }
 
 engine::JsonNode Word::GetJson() {
-    return WordsJson ? *WordsJson : engine::JsonNode();
+    if (!WordsJson || !WordsJson->source()) return engine::JsonNode();
+    return engine::JsonNode::Parse(WordsJson->source()->text).node;
 }
 
 std::vector<WordPtr> Word::WordList(int Phase, const std::string& Key) {
     // The three lines come first; before SetJson the third has no document to write and fails.
     engine::Debug::Log("WordList:Phase: " + std::to_string(Phase));
     engine::Debug::Log("WordList:Key: " + Key);
-    engine::Debug::Log("WordList:WordsJson: " + RequireJson().Dump());
-    return WordsOfSound(Phase, Key, "word");
+    const WordListIndex& list = RequireList();
+    // The whole document only at the debug level: written at every game start, it would
+    // otherwise cost as much as the game's set-up.
+    if (engine::Debug::DebugEnabled())
+        engine::Debug::LogDocument("WordList:WordsJson: ", GetJson().Dump());
+    else
+        engine::Debug::LogDocument("WordList:WordsJson: ",
+                                   list.source() ? std::string_view(list.source()->text) : "null");
+    return WordsOfSound(Phase, Key, false);
 }
 
 std::vector<WordPtr> Word::AlienWordList(int Phase, const std::string& Key) {
-    return WordsOfSound(Phase, Key, "alien");
+    return WordsOfSound(Phase, Key, true);
 }
 
 std::vector<WordPtr> Word::GetWords(const engine::JsonNode& node) {
@@ -129,10 +155,10 @@ std::vector<std::string> Word::GetSounds(const std::string& Matching, int Phase)
     std::string m = Replace(Matching, '_', '?');
     size_t length = ToUtf16(m).size();
     bool splitDigraph = m.find('?') != std::string::npos;
-    engine::JsonNode phase = RequireJson()["stages"][std::to_string(Phase)];
-    if (!phase.IsObject()) throw engine::InvalidCast();
+    const PhaseRecords* phase = RequireList().Phase(std::to_string(Phase));
+    if (!phase || !phase->isObject) throw engine::InvalidCast();
     std::vector<std::string> result;
-    for (const std::string& key : phase.Keys()) {
+    for (const std::string& key : phase->keys) {
         for (const std::string& part : SplitText(key, '-')) {
             if (ToUtf16(part).size() != length || part == m) continue;
             if (splitDigraph && part.find('?') == std::string::npos) continue;

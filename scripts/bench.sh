@@ -22,6 +22,7 @@ if command -v xvfb-run >/dev/null; then
   SDL_AUDIODRIVER=dummy run xvfb-run -a "${screen[@]}" "$build/bench/autoplay/bench_autoplay" --window
   SDL_AUDIODRIVER=dummy run xvfb-run -a "${screen[@]}" "$build/bench/process/bench_process" \
     "$build/app/velto/velto" "$build/bench/process/bench_empty"
+  run xvfb-run -a "${screen[@]}" "$build/bench/audio/bench_tap_to_sound"
 else
   echo "xvfb-run is missing: the window figures were skipped"
 fi

@@ -5,6 +5,7 @@
 //   bench_process VELTO EMPTY_PROGRAM
 
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -80,13 +80,20 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(const std::string& name,
     return c;
 }
 
+// The file is read once to learn its length and then let go: the window backend decodes it from
+// the path on first play, so a long recording (the teacher's) costs no memory until it is heard.
 std::shared_ptr<AudioClip> AudioClip::FromFile(const std::string& name, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return nullptr;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    auto c = FromBytes(name, std::make_shared<const std::string>(ss.str()));
-    if (c) c->sourcePath = path;
+    std::streamoff size = in.tellg();
+    if (size < 0) return nullptr;
+    auto bytes = std::make_shared<std::string>(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (size > 0 && !in.read(bytes->data(), size)) return nullptr;
+    auto c = FromBytes(name, std::move(bytes));
+    if (!c) return nullptr;
+    c->sourcePath = path;
+    c->sourceBytes.reset();
     return c;
 }
 

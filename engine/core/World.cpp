@@ -34,14 +34,8 @@ bool World::Exists() {
     return g_current != nullptr;
 }
 
-void World::Guard(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Debug::LogError(DescribeException(e));
-    } catch (...) {
-        Debug::LogError("Exception: unknown error");
-    }
+void World::ReportFailure(const std::exception* e) {
+    Debug::LogError(e ? DescribeException(*e) : std::string("Exception: unknown error"));
 }
 
 void World::AddSubsystem(std::type_index key, std::unique_ptr<Subsystem> subsystem) {

@@ -8,6 +8,7 @@
 // LateUpdate
 // -> draw -> end-of-frame routines -> destroys -> scene load.
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -86,8 +87,20 @@ class World {
     // A routine with no owner component (lives until it ends or the world goes).
     RoutineHandle StartRoutine(Routine routine);
 
-    // Runs fn, logging any exception as an error line instead of letting it escape.
-    static void Guard(const std::function<void()>& fn);
+    // Runs fn, logging any exception as an error line instead of letting it escape. A template,
+    // so the per-component, per-hook call of every frame wraps nothing in a std::function.
+    template <class F>
+    static void Guard(F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            ReportFailure(&e);
+        } catch (...) {
+            ReportFailure(nullptr);
+        }
+    }
+    // The error line of a guarded call that threw (null: not a standard exception).
+    static void ReportFailure(const std::exception* e);
 
     // Removes every object, persistent ones too.
     void Clear();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/Word.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Errors.h"
 #include "tests/support/LogCapture.h"
 
@@ -133,6 +134,106 @@ TEST(WordListBeforeSetJsonTest, TextThatIsNotJsonIsReportedAndGivesEmptyLists) {
         std::make_shared<engine::TextAsset>(engine::TextAsset{"wordlist", "{\"stages\": "}));
     EXPECT_FALSE(log.errors().empty());
     EXPECT_TRUE(Word::WordList(2, "m").empty());
+    Word::WordsJson.reset();
+}
+
+// The list is read in one pass without a JSON tree; every record must read as the general JSON
+// node reads it, failures included.
+TEST(WordListIndexTest, RecordsReadAsAJsonNodeReadsThem) {
+    velto::test::LogCapture log;
+    for (const char* array : {
+             R"([{"word": "mat", "sounds": "m,a,t", "sounds_audio": ["a", "", null, 3, true]}])",
+             R"([{"word": 12, "sounds": 2.50, "alien": "True", "has_image": " false "}])",
+             R"([{"word": true, "alien": 0, "has_image": {}, "sounds": ["x"]}])",
+             R"([{"word": "a", "word": "b", "sounds_audio": [{}], "sounds_audio": ["c"]}])",
+             R"([{"other": {"deep": [[{"word": "x"}]]}, "word": "kept"}, {}])",
+             R"([{"word": "a", "sounds_audio": null}, {"word": "b", "alien": "no"}])",
+             R"([{"word": "a"}, 3])", R"([{"word": "a", "sounds_audio": [["x"]]}])",
+             R"([{"word": "a", "sounds_audio": "x"}])", R"([{"word": "a"}, []])", R"("text")",
+             R"({"word": "a"})", "null", "[]"}) {
+        std::string list = std::string(R"({"stages": {"2": {"k": {"word": )") + array +
+                           R"(, "alien": )" + array + "}}}}";
+        Word::SetJson(std::make_shared<engine::TextAsset>(engine::TextAsset{"wordlist", list}));
+        auto node = engine::JsonNode::Parse(array).node;
+        std::vector<WordPtr> expected;
+        bool throws = false;
+        try {
+            expected = Word::GetWords(node);
+        } catch (const engine::InvalidCast&) {
+            throws = true;
+        }
+        for (bool alien : {false, true}) {
+            if (throws) {
+                EXPECT_THROW(alien ? Word::AlienWordList(2, "k") : Word::WordList(2, "k"),
+                             engine::InvalidCast)
+                    << array;
+                continue;
+            }
+            auto got = alien ? Word::AlienWordList(2, "k") : Word::WordList(2, "k");
+            ASSERT_EQ(got.size(), expected.size()) << array;
+            for (size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i]->word, expected[i]->word) << array;
+                EXPECT_EQ(got[i]->sounds, expected[i]->sounds) << array;
+                EXPECT_EQ(got[i]->soundsAudio, expected[i]->soundsAudio) << array;
+                EXPECT_EQ(got[i]->isAlien, expected[i]->isAlien) << array;
+                EXPECT_EQ(got[i]->hasImage, expected[i]->hasImage) << array;
+            }
+        }
+    }
+    EXPECT_TRUE(log.errors().empty());
+    Word::WordsJson.reset();
+}
+
+TEST(WordListIndexTest, PathsOfOtherTypesAndRepeatedNamesReadAsAJsonNodeReadsThem) {
+    velto::test::LogCapture log;
+    auto set = [](const char* text) {
+        Word::SetJson(std::make_shared<engine::TextAsset>(engine::TextAsset{"wordlist", text}));
+    };
+    set(R"({"stages": {"2": {"a": {"word": [{"word": "old"}]}, "b": 1, "a": {"word": [{"word": "new"}]}},
+            "3": [1], "4": {"x": {}}, "4": {"y": {}, "z-w": {}}}})");
+    auto a = Word::WordList(2, "a");
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0]->word, "new");
+    EXPECT_TRUE(Word::WordList(2, "b").empty());
+    EXPECT_TRUE(Word::WordList(3, "a").empty());
+    EXPECT_THROW(Word::GetSounds("a", 3), engine::InvalidCast);
+    auto four = Word::GetSounds("q", 4);
+    std::sort(four.begin(), four.end());
+    EXPECT_EQ(four, (std::vector<std::string>{"w", "y", "z"}));
+    // The last of two members of one name keeps the first one's place.
+    EXPECT_EQ(Word::GetJson()["stages"].Keys(), (std::vector<std::string>{"2", "3", "4"}));
+    set(R"({"stages": 5})");
+    EXPECT_TRUE(Word::WordList(2, "a").empty());
+    EXPECT_THROW(Word::GetSounds("a", 2), engine::InvalidCast);
+    set(R"(["stages"])");
+    EXPECT_TRUE(Word::WordList(2, "a").empty());
+    EXPECT_TRUE(log.errors().empty());
+    set("not json");
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_EQ(log.errors()[0], "Word:SetJson: the word list is not JSON");
+    Word::WordsJson.reset();
+}
+
+// The whole list is written only at the debug level; otherwise its start and its size.
+TEST(WordListIndexTest, TheDocumentLinesCarryAPrefixAndTheSizeUnlessDebugging) {
+    std::string list = std::string(R"({"stages": {"2": {"m": {"word": [{"word": "mat"}]}}}, "pad": ")") +
+                       std::string(500, 'x') + ""}";
+    velto::test::LogCapture log;
+    Word::SetJson(std::make_shared<engine::TextAsset>(engine::TextAsset{"wordlist", list}));
+    Word::WordList(2, "m");
+    std::string size = "(" + std::to_string(list.size()) + " bytes)";
+    EXPECT_TRUE(log.Contains("Word:SetJson:{\"stages\":{\"2\":{\"m\":"));
+    EXPECT_TRUE(log.Contains("WordList:WordsJson: {\"stages\":{\"2\":"));
+    EXPECT_TRUE(log.Contains(size));
+    EXPECT_FALSE(log.Contains(std::string(100, 'x')));
+
+    velto::test::LogCapture whole;
+    engine::Debug::SetDebugEnabled(true);
+    Word::SetJson(std::make_shared<engine::TextAsset>(engine::TextAsset{"wordlist", list}));
+    Word::WordList(2, "m");
+    engine::Debug::SetDebugEnabled(false);
+    EXPECT_TRUE(whole.ContainsLine("Word:SetJson:" + list));
+    EXPECT_TRUE(whole.ContainsLine("WordList:WordsJson: " + engine::JsonNode::Parse(list).node.Dump()));
     Word::WordsJson.reset();
 }
 

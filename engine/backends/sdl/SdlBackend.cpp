@@ -51,6 +51,8 @@ SdlBackend::SdlBackend(World& world, const WindowSettings& settings)
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (settings.software) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Naming a driver turns SDL's batching of draw calls off unless it is asked for.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         failure_ = std::string("no display: ") + SDL_GetError();
         Debug::LogError("Window: " + failure_);

@@ -20,6 +20,7 @@ class SdlSceneDrawer {
   private:
     void DrawCameras();
     void DrawUI();
+    void Submit();
     SDL_Renderer* renderer_;
     SdlTextures& textures_;
     SdlDrawList list_;

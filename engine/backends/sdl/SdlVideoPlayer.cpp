@@ -1,4 +1,3 @@
-#include "engine/backends/sdl/SdlVideoPlayer.h"
 
 #include <SDL2/SDL.h>
 
@@ -11,10 +10,11 @@ extern "C" {
 
 #include <algorithm>
 #include <deque>
+#include <functional>
+#include <string>
 
-#include "engine/audio/AudioSource.h"
 #include "engine/backends/sdl/SdlVideoSound.h"
-#include "engine/core/Debug.h"
+#include "engine/backends/sdl/VideoHost.h"
 #include "engine/platform/Video.h"
 
 namespace engine {
@@ -85,7 +85,7 @@ bool PumpEvents(bool skippable = false) {
         bool tap = e.type == SDL_FINGERDOWN ||
                    (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID);
         if (tap && skippable) {
-            Debug::Log("Video: skipped by a tap");
+            VideoLog("Video: skipped by a tap");
             return false;
         }
     }
@@ -98,29 +98,29 @@ double Seconds() {
 }
 }  // namespace
 
-bool PlayVideoInWindow(SDL_Renderer* renderer, const std::string& path,
-                       const VideoPictureWatcher& watcher) {
+bool PlayVideoFile(SDL_Renderer* renderer, const std::string& path,
+                   const std::function<void(double)>& watcher) {
     Decoder d;
     int rc = avformat_open_input(&d.format, path.c_str(), nullptr, nullptr);
     if (rc < 0) {
-        Debug::LogError("Video: cannot open " + path + ": " + AvError(rc));
+        VideoLogError("Video: cannot open " + path + ": " + AvError(rc));
         return false;
     }
     if ((rc = avformat_find_stream_info(d.format, nullptr)) < 0) {
-        Debug::LogError("Video: cannot read " + path + ": " + AvError(rc));
+        VideoLogError("Video: cannot read " + path + ": " + AvError(rc));
         return false;
     }
     const AVCodec* codec = nullptr;
     int stream = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (stream < 0 || !codec) {
-        Debug::LogError("Video: no playable picture in " + path);
+        VideoLogError("Video: no playable picture in " + path);
         return false;
     }
     AVStream* video = d.format->streams[stream];
     d.codec = avcodec_alloc_context3(codec);
     if (!d.codec || avcodec_parameters_to_context(d.codec, video->codecpar) < 0 ||
         (rc = avcodec_open2(d.codec, codec, nullptr)) < 0) {
-        Debug::LogError("Video: cannot decode " + path);
+        VideoLogError("Video: cannot decode " + path);
         return false;
     }
     int w = d.codec->width, h = d.codec->height;
@@ -132,7 +132,7 @@ bool PlayVideoInWindow(SDL_Renderer* renderer, const std::string& path,
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!d.yuv || !d.packet || !d.scaler || !d.texture ||
         av_image_alloc(d.yuv->data, d.yuv->linesize, w, h, AV_PIX_FMT_YUV420P, 32) < 0) {
-        Debug::LogError("Video: cannot prepare the picture of " + path);
+        VideoLogError("Video: cannot prepare the picture of " + path);
         return false;
     }
     AVRational sar = video->codecpar->sample_aspect_ratio;
@@ -193,7 +193,7 @@ bool PlayVideoInWindow(SDL_Renderer* renderer, const std::string& path,
     SDL_Rect gameViewport;
     SDL_RenderGetViewport(renderer, &gameViewport);
     SDL_RenderSetViewport(renderer, nullptr);
-    sound.SetVolume(AudioSource::masterVolume());
+    sound.SetVolume(VideoMasterVolume());
     sound.Start();
     double start = Seconds();
     auto clock = [&]() { return Seconds() - start; };
@@ -221,7 +221,7 @@ bool PlayVideoInWindow(SDL_Renderer* renderer, const std::string& path,
     };
 
     while (open) {
-        sound.SetVolume(AudioSource::masterVolume());
+        sound.SetVolume(VideoMasterVolume());
         double now = clock();
         if (d.pictures.empty()) {
             if (ended) break;
@@ -246,7 +246,7 @@ bool PlayVideoInWindow(SDL_Renderer* renderer, const std::string& path,
     // The last picture stays for its own length, and the sound plays out.
     endsAt = std::max(endsAt, sound.decodedUntil());
     while (open && clock() < endsAt) {
-        sound.SetVolume(AudioSource::masterVolume());
+        sound.SetVolume(VideoMasterVolume());
         wait(endsAt - clock());
     }
     SDL_RenderSetViewport(renderer, &gameViewport);
@@ -254,3 +254,15 @@ bool PlayVideoInWindow(SDL_Renderer* renderer, const std::string& path,
 }
 
 }  // namespace engine
+
+extern "C" __attribute__((visibility("default"))) int velto_play_video(const VeltoVideoHost* host,
+                                                                      SDL_Renderer* renderer,
+                                                                      const char* path) {
+    engine::SetVideoHost(host);
+    std::function<void(double)> watcher;
+    if (host && host->watcher)
+        watcher = [host](double seconds) { host->watcher(host->watcherContext, seconds); };
+    bool played = engine::PlayVideoFile(renderer, path ? path : "", watcher);
+    engine::SetVideoHost(nullptr);
+    return played ? 1 : 0;
+}

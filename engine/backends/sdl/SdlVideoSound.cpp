@@ -14,7 +14,7 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/Debug.h"
+#include "engine/backends/sdl/VideoHost.h"
 
 namespace engine {
 
@@ -53,7 +53,7 @@ bool SdlVideoSound::OpenDecoder(AVFormatContext* format, const std::string& path
     int found = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (found == AVERROR_STREAM_NOT_FOUND) return false;  // a silent film is fine as it is
     if (found < 0 || !codec) {
-        Debug::LogError("Video: the sound of " + path +
+        VideoLogError("Video: the sound of " + path +
                         " cannot be decoded; the picture plays without sound");
         return false;
     }
@@ -62,7 +62,7 @@ bool SdlVideoSound::OpenDecoder(AVFormatContext* format, const std::string& path
     frame_ = av_frame_alloc();
     if (!codec_ || !frame_ || avcodec_parameters_to_context(codec_, sound->codecpar) < 0 ||
         avcodec_open2(codec_, codec, nullptr) < 0) {
-        Debug::LogError("Video: the sound of " + path +
+        VideoLogError("Video: the sound of " + path +
                         " cannot be decoded; the picture plays without sound");
         return false;
     }
@@ -79,7 +79,7 @@ bool SdlVideoSound::OpenDevice(const std::string& path) {
         silence = format_ == AUDIO_U8 ? 0x80 : 0;
     } else {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            Debug::LogError(std::string("Video: no audio device (") + SDL_GetError() +
+            VideoLogError(std::string("Video: no audio device (") + SDL_GetError() +
                             "); the picture plays without sound");
             return false;
         }
@@ -140,7 +140,7 @@ void SdlVideoSound::TurnOff(const std::string& why) {
     device_ = 0;
     if (ownAudioSystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     ownAudioSystem_ = false;
-    if (!why.empty()) Debug::LogError("Video: " + why + "; the picture plays without sound");
+    if (!why.empty()) VideoLogError("Video: " + why + "; the picture plays without sound");
     queue_.reset();
 }
 
@@ -166,7 +166,7 @@ void SdlVideoSound::Decode(const AVPacket* packet) {
     if (rc < 0 && rc != AVERROR_EOF) {
         // One damaged piece is a short silence, not the end of the sound.
         if (!warned_)
-            Debug::LogError("Video: a piece of the sound of " + path_ + " could not be decoded");
+            VideoLogError("Video: a piece of the sound of " + path_ + " could not be decoded");
         warned_ = true;
         return;
     }
