@@ -15,8 +15,8 @@
 #include <SDL2/SDL.h>
 
 #include "app/velto/AppSetup.h"
-#include "bench/common/BenchRow.h"
 #include "autoplay/AutoPlayer.h"
+#include "bench/common/BenchRow.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/backends/sdl/SdlBackend.h"
 #include "engine/backends/sdl/SdlSceneDrawer.h"

@@ -113,17 +113,6 @@ bool ParseRow(const std::string& name, const std::string& text) {
     return bench::PrintRow(name, ours, sax, {.mostRatio = 1.5, .text = "<=1.5x"});
 }
 
-void WritePngHeader(const std::string& path, int width) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::string b = "\x89PNG\r\n\x1a\n";
-    b += std::string("\0\0\0\x0dIHDR", 8);
-    for (int v : {width, 100})
-        for (int shift : {24, 16, 8, 0})
-            b.push_back(static_cast<char>((v >> shift) & 0xff));
-    b += std::string(5, '\0');
-    std::ofstream(path, std::ios::binary) << b;
-}
-
 std::string SyntheticBundle() {
     std::string path = (fs::temp_directory_path() / "velto-bench-bundle.zip").string();
     int error = 0;

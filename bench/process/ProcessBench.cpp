@@ -4,8 +4,8 @@
 // in the window, against `velto --help`. Run under xvfb-run:
 //   bench_process VELTO EMPTY_PROGRAM
 
-#include <signal.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,9 +111,9 @@ int main(int argc, char** argv) {
                          "");
     missed += !bench::PrintRow("peak_memory_headless", headless.peakMegabytes, help,
                                {.most = 30, .text = "<=30MB"});
-    Run window = Start({velto, "--autoplay", "1", "--seed", "1", "--data-dir",
-                        Fresh("velto-bench-memory-window")},
-                       "");
+    Run window = Start(
+        {velto, "--autoplay", "1", "--seed", "1", "--data-dir", Fresh("velto-bench-memory-window")},
+        "");
     missed += !bench::PrintRow("peak_memory_window", window.peakMegabytes, help,
                                {.most = 100, .text = "<=100MB"});
     return missed;

@@ -141,16 +141,16 @@ TEST(WordListBeforeSetJsonTest, TextThatIsNotJsonIsReportedAndGivesEmptyLists) {
 // node reads it, failures included.
 TEST(WordListIndexTest, RecordsReadAsAJsonNodeReadsThem) {
     velto::test::LogCapture log;
-    for (const char* array : {
-             R"([{"word": "mat", "sounds": "m,a,t", "sounds_audio": ["a", "", null, 3, true]}])",
-             R"([{"word": 12, "sounds": 2.50, "alien": "True", "has_image": " false "}])",
-             R"([{"word": true, "alien": 0, "has_image": {}, "sounds": ["x"]}])",
-             R"([{"word": "a", "word": "b", "sounds_audio": [{}], "sounds_audio": ["c"]}])",
-             R"([{"other": {"deep": [[{"word": "x"}]]}, "word": "kept"}, {}])",
-             R"([{"word": "a", "sounds_audio": null}, {"word": "b", "alien": "no"}])",
-             R"([{"word": "a"}, 3])", R"([{"word": "a", "sounds_audio": [["x"]]}])",
-             R"([{"word": "a", "sounds_audio": "x"}])", R"([{"word": "a"}, []])", R"("text")",
-             R"({"word": "a"})", "null", "[]"}) {
+    for (const char* array :
+         {R"([{"word": "mat", "sounds": "m,a,t", "sounds_audio": ["a", "", null, 3, true]}])",
+          R"([{"word": 12, "sounds": 2.50, "alien": "True", "has_image": " false "}])",
+          R"([{"word": true, "alien": 0, "has_image": {}, "sounds": ["x"]}])",
+          R"([{"word": "a", "word": "b", "sounds_audio": [{}], "sounds_audio": ["c"]}])",
+          R"([{"other": {"deep": [[{"word": "x"}]]}, "word": "kept"}, {}])",
+          R"([{"word": "a", "sounds_audio": null}, {"word": "b", "alien": "no"}])",
+          R"([{"word": "a"}, 3])", R"([{"word": "a", "sounds_audio": [["x"]]}])",
+          R"([{"word": "a", "sounds_audio": "x"}])", R"([{"word": "a"}, []])", R"("text")",
+          R"({"word": "a"})", "null", "[]"}) {
         std::string list = std::string(R"({"stages": {"2": {"k": {"word": )") + array +
                            R"(, "alien": )" + array + "}}}}";
         Word::SetJson(std::make_shared<engine::TextAsset>(engine::TextAsset{"wordlist", list}));
@@ -216,8 +216,9 @@ TEST(WordListIndexTest, PathsOfOtherTypesAndRepeatedNamesReadAsAJsonNodeReadsThe
 
 // The whole list is written only at the debug level; otherwise its start and its size.
 TEST(WordListIndexTest, TheDocumentLinesCarryAPrefixAndTheSizeUnlessDebugging) {
-    std::string list = std::string(R"({"stages": {"2": {"m": {"word": [{"word": "mat"}]}}}, "pad": ")") +
-                       std::string(500, 'x') + ""}";
+    std::string list =
+        std::string(R"({"stages": {"2": {"m": {"word": [{"word": "mat"}]}}}, "pad": ")") +
+        std::string(500, 'x') + "\"}";
     velto::test::LogCapture log;
     Word::SetJson(std::make_shared<engine::TextAsset>(engine::TextAsset{"wordlist", list}));
     Word::WordList(2, "m");
@@ -233,7 +234,8 @@ TEST(WordListIndexTest, TheDocumentLinesCarryAPrefixAndTheSizeUnlessDebugging) {
     Word::WordList(2, "m");
     engine::Debug::SetDebugEnabled(false);
     EXPECT_TRUE(whole.ContainsLine("Word:SetJson:" + list));
-    EXPECT_TRUE(whole.ContainsLine("WordList:WordsJson: " + engine::JsonNode::Parse(list).node.Dump()));
+    EXPECT_TRUE(
+        whole.ContainsLine("WordList:WordsJson: " + engine::JsonNode::Parse(list).node.Dump()));
     Word::WordsJson.reset();
 }
 

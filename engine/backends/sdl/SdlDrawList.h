@@ -11,8 +11,8 @@ namespace engine {
 struct SdlDrawCall {
     enum class Kind { Clip, Unclip, Fill, Copy, Geometry };
     Kind kind = Kind::Copy;
-    SDL_Rect clip{};     // Clip and Fill
-    SDL_Color color{};   // Fill, Copy
+    SDL_Rect clip{};    // Clip and Fill
+    SDL_Color color{};  // Fill, Copy
     SDL_Texture* texture = nullptr;
     SDL_FRect dst{};
     double angle = 0;

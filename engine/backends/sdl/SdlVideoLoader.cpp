@@ -23,7 +23,7 @@ std::string ExecutableFolder() {
 }
 
 VeltoPlayVideo LoadPlayer() {
-    static VeltoPlayVideo player = [] () -> VeltoPlayVideo {
+    static VeltoPlayVideo player = []() -> VeltoPlayVideo {
         std::vector<std::string> places;
         if (std::string folder = ExecutableFolder(); !folder.empty())
             places.push_back(folder + "/" VELTO_VIDEO_LIBRARY_NAME);
@@ -33,8 +33,8 @@ VeltoPlayVideo LoadPlayer() {
             std::error_code ec;
             if (!std::filesystem::exists(place, ec)) continue;
             if (void* library = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-                if (auto play = reinterpret_cast<VeltoPlayVideo>(
-                        dlsym(library, VELTO_PLAY_VIDEO_SYMBOL)))
+                if (auto play =
+                        reinterpret_cast<VeltoPlayVideo>(dlsym(library, VELTO_PLAY_VIDEO_SYMBOL)))
                     return play;
                 why = place + " has no video player";
             } else {

@@ -256,8 +256,8 @@ bool PlayVideoFile(SDL_Renderer* renderer, const std::string& path,
 }  // namespace engine
 
 extern "C" __attribute__((visibility("default"))) int velto_play_video(const VeltoVideoHost* host,
-                                                                      SDL_Renderer* renderer,
-                                                                      const char* path) {
+                                                                       SDL_Renderer* renderer,
+                                                                       const char* path) {
     engine::SetVideoHost(host);
     std::function<void(double)> watcher;
     if (host && host->watcher)

@@ -54,7 +54,7 @@ bool SdlVideoSound::OpenDecoder(AVFormatContext* format, const std::string& path
     if (found == AVERROR_STREAM_NOT_FOUND) return false;  // a silent film is fine as it is
     if (found < 0 || !codec) {
         VideoLogError("Video: the sound of " + path +
-                        " cannot be decoded; the picture plays without sound");
+                      " cannot be decoded; the picture plays without sound");
         return false;
     }
     AVStream* sound = format->streams[found];
@@ -63,7 +63,7 @@ bool SdlVideoSound::OpenDecoder(AVFormatContext* format, const std::string& path
     if (!codec_ || !frame_ || avcodec_parameters_to_context(codec_, sound->codecpar) < 0 ||
         avcodec_open2(codec_, codec, nullptr) < 0) {
         VideoLogError("Video: the sound of " + path +
-                        " cannot be decoded; the picture plays without sound");
+                      " cannot be decoded; the picture plays without sound");
         return false;
     }
     stream_ = found;
@@ -80,7 +80,7 @@ bool SdlVideoSound::OpenDevice(const std::string& path) {
     } else {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             VideoLogError(std::string("Video: no audio device (") + SDL_GetError() +
-                            "); the picture plays without sound");
+                          "); the picture plays without sound");
             return false;
         }
         ownAudioSystem_ = true;
