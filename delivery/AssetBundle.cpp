@@ -2,11 +2,14 @@
 
 #include <zip.h>
 
+#include <vector>
+
 #include "engine/core/Debug.h"
 
 struct AssetBundle::Archive {
     zip_t* zip = nullptr;
     std::string path;
+    std::shared_ptr<const std::string> bytes;  // what a bundle opened from memory reads
     ~Archive() {
         if (zip) zip_discard(zip);  // opened read-only: nothing to write back
     }
@@ -22,19 +25,48 @@ std::string ZipErrorText(int code) {
 }
 }  // namespace
 
-std::unique_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path) {
+std::unique_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, std::string* why) {
     int code = 0;
     zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!zip) {
-        engine::Debug::LogError("[AssetBundle] cannot open " + path + ": " + ZipErrorText(code));
+        std::string reason = "cannot open " + path + ": " + ZipErrorText(code);
+        if (why)
+            *why = reason;
+        else
+            engine::Debug::LogError("[AssetBundle] " + reason);
         return nullptr;
     }
+    return FromZip(zip, path, nullptr);
+}
+
+std::unique_ptr<AssetBundle> AssetBundle::LoadFromBytes(std::shared_ptr<const std::string> bytes,
+                                                        const std::string& label) {
+    if (!bytes) return nullptr;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes->data(), bytes->size(), 0, &error);
+    zip_t* zip =
+        source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    if (!zip) {
+        engine::Debug::LogError("[AssetBundle] cannot open " + label + ": " +
+                                zip_error_strerror(&error));
+        if (source) zip_source_free(source);
+        zip_error_fini(&error);
+        return nullptr;
+    }
+    zip_error_fini(&error);
+    return FromZip(zip, label, std::move(bytes));
+}
+
+std::unique_ptr<AssetBundle> AssetBundle::FromZip(zip_t* zip, const std::string& path,
+                                                  std::shared_ptr<const std::string> bytes) {
     auto archive = std::make_unique<Archive>();
     archive->zip = zip;
     archive->path = path;
+    archive->bytes = std::move(bytes);
     std::unique_ptr<AssetBundle> bundle(new AssetBundle(std::move(archive)));
     zip_int64_t count = zip_get_num_entries(zip, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
+    for (zip_int64_t i = 0; i < count && i < kMaxEntries; ++i) {
         const char* raw = zip_get_name(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (!raw) continue;
         std::string entry = raw;
@@ -62,33 +94,96 @@ void AssetBundle::Unload() {
     archive_.reset();
 }
 
+std::uint64_t AssetBundle::SizeLimit(const std::string& kind) {
+    if (kind == "text") return kMaxTextBytes;
+    if (kind == "image") return kMaxImageBytes;
+    return kMaxAudioBytes;
+}
+
 std::shared_ptr<const std::string> AssetBundle::Read(const std::string& kind,
                                                      const std::string& name) {
     if (!IsOpen()) return nullptr;
     auto it = index_.find(kind + "/" + name);
     if (it == index_.end()) return nullptr;
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive_->zip, it->second, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
-        engine::Debug::LogError("[AssetBundle] cannot read " + kind + "/" + name + ": " +
-                                zip_strerror(archive_->zip));
-        return nullptr;
-    }
-    zip_file_t* file = zip_fopen_index(archive_->zip, it->second, 0);
-    if (!file) {
-        engine::Debug::LogError("[AssetBundle] cannot read " + kind + "/" + name + ": " +
-                                zip_strerror(archive_->zip));
-        return nullptr;
-    }
-    auto bytes = std::make_shared<std::string>(static_cast<size_t>(stat.size), '\0');
-    zip_int64_t got = bytes->empty() ? 0 : zip_fread(file, bytes->data(), bytes->size());
-    std::string why = got < 0 ? zip_file_strerror(file) : "the entry is shorter than it says";
-    zip_fclose(file);
-    if (got != static_cast<zip_int64_t>(bytes->size())) {
+    std::string why;
+    auto bytes = std::make_shared<std::string>();
+    if (!ReadEntry(it->second, SizeLimit(kind), bytes.get(), why)) {
         engine::Debug::LogError("[AssetBundle] cannot read " + kind + "/" + name + ": " + why);
         return nullptr;
     }
     return bytes;
+}
+
+bool AssetBundle::ReadEntry(std::uint64_t index, std::uint64_t limit, std::string* out,
+                            std::string& why) {
+    // The sizes in the zip directory are the sender's word: they are checked against the limit
+    // but never allocated up front; the bytes are counted as they are inflated, and libzip checks
+    // the entry's CRC once the last of them is read.
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive_->zip, index, 0, &stat) != 0) {
+        why = zip_strerror(archive_->zip);
+        return false;
+    }
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > limit) {
+        why = "it says it holds " + std::to_string(stat.size) + " bytes, more than the " +
+              std::to_string(limit) + " allowed";
+        return false;
+    }
+    zip_file_t* file = zip_fopen_index(archive_->zip, index, 0);
+    if (!file) {
+        why = zip_strerror(archive_->zip);
+        return false;
+    }
+    std::uint64_t total = 0;
+    bool ok = true;
+    std::vector<char> chunk(64 * 1024);
+    while (true) {
+        zip_int64_t got = zip_fread(file, chunk.data(), chunk.size());
+        if (got < 0) {
+            why = zip_file_strerror(file);
+            ok = false;
+            break;
+        }
+        if (got == 0) break;
+        total += static_cast<std::uint64_t>(got);
+        if (total > limit) {
+            why = "it holds more than the " + std::to_string(limit) + " bytes allowed";
+            ok = false;
+            break;
+        }
+        if (out) out->append(chunk.data(), static_cast<size_t>(got));
+    }
+    zip_fclose(file);
+    if (ok && (stat.valid & ZIP_STAT_SIZE) && total != stat.size) {
+        why = "the entry is not as long as it says";
+        ok = false;
+    }
+    return ok;
+}
+
+std::string AssetBundle::CheckEntries() {
+    if (!IsOpen()) return "the bundle is not open";
+    zip_int64_t count = zip_get_num_entries(archive_->zip, 0);
+    if (count < 0) return "its directory cannot be read";
+    if (count > kMaxEntries) return "it holds " + std::to_string(count) + " entries";
+    std::uint64_t total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        auto index = static_cast<zip_uint64_t>(i);
+        const char* raw = zip_get_name(archive_->zip, index, ZIP_FL_ENC_GUESS);
+        std::string name = raw ? raw : "entry " + std::to_string(i);
+        std::string kind = name.substr(0, name.find('/'));
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive_->zip, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+            total += stat.size;
+        if (total > kMaxTotalBytes)
+            return "it unpacks to more than " + std::to_string(kMaxTotalBytes) + " bytes";
+        std::string why;
+        if (!ReadEntry(index, SizeLimit(kind), nullptr, why))
+            return engine::Debug::Excerpt(name, 80) + ": " + why;
+    }
+    return "";
 }
 
 engine::SpritePtr AssetBundle::LoadSprite(const std::string& name) {

@@ -14,8 +14,13 @@
 
 class AssetBundle {
   public:
-    // None (with an error line saying why) when the file is missing or is not a zip.
-    static std::unique_ptr<AssetBundle> LoadFromFile(const std::string& path);
+    // None when the file is missing or is not a zip, with an error line saying why, or with the
+    // reason in why instead when it is given.
+    static std::unique_ptr<AssetBundle> LoadFromFile(const std::string& path,
+                                                     std::string* why = nullptr);
+    // The same from bytes in memory; label names them in the log.
+    static std::unique_ptr<AssetBundle> LoadFromBytes(std::shared_ptr<const std::string> bytes,
+                                                      const std::string& label);
     ~AssetBundle();
     AssetBundle(const AssetBundle&) = delete;
     AssetBundle& operator=(const AssetBundle&) = delete;
@@ -30,10 +35,27 @@ class AssetBundle {
     bool IsOpen() const;
     size_t EntryCount() const { return index_.size(); }
 
+    // The largest entry of each kind that is read: a bundle may not make the app allocate more.
+    static constexpr std::uint64_t kMaxTextBytes = 64ull << 20;
+    static constexpr std::uint64_t kMaxImageBytes = 16ull << 20;
+    static constexpr std::uint64_t kMaxAudioBytes = 32ull << 20;
+    static constexpr std::uint64_t kMaxTotalBytes = 1ull << 30;
+    static constexpr long long kMaxEntries = 100000;
+    static std::uint64_t SizeLimit(const std::string& kind);
+
+    // Reads every entry to its end, within the limits, so each one's CRC is checked; empty when
+    // all are whole, otherwise which one is not and why.
+    std::string CheckEntries();
+
   private:
     struct Archive;
     explicit AssetBundle(std::unique_ptr<Archive> archive);
     std::shared_ptr<const std::string> Read(const std::string& kind, const std::string& name);
+    // Reads the whole entry (into out, when given), at most limit bytes, its CRC checked; false
+    // with why set otherwise.
+    bool ReadEntry(std::uint64_t index, std::uint64_t limit, std::string* out, std::string& why);
+    static std::unique_ptr<AssetBundle> FromZip(struct zip* zip, const std::string& path,
+                                                std::shared_ptr<const std::string> bytes);
 
     std::unique_ptr<Archive> archive_;
     std::map<std::string, std::uint64_t> index_;  // "kind/name" -> entry

@@ -3,8 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "content/WordMedia.h"
+#include "delivery/BundleValidator.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -83,13 +86,29 @@ engine::Routine Assets::InitializeBundle(LoadedCallback startedDownloadCallback,
     std::string path = LocalBundlePath();
     engine::Debug::Log("[Assets] asset path: " + path);
     bool downloadFailed = false;
+    // A download killed with the app leaves its partial file; no other one runs now.
+    engine::Files::RemoveLeftovers(engine::Files::PrivateDataPath(),
+                                   std::string(kBundleFileName) + ".part-");
+    // A copy saved before downloads were checked, or damaged since, would fail on every start.
+    if (engine::Files::Exists(path)) {
+        if (std::string why = BundleValidator::Problem(path); !why.empty()) {
+            engine::Debug::LogError("[Assets] the cached bundle cannot be played (" + why +
+                                    "); it is fetched again");
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+    }
 
     if (stored != required || !engine::Files::Exists(path)) {
         engine::Debug::Log("[Assets] Downloading assets at version: " + std::to_string(required));
         if (startedDownloadCallback) startedDownloadCallback(true);
         // The body goes to a file beside the cached bundle and replaces it only once complete,
         // so a failed or cut-off download keeps the copy that works offline.
-        auto download = engine::Http::Download(BundleUrl(), path);
+        // Checked whole before it replaces the cached copy: a bad one never becomes the copy.
+        auto download = engine::Http::Download(BundleUrl(), path, [](const std::string& file) {
+            std::string why = BundleValidator::Problem(file);
+            return why.empty() ? why : "the download is not a playable bundle: " + why;
+        });
         Show(ProgressStatus, "Downloading assets");
         while (!download->isDone()) {
             Show(ProgressOutput, ProgressText(download->progress()));

@@ -83,15 +83,23 @@ void LoadAssets::Download() {
     Running = true;
     HandLabelsToAssets();
     auto me = self<LoadAssets>();
-    StartCoroutine(Assets::InitializeBundle([](bool) {},
-                                            [me](bool success) {
-                                                if (!me) return;
-                                                if (success) {
-                                                    me->DownloadWords();
-                                                } else {
-                                                    me->Error();
-                                                }
-                                            }));
+    StartCoroutine(Assets::InitializeBundle(
+        [](bool) {},
+        [me](bool success) {
+            if (!me) return;
+            if (success) {
+                me->DownloadWords();
+            } else if (Assets::Bundle) {
+                // The newer content could not be had, but the cached copy (checked when it was
+                // opened) plays; its version stays, so the next start tries again.
+                engine::Debug::LogError(
+                    "[LoadAssets] playing the cached content; the update is "
+                    "tried again on the next start");
+                me->DownloadWords();
+            } else {
+                me->Error();
+            }
+        }));
 }
 
 void LoadAssets::DownloadWords() {

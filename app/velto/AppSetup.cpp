@@ -1,8 +1,5 @@
 #include "app/velto/AppSetup.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "delivery/Assets.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Random.h"
@@ -35,21 +32,16 @@ std::string DefaultResourceFolder() {
 }
 
 bool ApplySettings(const Options& options, std::string& error) {
-    if (!options.dataDir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(options.dataDir, ec);
-        if (ec) {
-            error = "the data folder \"" + options.dataDir + "\" cannot be made: " + ec.message();
-            return false;
-        }
-        engine::Files::SetPrivateDataPath(options.dataDir);
-    }
+    if (!options.dataDir.empty()) engine::Files::SetPrivateDataPath(options.dataDir);
+    if (!engine::Files::PreparePrivateDataPath(error)) return false;
     std::string data = engine::Files::PrivateDataPath();
     if (!engine::PlayerPrefs::Open(data)) {
         error = "the preferences in \"" + data + "\" cannot be opened";
         return false;
     }
     engine::SecretStore::Open(data);
+    // What a killed download or secret write left behind: a partial bundle, or a copy of the key.
+    engine::Files::RemoveLeftovers(data, std::string(Assets::kBundleFileName) + ".part-");
 
     engine::Resources::SetRoot(DefaultResourceFolder());
     Assets::AssetHost = options.assetHost.empty() ? DefaultAssetHost() : options.assetHost;

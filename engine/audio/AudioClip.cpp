@@ -19,28 +19,40 @@ uint16_t le16(const std::string& b, size_t at) {
                                  (static_cast<unsigned char>(b[at + 1]) << 8));
 }
 
+// Every header field is untrusted: a recording from the download may say anything, and what
+// cannot be played is refused here rather than divided by or looped over later.
+constexpr uint32_t kMaxChannels = 8;
+constexpr uint32_t kMaxFrequency = 384000;
+
 bool ReadWav(const std::string& b, long& samples, int& channels, int& frequency) {
     if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return false;
-    int bits = 0;
+    uint32_t chans = 0, rate = 0, bits = 0;
     bool haveFormat = false;
-    size_t at = 12;
+    uint64_t at = 12;
     while (at + 8 <= b.size()) {
         uint32_t size = le32(b, at + 4);
-        if (b.compare(at, 4, "fmt ") == 0 && at + 8 + 16 <= b.size()) {
-            channels = le16(b, at + 10);
-            frequency = static_cast<int>(le32(b, at + 12));
+        if (b.compare(at, 4, "fmt ") == 0) {
+            if (size < 16 || at + 8 + 16 > b.size()) return false;
+            chans = le16(b, at + 10);
+            rate = le32(b, at + 12);
             bits = le16(b, at + 22);
+            // Whole bytes per sample only: 8, 16, 24 or 32 bits (integer or float).
+            if (chans == 0 || chans > kMaxChannels || rate == 0 || rate > kMaxFrequency ||
+                bits < 8 || bits > 32 || bits % 8 != 0)
+                return false;
             haveFormat = true;
         } else if (b.compare(at, 4, "data") == 0) {
-            if (!haveFormat || channels <= 0 || bits <= 0) return false;
+            if (!haveFormat) return false;
             // A streamed WAV may leave the size unset; count what is there.
             uint64_t available = b.size() - (at + 8);
             uint64_t bytes = size == 0xFFFFFFFFu || size > available ? available : size;
-            samples = static_cast<long>(
-                bytes / (static_cast<uint64_t>(channels) * (static_cast<uint64_t>(bits) / 8)));
-            return frequency > 0;
+            channels = static_cast<int>(chans);
+            frequency = static_cast<int>(rate);
+            samples = static_cast<long>(bytes / (uint64_t{chans} * (bits / 8)));
+            return true;
         }
-        at += 8 + size + (size & 1);
+        // 64-bit sums: a size near 2^32 must not wrap the offset back to where it was.
+        at += uint64_t{8} + size + (size & 1u);
     }
     return false;
 }
@@ -52,16 +64,21 @@ bool ReadOgg(const std::string& b, long& samples, int& channels, int& frequency)
     size_t packet = 27 + segments;
     if (packet + 16 > b.size() || b[packet] != 1 || b.compare(packet + 1, 6, "vorbis") != 0)
         return false;
-    channels = static_cast<unsigned char>(b[packet + 11]);
-    frequency = static_cast<int>(le32(b, packet + 12));
+    uint32_t chans = static_cast<unsigned char>(b[packet + 11]);
+    uint32_t rate = le32(b, packet + 12);
+    if (chans == 0 || chans > kMaxChannels || rate == 0 || rate > kMaxFrequency) return false;
     // The last page's granule position is the number of samples per channel.
     size_t last = b.rfind("OggS");
     if (last == std::string::npos || last + 14 > b.size()) return false;
     uint64_t granule = 0;
     for (int i = 7; i >= 0; --i)
         granule = (granule << 8) | static_cast<unsigned char>(b[last + 6 + static_cast<size_t>(i)]);
+    // Unset (all ones) or longer than a day of sound: not a clip this game can play.
+    if (granule > uint64_t{kMaxFrequency} * 86400) return false;
+    channels = static_cast<int>(chans);
+    frequency = static_cast<int>(rate);
     samples = static_cast<long>(granule);
-    return channels > 0 && frequency > 0;
+    return true;
 }
 }  // namespace
 

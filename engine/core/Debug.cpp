@@ -99,6 +99,14 @@ void Debug::RemoveListener(int id) {
 void Debug::SetEcho(bool echo) {
     State().echo = echo;
 }
+std::string Debug::Excerpt(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return std::string(text);
+    std::size_t cut = maxBytes;
+    // Back up over continuation bytes so a multi-byte character is never split.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
 
 std::string DescribeException(const std::exception& e) {
     if (auto* ee = dynamic_cast<const EngineError*>(&e))

@@ -40,6 +40,10 @@ class Debug {
 
     // Printing to standard error can be turned off (tests keep it on; benchmarks turn it off).
     static void SetEcho(bool echo);
+
+    // At most the first maxBytes of text (cut at a character boundary), with the full length
+    // noted when something was left out: a downloaded text may be a gigabyte long.
+    static std::string Excerpt(std::string_view text, std::size_t maxBytes = 200);
 };
 
 }  // namespace engine

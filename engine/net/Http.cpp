@@ -96,9 +96,10 @@ std::shared_ptr<HttpRequest> Http::Get(const std::string& url) {
 }
 
 std::shared_ptr<HttpRequest> Http::Download(const std::string& url,
-                                            const std::string& destinationPath) {
+                                            const std::string& destinationPath,
+                                            DownloadCheck check) {
     auto transfer = NewTransfer(url);
-    if (!transfer->request->isDone()) transfer->StreamInto(destinationPath);
+    if (!transfer->request->isDone()) transfer->StreamInto(destinationPath, std::move(check));
     return TheMulti().Start(std::move(transfer));
 }
 

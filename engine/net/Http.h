@@ -8,6 +8,7 @@
 // longer than the connect time-out or when no byte moves for the stall time-out. Redirects are
 // followed between http and https only. Several requests may run at once.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,10 +26,15 @@ class Http {
   public:
     // GET of a text body.
     static std::shared_ptr<HttpRequest> Get(const std::string& url);
+    // Looks at a complete download before it replaces the destination: empty to accept it,
+    // otherwise why it is refused.
+    using DownloadCheck = std::function<std::string(const std::string& downloadedPath)>;
     // GET streamed into a temporary file beside destinationPath, renamed over it only when the
-    // request succeeded; otherwise the temporary file is removed and destinationPath is untouched.
+    // request succeeded and check (if any) accepts the file; otherwise the temporary file is
+    // removed, destinationPath is untouched and the request fails with the reason.
     static std::shared_ptr<HttpRequest> Download(const std::string& url,
-                                                 const std::string& destinationPath);
+                                                 const std::string& destinationPath,
+                                                 DownloadCheck check = {});
     // POST of body with the given headers ("Content-Type: application/octet-stream" unless one of
     // them sets it). A header name or value that could split the header block is refused.
     static std::shared_ptr<HttpRequest> Post(const std::string& url, std::string body,

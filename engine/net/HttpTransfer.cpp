@@ -86,8 +86,9 @@ HttpTransfer::~HttpTransfer() {
     curl_slist_free_all(headers_);
 }
 
-bool HttpTransfer::StreamInto(const std::string& destination) {
+bool HttpTransfer::StreamInto(const std::string& destination, Http::DownloadCheck check) {
     destination_ = destination;
+    check_ = std::move(check);
     tempPath_ = destination + ".part-XXXXXX";
     fd_ = ::mkostemp(tempPath_.data(), O_CLOEXEC);
     if (fd_ < 0) {
@@ -169,6 +170,13 @@ void HttpTransfer::EndDownload(bool keep) {
         fd_ = -1;
     }
     if (tempPath_.empty()) return;
+    if (keep && writeError_.empty() && check_) {
+        std::string why = check_(tempPath_);
+        if (!why.empty()) {
+            writeError_ = why;
+            refusedByCheck_ = true;
+        }
+    }
     if (keep && writeError_.empty()) {
         if (::rename(tempPath_.c_str(), destination_.c_str()) == 0) {
             tempPath_.clear();
@@ -198,7 +206,9 @@ void HttpTransfer::Finish(CURLcode result) {
     EndDownload(keep);
     if (keep && !writeError_.empty()) r.error_ = writeError_;
     if (r.succeeded()) r.progress_ = 1;
-    if (!r.error_.empty()) Debug::Log("[Http] " + r.url_ + " failed: " + r.error_);
+    // A download its caller refused is the caller's to report.
+    if (!r.error_.empty() && !refusedByCheck_)
+        Debug::Log("[Http] " + r.url_ + " failed: " + r.error_);
 }
 
 void HttpTransfer::Fail(const std::string& reason) {

@@ -19,7 +19,7 @@ struct HttpTransfer {
     HttpTransfer& operator=(const HttpTransfer&) = delete;
 
     // Streams the body into a temporary file beside destination; false if it cannot be created.
-    bool StreamInto(const std::string& destination);
+    bool StreamInto(const std::string& destination, Http::DownloadCheck check = {});
     // Sends body as a POST with the headers; false if a header is unsafe or curl refuses.
     bool SetPost(std::string postBody, const HttpHeaders& extraHeaders,
                  const std::string& defaultContentType);
@@ -46,6 +46,8 @@ struct HttpTransfer {
     int fd_ = -1;
     curl_off_t received_ = 0;
     std::string writeError_;
+    Http::DownloadCheck check_;
+    bool refusedByCheck_ = false;
 };
 
 }  // namespace engine

@@ -63,15 +63,54 @@ std::string Files::PrivateDataPath() {
     std::string path = OverridePath().empty() ? DefaultPath() : OverridePath();
     std::error_code ec;
     if (!std::filesystem::is_directory(path, ec)) {
-        std::filesystem::create_directories(path, ec);
-        if (ec) {
-            Debug::LogError("[Files] cannot create the data folder " + path + ": " + ec.message());
-        } else {
-            std::filesystem::permissions(path, std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::replace, ec);
-        }
+        std::string why;
+        if (!PreparePrivateDataPath(why)) Debug::LogError("[Files] " + why);
     }
     return path;
+}
+
+bool Files::PreparePrivateDataPath(std::string& why) {
+    std::string path = OverridePath().empty() ? DefaultPath() : OverridePath();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path, ec)) {
+        std::filesystem::create_directories(path, ec);
+        if (ec) {
+            why = "cannot create the data folder " + path + ": " + ec.message();
+            return false;
+        }
+    }
+    // A folder made by hand or under a loose umask may be open to others; the device key and
+    // the child's progress live here.
+    if (::chmod(path.c_str(), S_IRWXU) != 0) {
+        why = "cannot make the data folder " + path + " private: " + ErrnoText();
+        return false;
+    }
+    return true;
+}
+
+bool Files::MakeOwnerOnly(const std::string& path) {
+    if (::chmod(path.c_str(), S_IRUSR | S_IWUSR) == 0 || errno == ENOENT) return true;
+    Debug::LogError("[Files] cannot make " + path + " private: " + ErrnoText());
+    return false;
+}
+
+int Files::RemoveLeftovers(const std::string& folder, std::string_view prefix) {
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+        std::error_code removeError;
+        if (!it->is_regular_file(removeError)) continue;
+        if (std::filesystem::remove(it->path(), removeError)) {
+            ++removed;
+        } else if (removeError) {
+            Debug::LogError("[Files] cannot remove the left-over " + it->path().string() + ": " +
+                            removeError.message());
+        }
+    }
+    return removed;
 }
 
 bool Files::Exists(const std::string& path) {

@@ -15,6 +15,15 @@ class Files {
     // $XDG_DATA_HOME/velto, or ~/.local/share/velto when XDG_DATA_HOME is unset or relative; the
     // folder is created (owner-only) on first use. Logs an error when it cannot be created.
     static std::string PrivateDataPath();
+    // Makes the private data folder if needed and makes it owner-only (mode 700) whoever made it;
+    // false with why when it cannot be made or protected.
+    static bool PreparePrivateDataPath(std::string& why);
+    // Makes an existing file owner-only (mode 600); false when it cannot. A missing file is fine.
+    static bool MakeOwnerOnly(const std::string& path);
+
+    // Removes the temporary files a killed write or download left in folder: entries named
+    // prefix + "XXXXXX" (six characters, as the temporary names are made). Returns how many.
+    static int RemoveLeftovers(const std::string& folder, std::string_view prefix);
 
     static bool Exists(const std::string& path);
 

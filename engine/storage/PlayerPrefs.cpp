@@ -1,6 +1,9 @@
 #include "engine/storage/PlayerPrefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 
@@ -27,6 +30,12 @@ class Store {
     bool Open(const std::string& folder) {
         Close();
         std::string path = folder + "/" + PlayerPrefs::kFileName;
+        // SQLite would create the file under the umask (often 644) and gives its journal and WAL
+        // the same mode; the file is made owner-only first, and an older one is made so too.
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd >= 0) ::close(fd);
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            Files::MakeOwnerOnly(path + suffix);
         if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                             nullptr) != SQLITE_OK ||
             !Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=FULL") ||

@@ -11,6 +11,17 @@ std::unique_ptr<SecretBackendImpl>& Current() {
     return backend;
 }
 
+std::string& Folder() {
+    static std::string folder;
+    return folder;
+}
+
+// A write killed between making its temporary copy and renaming it leaves the key in that copy.
+void RemoveKeyCopies() {
+    if (Folder().empty()) return;
+    Files::RemoveLeftovers(Folder(), std::string(SecretStore::kFileName) + ".tmp-");
+}
+
 SecretBackendImpl* Backend() {
     if (!Current()) SecretStore::Open(Files::PrivateDataPath());
     return Current().get();
@@ -19,6 +30,8 @@ SecretBackendImpl* Backend() {
 
 void SecretStore::Open(const std::string& folder, SecretBackend backend) {
     Current().reset();
+    Folder() = folder;
+    RemoveKeyCopies();
     if (backend != SecretBackend::File)
         Current() = MakeSecretServiceBackend(backend == SecretBackend::SecretService);
     if (!Current() && backend != SecretBackend::SecretService)
@@ -51,7 +64,9 @@ bool SecretStore::Set(std::string_view key, std::string_view value) {
 
 bool SecretStore::Delete(std::string_view key) {
     SecretBackendImpl* b = Backend();
-    return b && b->Delete(key);
+    bool deleted = b && b->Delete(key);
+    RemoveKeyCopies();
+    return deleted;
 }
 
 bool SecretStore::IsPresent(std::string_view key) {

@@ -9,17 +9,20 @@
 
 #include "content/Word.h"
 #include "content/WordMedia.h"
+#include "delivery/AssetBundle.h"
 #include "engine/net/Http.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "tests/delivery/BundleFiles.h"
-#include "tests/support/LoopbackServer.h"
 #include "tests/engine/storage/TempFolder.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using velto::test::WordListOf;
 using velto::test::WriteZip;
 
 std::string ReadFile(const std::string& path) {
@@ -28,8 +31,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 std::map<std::string, std::string> Entries(const std::string& marker) {
-    return {{"text/wordlist.json",
-             R"({"stages": {"2": {"m": {"word": [{"word": ")" + marker + R"("}]}}}})"},
+    return {{"text/wordlist.json", velto::test::WordListOf(marker)},
             {"image/" + marker + ".png", velto::test::PngBytes(64, 32)},
             {"audio/" + marker + ".wav", velto::test::WavBytes(0.5)},
             {"audio/instruction-hangman.wav", velto::test::WavBytes(1.0)}};
@@ -315,18 +317,21 @@ TEST_F(FolderHostTest, VersionZeroIsOpenedButNeverStored) {
 }
 
 TEST_F(FolderHostTest, BundleWithoutWordListAndFileThatIsNoBundle) {
-    Publish("3", {{"image/ship.png", velto::test::PngBytes(8, 8)}});
-    RunPass();
-    EXPECT_TRUE(results[0]);
+    // Such a bundle is never taken from the host (see the bad downloads below), but a lookup on
+    // one answers none.
+    ASSERT_TRUE(WriteZip(work / "nolist.zip", {{"image/ship.png", velto::test::PngBytes(8, 8)}}));
+    Assets::Bundle = AssetBundle::LoadFromFile(work / "nolist.zip");
+    ASSERT_TRUE(Assets::Bundle);
     EXPECT_FALSE(Assets::GetWordJson());
+    EXPECT_TRUE(Assets::GetWordImage("ship"));
+    Assets::Bundle.reset();
 
+    Publish("3", Entries("ship"));
     std::ofstream(hostDir / "velto/assets/Android/velto", std::ios::trunc) << "not a zip at all";
-    std::ofstream(hostDir / "velto/assets/version") << "4";
-    results.clear();
     RunPass();
     EXPECT_FALSE(results[0]);
     EXPECT_TRUE(world.log.ContainsLine("[Assets] ]no asset bundle"));
-    EXPECT_EQ(Stored(), 3);
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("asset-version"));
 }
 
 TEST_F(AssetsTest, ContentPipelineHostFromTheBuildFolder) {
@@ -341,6 +346,152 @@ TEST_F(AssetsTest, ContentPipelineHostFromTheBuildFolder) {
     Games::Word::SetJson(list);
     EXPECT_TRUE(Games::Word::GetJson()["stages"].IsObject());
     Games::Word::WordsJson.reset();
+}
+
+}  // namespace
+
+namespace {
+
+// The bytes of a stored (uncompressed) zip with one byte of the given entry's body changed, so
+// the directory reads but the entry fails its CRC.
+std::string WithDamagedEntry(const std::map<std::string, std::string>& entries,
+                             const std::string& body, const std::string& where) {
+    EXPECT_TRUE(WriteZip(where, entries, true));
+    std::string bytes = ReadFile(where);
+    fs::remove(where);
+    size_t at = bytes.find(body);
+    EXPECT_NE(at, std::string::npos);
+    bytes[at + body.size() / 2] ^= 0x20;
+    return bytes;
+}
+
+TEST_F(FolderHostTest, ABadDownloadIsDiscardedAndTheCachedBundleKept) {
+    auto with = [](std::string name, std::string bytes) {
+        auto entries = Entries("new");
+        if (bytes.empty())
+            entries.erase(name);
+        else
+            entries[name] = bytes;
+        return entries;
+    };
+    std::string list = WordListOf("new");
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::vector<Case> cases = {
+        {"not a zip", "PK\x03\x04 but nothing after it"},
+        {"no word list", ZipBytes(with("text/wordlist.json", ""), work / "a.zip")},
+        {"word list not JSON",
+         ZipBytes(with("text/wordlist.json", "{\"stages\": {"), work / "b.zip")},
+        {"a phase without words",
+         ZipBytes(with("text/wordlist.json", R"({"stages": {"1": {"m": {"word": []}}}})"),
+                  work / "c.zip")},
+        {"a word list the words cannot be read from",
+         ZipBytes(with("text/wordlist.json",
+                       list.substr(0, list.find("[")) + "5" + list.substr(list.find("]") + 1)),
+                  work / "d.zip")},
+        {"an entry failing its CRC", WithDamagedEntry(Entries("new"), list, work / "e.zip")},
+    };
+    int version = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Cache(oldBundle, version);
+        fs::create_directories(hostDir.path() + "/velto/assets/Android");
+        std::ofstream(hostDir / "velto/assets/version", std::ios::trunc) << version + 1;
+        std::ofstream(hostDir / "velto/assets/Android/velto", std::ios::binary | std::ios::trunc)
+            << c.bytes;
+        Assets::AssetHost = "file://" + hostDir.path();
+        world.log.Clear();
+        results.clear();
+        RunPass();
+        EXPECT_FALSE(results[0]);
+        EXPECT_EQ(Stored(), version) << "the version of a bad download is never saved";
+        EXPECT_EQ(CachedBytes(), oldBundle);
+        // One line says why; nothing else complains.
+        ASSERT_EQ(world.log.errors().size(), 1u) << world.log.All();
+        EXPECT_EQ(world.log.errors()[0].rfind("[Assets] the download is not a playable bundle", 0),
+                  0u);
+        ASSERT_TRUE(Assets::Bundle) << "the cached copy is open to play";
+        EXPECT_TRUE(Assets::GetWordImage("old"));
+        for (auto& entry : fs::directory_iterator(data.path()))
+            EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos);
+        ++version;
+    }
+}
+
+TEST_F(FolderHostTest, APartialDownloadOfAKilledRunIsRemoved) {
+    std::ofstream(data / "assetbundle.part-k1LLed") << "half a bundle";
+    Publish("2", Entries("ship"));
+    RunPass();
+    EXPECT_TRUE(results[0]);
+    EXPECT_FALSE(fs::exists(data / "assetbundle.part-k1LLed"));
+}
+
+TEST_F(FolderHostTest, ACachedBundleThatCannotBePlayedIsFetchedAgain) {
+    auto broken = Entries("old");
+    broken["text/wordlist.json"] = "[1, 2";
+    Cache(ZipBytes(broken, work / "broken.zip"), 7);
+    Publish("7", Entries("ship"));
+    RunPass();
+    EXPECT_TRUE(results[0]) << world.log.All();
+    EXPECT_EQ(downloadStarts.size(), 1u);
+    EXPECT_TRUE(world.log.Contains("[Assets] the cached bundle cannot be played"));
+    EXPECT_TRUE(Assets::GetWordImage("ship"));
+}
+
+TEST(AssetBundleTest, EntriesAreCheckedOnEveryReadAndBoundedInSize) {
+    velto::test::TempFolder folder;
+    velto::test::LogCapture log;
+    std::string damaged = WithDamagedEntry({{"text/wordlist.json", WordListOf("ship")},
+                                            {"audio/ship.wav", velto::test::WavBytes(0.1)}},
+                                           WordListOf("ship"), folder / "d.zip");
+    std::ofstream(folder / "damaged.zip", std::ios::binary) << damaged;
+    auto bundle = AssetBundle::LoadFromFile(folder / "damaged.zip");
+    ASSERT_TRUE(bundle);
+    EXPECT_FALSE(bundle->LoadTextAsset("wordlist"));
+    EXPECT_TRUE(log.Contains("[AssetBundle] cannot read text/wordlist")) << log.All();
+    EXPECT_TRUE(bundle->LoadAudioClip("ship")) << "the other entries still play";
+
+    // A gigabyte of word list packs into a few kilobytes; it is refused, not allocated, and the
+    // log never holds more than a short piece of any text.
+    std::string huge(AssetBundle::kMaxTextBytes + 1, ' ');
+    huge.front() = '{';
+    ASSERT_TRUE(WriteZip(folder / "bomb.zip", {{"text/wordlist.json", huge},
+                                               {"image/ship.png", velto::test::PngBytes(4, 4)}}));
+    std::string().swap(huge);
+    auto bomb = AssetBundle::LoadFromFile(folder / "bomb.zip");
+    ASSERT_TRUE(bomb);
+    EXPECT_FALSE(bomb->LoadTextAsset("wordlist"));
+    EXPECT_TRUE(log.Contains("[AssetBundle] cannot read text/wordlist")) << log.All();
+    EXPECT_NE(bomb->CheckEntries(), "");
+    EXPECT_TRUE(bomb->LoadSprite("ship"));
+
+    // A recording whose header cannot be played is refused by name, and play goes on.
+    std::string fourBits = velto::test::WavBytes(uint32_t{100});
+    fourBits[34] = 4;
+    ASSERT_TRUE(WriteZip(folder / "wav.zip", {{"audio/hum.wav", fourBits},
+                                              {"audio/ship.wav", velto::test::WavBytes(0.1)}}));
+    auto clips = AssetBundle::LoadFromFile(folder / "wav.zip");
+    ASSERT_TRUE(clips);
+    EXPECT_FALSE(clips->LoadAudioClip("hum"));
+    EXPECT_TRUE(log.Contains("audio/hum")) << log.All();
+    EXPECT_TRUE(clips->LoadAudioClip("ship"));
+    for (const auto& line : log.lines())
+        EXPECT_LT(line.text.size(), 1000u);
+}
+
+TEST(AssetBundleTest, AWordListIsLoggedOnlyInPart) {
+    velto::test::LogCapture log;
+    std::string list = WordListOf("ship");
+    list.insert(list.size() - 1, ", \"padding\": \"" + std::string(1 << 20, 'x') + "\"");
+    Games::Word::SetJson(std::make_shared<engine::TextAsset>(engine::TextAsset{"wordlist", list}));
+    Games::Word::WordList(1, "m");
+    Games::Word::WordsJson.reset();
+    EXPECT_TRUE(log.Contains("Word:SetJson:{"));
+    EXPECT_TRUE(log.Contains("WordList:WordsJson: {"));
+    for (const auto& line : log.lines())
+        EXPECT_LT(line.text.size(), 1000u);
 }
 
 }  // namespace

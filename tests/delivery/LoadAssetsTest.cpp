@@ -1,5 +1,7 @@
 // The loading scene on the virtual clock against the build's asset host folder.
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "delivery/PlayVideo.h"
@@ -90,6 +92,26 @@ TEST_F(RoadFixture, OfflineFirstStartMakesTwoPassesThenOffersRetry) {
     EXPECT_EQ(Status(), LoadAssets::kErrorMessage);
     EXPECT_TRUE(Shown("Canvas/Retry"));
     EXPECT_EQ(tw.log.Count("[Assets] Checking for updates"), 3);
+}
+
+TEST_F(RoadFixture, ANewerVersionThatCannotBeFetchedPlaysTheCachedContent) {
+    LoadContent();
+    int stored = engine::PlayerPrefs::GetInt("asset-version", 0);
+    ASSERT_GT(stored, 0);
+    Restart(tw);
+    // The host announces a newer version whose bundle is not there (a 404 for a folder host).
+    TempFolder host;
+    std::filesystem::create_directories(host.path() + "/velto/assets");
+    std::ofstream(host / "velto/assets/version") << stored + 1;
+    Assets::AssetHost = "file://" + host.path();
+    engine::SceneManager::LoadScene("LoadBundles");
+    tw.Frame();
+    ASSERT_EQ(Scene(), "LoadBundles");
+    ASSERT_TRUE(tw.RunUntil([&] { return Scene() == "PhaseSelect"; }, 30)) << Status() << "\n"
+                                                                           << tw.log.All();
+    EXPECT_EQ(tw.log.Count("[Assets] Checking for updates"), 2) << "after the retry";
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("asset-version", 0), stored) << "tried again next start";
+    EXPECT_TRUE(Games::Word::WordsJson);
 }
 
 TEST_F(RoadFixture, TheFirstMenuFollowsTheEnrolment) {

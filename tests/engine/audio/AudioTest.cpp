@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -46,6 +47,63 @@ TEST(AudioClip, LengthsOfWavAndOggFiles) {
     EXPECT_EQ(ogg->frequency, 22050);
     EXPECT_NEAR(ogg->length(), 0.75f, 0.001f);
     EXPECT_FALSE(AudioClip::FromBytes("junk", std::make_shared<const std::string>("RIFF....WAVE")));
+}
+
+// A recording's header may say anything: what cannot be played is refused, quickly, without a
+// division by zero or an offset that wraps around and reads the same chunk for ever.
+TEST(AudioClip, UntrustedWavAndOggHeadersAreRefused) {
+    auto put32 = [](std::string& b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    auto put16 = [](std::string& b, size_t at, uint16_t v) {
+        b[at] = static_cast<char>(v & 0xff);
+        b[at + 1] = static_cast<char>(v >> 8);
+    };
+    const std::string good = Wav(1, 44100, 16, 100);
+    // Offsets in the plain header: channels 22, rate 24, bits 34, fmt size 16.
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::vector<Case> cases;
+    for (uint16_t bits : {0, 1, 4, 7, 12, 40}) {
+        std::string b = good;
+        put16(b, 34, bits);
+        cases.push_back({"bits per sample", b});
+    }
+    {
+        std::string b = good;
+        put16(b, 22, 0);
+        cases.push_back({"no channels", b});
+        b = good;
+        put16(b, 22, 300);
+        cases.push_back({"300 channels", b});
+        b = good;
+        put32(b, 24, 0);
+        cases.push_back({"rate 0", b});
+        b = good;
+        put32(b, 16, 4);
+        cases.push_back({"fmt chunk shorter than its fields", b});
+    }
+    for (uint32_t size : {0xFFFFFFF8u, 0xFFFFFFF7u, 0xFFFFFFFFu}) {
+        // An unknown chunk before "fmt " whose size sends the offset round to itself.
+        std::string b = good.substr(0, 12) + "junk" + std::string(4, '\0') + good.substr(12);
+        put32(b, 16, size);
+        cases.push_back({"chunk size near 2^32", b});
+    }
+    {
+        std::string ogg =
+            "OggS" + std::string(22, '\0') + std::string(1, '\1') + std::string(1, 30);
+        ogg += std::string(1, '\1') + "vorbis" + std::string(4, '\0') + std::string(1, '\1');
+        ogg += std::string("\x22\x56\0\0", 4) + std::string(20, '\0');
+        std::string tail = "OggS" + std::string(2, '\0') + std::string(8, '\xff');
+        cases.push_back({"ogg without an end", ogg + tail});
+    }
+    for (const Case& c : cases)
+        EXPECT_FALSE(AudioClip::FromBytes("bad", std::make_shared<const std::string>(c.bytes)))
+            << c.what;
+    EXPECT_TRUE(AudioClip::FromBytes("good", std::make_shared<const std::string>(good)));
 }
 
 TEST(AudioSource, SilentClipPlaysForItsLengthOnTheVirtualClock) {

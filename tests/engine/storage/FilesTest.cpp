@@ -1,10 +1,12 @@
 #include "engine/storage/Files.h"
+#include "engine/storage/PlayerPrefs.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/engine/storage/TempFolder.h"
 #include "tests/support/LogCapture.h"
@@ -72,6 +74,56 @@ TEST(FilesTest, PrivateDataPathFollowsXdgAndCanBeOverridden) {
         ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
         ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST(FilesTest, LeftOversOfKilledWritesAreRemovedAndNothingElse) {
+    velto::test::TempFolder dir;
+    for (const char* name : {"assetbundle", "assetbundle.part-Ab12Cd", "assetbundle.part-x",
+                             "assetbundle.part-Ab12Cd9", "secrets.json.tmp-Q1w2E3"})
+        std::ofstream(dir / name) << "x";
+    std::filesystem::create_directory(dir / "assetbundle.part-folder");
+    EXPECT_EQ(Files::RemoveLeftovers(dir.path(), "assetbundle.part-"), 1);
+    EXPECT_EQ(Files::RemoveLeftovers(dir.path(), "secrets.json.tmp-"), 1);
+    EXPECT_EQ(EntriesIn(dir.path()), 4u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "assetbundle.part-Ab12Cd"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "assetbundle"));
+}
+
+// Whoever made the folder and whatever the umask, the device key and the child's progress are the
+// owner's only.
+TEST(FilesTest, TheDataFolderIsOwnerOnlyAndThePreferencesFileToo) {
+    velto::test::TempFolder dir;
+    std::string data = dir / "made-by-hand";
+    mode_t old = ::umask(0);
+    std::filesystem::create_directory(data);
+    ::chmod(data.c_str(), 0777);
+    Files::SetPrivateDataPath(data);
+    std::string why;
+    bool prepared = Files::PreparePrivateDataPath(why);
+    bool opened = PlayerPrefs::Open(data);
+    PlayerPrefs::SetInt("k", 1);
+    PlayerPrefs::Save();
+    PlayerPrefs::Close();
+    Files::SetPrivateDataPath(dir / "made-here/deeper");
+    bool madeHere = Files::PreparePrivateDataPath(why);
+    ::umask(old);
+    Files::SetPrivateDataPath("");
+    ASSERT_TRUE(prepared && opened && madeHere) << why;
+    auto mode = [](const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 0777;
+    };
+    EXPECT_EQ(mode(data), 0700u);
+    EXPECT_EQ(mode(dir / "made-here/deeper"), 0700u);
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+        EXPECT_EQ(mode(entry.path().string()), 0600u) << entry.path();
+
+    // A file from an older version, readable by all, is made private on the next start.
+    ::chmod((data + "/playerprefs.db").c_str(), 0644);
+    ASSERT_TRUE(PlayerPrefs::Open(data));
+    PlayerPrefs::Close();
+    EXPECT_EQ(mode(data + "/playerprefs.db"), 0600u);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/storage/Files.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -32,6 +34,23 @@ TEST_F(SecretStoreTest, SetGetDeleteAndPresence) {
     EXPECT_TRUE(SecretStore::Delete("deviceKey"));
     EXPECT_FALSE(SecretStore::IsPresent("deviceKey"));
     EXPECT_TRUE(SecretStore::Delete("deviceKey"));  // deleting nothing is fine
+}
+
+// A write killed between its temporary copy and the rename leaves a copy of the key behind.
+TEST_F(SecretStoreTest, LeftOverCopiesOfTheKeyGoAtStartAndWhenTheKeyIsDeleted) {
+    auto leave = [&](const char* suffix) {
+        std::ofstream(dir / (std::string("secrets.json.tmp-") + suffix)) << R"({"deviceKey":"k"})";
+    };
+    leave("AbC123");
+    ASSERT_TRUE(SecretStore::Set("deviceKey", "k"));
+    SecretStore::Close();
+    SecretStore::Open(dir.path(), SecretBackend::File);
+    EXPECT_FALSE(std::filesystem::exists(dir / "secrets.json.tmp-AbC123"));
+    EXPECT_EQ(SecretStore::Get("deviceKey"), "k");
+    leave("zz9Q0x");
+    EXPECT_TRUE(SecretStore::Delete("deviceKey"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "secrets.json.tmp-zz9Q0x"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "secrets.json"));
 }
 
 TEST_F(SecretStoreTest, SavedAtOnceInAnOwnerOnlyFileApartFromThePreferences) {
