@@ -72,8 +72,7 @@ class Multi {
 
     std::size_t Running() const { return running_.size(); }
 
-    long connectSeconds = 15;
-    long stallSeconds = 30;
+    HttpLimits limits;
 
   private:
     CURLM* multi_ = nullptr;
@@ -87,7 +86,7 @@ Multi& TheMulti() {
 
 std::unique_ptr<HttpTransfer> NewTransfer(const std::string& url) {
     Multi& m = TheMulti();
-    return HttpTransfer::Create(url, m.connectSeconds, m.stallSeconds);
+    return HttpTransfer::Create(url, m.limits);
 }
 }  // namespace
 
@@ -99,7 +98,9 @@ std::shared_ptr<HttpRequest> Http::Download(const std::string& url,
                                             const std::string& destinationPath,
                                             DownloadCheck check) {
     auto transfer = NewTransfer(url);
-    if (!transfer->request->isDone()) transfer->StreamInto(destinationPath, std::move(check));
+    if (!transfer->request->isDone())
+        transfer->StreamInto(destinationPath, std::move(check),
+                             TheMulti().limits.downloadTotalSeconds);
     return TheMulti().Start(std::move(transfer));
 }
 
@@ -158,8 +159,19 @@ void Http::CancelAll() {
 
 void Http::SetTimeouts(long connectSeconds, long stallSeconds) {
     Multi& m = TheMulti();
-    m.connectSeconds = connectSeconds;
-    m.stallSeconds = stallSeconds;
+    m.limits.connectSeconds = connectSeconds;
+    m.limits.stallSeconds = stallSeconds;
+}
+
+void Http::SetTransferLimits(long totalSeconds, long downloadTotalSeconds, long minBytesPerSecond) {
+    Multi& m = TheMulti();
+    m.limits.totalSeconds = totalSeconds;
+    m.limits.downloadTotalSeconds = downloadTotalSeconds;
+    m.limits.minBytesPerSecond = minBytesPerSecond;
+}
+
+void Http::SetCertificateAuthorities(std::string pemFile) {
+    TheMulti().limits.certificateAuthorities = std::move(pemFile);
 }
 
 }  // namespace engine

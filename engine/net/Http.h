@@ -5,8 +5,10 @@
 // (named first: see Routine.h).
 //
 // TLS peers and host names are always verified. A request fails (never hangs) when connecting takes
-// longer than the connect time-out or when no byte moves for the stall time-out. Redirects are
-// followed between http and https only. Several requests may run at once.
+// longer than the connect time-out, when it moves slower than the minimum speed over the stall
+// time, or when it takes longer than its total limit. Redirects are followed to http and https
+// only, and plain http is used only from a loopback address to a loopback address; everything
+// else must be https. Several requests may run at once.
 
 #include <functional>
 #include <memory>
@@ -53,8 +55,15 @@ class Http {
     // Ends every running request as failed ("cancelled"); their temporary files are removed.
     static void CancelAll();
 
-    // Seconds to connect, and seconds without any byte moving before a request fails.
+    // Seconds to connect, and seconds below the minimum speed before a request fails.
     static void SetTimeouts(long connectSeconds, long stallSeconds);
+    // Seconds a request (a download) may take in all, and the least average speed over the stall
+    // time. By default 60 s, 1800 s and 256 bytes a second.
+    static void SetTransferLimits(long totalSeconds, long downloadTotalSeconds,
+                                  long minBytesPerSecond);
+    // A PEM file of the authorities that TLS peers are verified against instead of the
+    // system's (a private service, or tests with their own certificate); empty: the system's.
+    static void SetCertificateAuthorities(std::string pemFile);
 
     // The URL-encoded text of fields, as PostForm sends it.
     static std::string EncodeForm(const HttpFormFields& fields);

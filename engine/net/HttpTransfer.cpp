@@ -38,6 +38,13 @@ bool EqualsIgnoringCase(const std::string& a, const char* b) {
 bool StartsWithFileScheme(const std::string& url) {
     return url.size() >= 5 && EqualsIgnoringCase(url.substr(0, 5), "file:");
 }
+
+bool IsLoopbackAddress(const char* ip) {
+    if (!ip) return false;
+    std::string address = ip;
+    return address.rfind("127.", 0) == 0 || address == "::1" ||
+           address.rfind("::ffff:127.", 0) == 0;
+}
 }  // namespace
 
 bool HttpRequest::succeeded() const {
@@ -46,8 +53,27 @@ bool HttpRequest::succeeded() const {
     return isFile_ && status_ == 0;
 }
 
-std::unique_ptr<HttpTransfer> HttpTransfer::Create(const std::string& url, long connectSeconds,
-                                                   long stallSeconds) {
+int HttpTransfer::OnConnected(void* self, char* peerIp, char*, int, int) {
+    // Runs before every request of the transfer, the first and each redirect's. Plain http may
+    // only carry a request from a loopback address to a loopback address: anything else would
+    // send the e-mail, the password, the signed body or the bundle in clear text.
+    auto* t = static_cast<HttpTransfer*>(self);
+    bool loopback = IsLoopbackAddress(peerIp);
+    if (t->requests_++ == 0) t->startedOnLoopback_ = loopback;
+    const char* scheme = nullptr;
+    curl_easy_getinfo(t->easy, CURLINFO_SCHEME, &scheme);
+    bool plain = scheme && EqualsIgnoringCase(scheme, "http");
+    if (plain && !(loopback && t->startedOnLoopback_)) {
+        t->writeError_ = "refused plain http to " +
+                         std::string(peerIp ? peerIp : "an unknown address") +
+                         ": only https leaves this machine";
+        return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
+}
+
+std::unique_ptr<HttpTransfer> HttpTransfer::Create(const std::string& url,
+                                                   const HttpLimits& limits) {
     std::unique_ptr<HttpTransfer> t(new HttpTransfer());
     t->request.reset(new HttpRequest(url));
     t->request->isFile_ = StartsWithFileScheme(url);
@@ -72,10 +98,17 @@ std::unique_ptr<HttpTransfer> HttpTransfer::Create(const std::string& url, long 
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, connectSeconds);
-    // Less than one byte per second for stallSeconds counts as a dead connection.
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &HttpTransfer::OnConnected);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, t.get());
+    if (!limits.certificateAuthorities.empty())
+        curl_easy_setopt(e, CURLOPT_CAINFO, limits.certificateAuthorities.c_str());
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
+    // A host that trickles a few bytes a second is as good as dead, and none may hold a request
+    // for ever: a slower average than the minimum over the stall time, or a longer transfer than
+    // the limit, fails it.
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, limits.minBytesPerSecond);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT, limits.totalSeconds);
     if (!ok) t->Fail("invalid URL");
     return t;
 }
@@ -86,7 +119,9 @@ HttpTransfer::~HttpTransfer() {
     curl_slist_free_all(headers_);
 }
 
-bool HttpTransfer::StreamInto(const std::string& destination, Http::DownloadCheck check) {
+bool HttpTransfer::StreamInto(const std::string& destination, Http::DownloadCheck check,
+                              long totalSeconds) {
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, totalSeconds);
     destination_ = destination;
     check_ = std::move(check);
     tempPath_ = destination + ".part-XXXXXX";

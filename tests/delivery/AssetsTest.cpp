@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <thread>
 
 #include "content/Word.h"
 #include "content/WordMedia.h"
@@ -215,6 +218,33 @@ TEST_F(LoopbackAssetsTest, CutOffDownloadLeavesTheCachedBundleWhole) {
     for (auto& e : world.log.errors())
         failureLogged = failureLogged || e.rfind("[Assets] ", 0) == 0;
     EXPECT_TRUE(failureLogged);
+}
+
+// A host that trickles its version file holds "Checking for updates" only as long as the limits
+// allow; the pass then goes on with the cached copy.
+TEST_F(LoopbackAssetsTest, ATricklingHostFallsBackToTheCachedBundle) {
+    std::atomic<bool> stop{false};
+    host.server.Get("/velto/assets/version", [&](const httplib::Request&, httplib::Response& r) {
+        r.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
+            while (!stop && sink.is_writable()) {
+                sink.write(" ", 1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+            return false;
+        });
+    });
+    host.Start();
+    Assets::AssetHost = host.Url("");
+    Cache(oldBundle, 6);
+    engine::Http::SetTimeouts(3, 1);
+    engine::Http::SetTransferLimits(2, 2, 100);
+    RunPass();
+    stop = true;
+    engine::Http::SetTransferLimits(60, 1800, 256);
+    EXPECT_TRUE(results[0]);
+    EXPECT_TRUE(downloadStarts.empty());
+    EXPECT_EQ(Stored(), 6);
+    EXPECT_TRUE(Assets::GetWordImage("old"));
 }
 
 TEST_F(LoopbackAssetsTest, VersionBodies) {
