@@ -44,11 +44,17 @@ std::string GameStartButton::MakeSoundKey(const std::vector<std::string>& sounds
 void GameStartButton::Start() {
     if (auto picture = ContentPicture(transform())) OriginColor = picture->color;
     fillRect = FindFillRect();
+    bool blockedByCanvas = false;
     if (auto canvasObject = engine::GameObject::Find("PhaseCanvas"))
-        if (auto canvas = canvasObject->GetComponent<PhaseCanvas>()) phase = canvas->phase;
+        if (auto canvas = canvasObject->GetComponent<PhaseCanvas>()) {
+            phase = canvas->phase;
+            blockedByCanvas = true;
+        }
     SetFillPercent(0);
     GetSoundClip();
-    Disable = false;
+    // The canvas holds taps off for its first half second (a double tap on the last screen must
+    // not start two games); it lifts the block itself. Only a button without one clears it.
+    if (!blockedByCanvas) Disable = false;
     if (auto button = GetComponent<engine::Button>()) {
         auto me = self<GameStartButton>();
         button->onClick.AddListener([me] {

@@ -1,7 +1,12 @@
 #include "app/velto/CommandLine.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "service/ServiceSettings.h"
 
 namespace VeltoApp {
 
@@ -14,20 +19,57 @@ bool ParseNumber(const std::string& text, T& value) {
     return ec == std::errc() && ptr == end;
 }
 
+// Decimal only ("0.25", "1e-1"): no hexadecimal, no infinity, no leading sign or space.
 bool ParseShare(const std::string& text, float& value) {
-    try {
-        size_t used = 0;
-        float v = std::stof(text, &used);
-        if (used != text.size() || !(v >= 0 && v <= 1)) return false;
-        value = v;
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    float v = 0;
+    auto end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, v, std::chars_format::general);
+    if (ec != std::errc() || ptr != end || !(v >= 0 && v <= 1)) return false;
+    value = v;
+    return true;
 }
 
-bool LooksLikeUrl(const std::string& url) {
-    return url.starts_with("http://") || url.starts_with("https://") || url.starts_with("file://");
+std::string LowerScheme(const std::string& url) {
+    std::string scheme = url.substr(0, url.find("://"));
+    for (char& c : scheme)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme;
+}
+
+// Well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates or cut-off sequences.
+bool IsUtf8(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        auto c = static_cast<unsigned char>(text[i]);
+        size_t length = c < 0x80           ? 1
+                        : (c >> 5) == 0x6  ? 2
+                        : (c >> 4) == 0xE  ? 3
+                        : (c >> 3) == 0x1E ? 4
+                                           : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        uint32_t code = length == 1 ? c : c & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) {
+            auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// One "@" between a non-empty name and domain, and nothing that could break out of a mail link.
+bool IsMailAddress(const std::string& address) {
+    size_t at = address.find('@');
+    if (at == std::string::npos || at == 0 || at + 1 == address.size() ||
+        address.find('@', at + 1) != std::string::npos || !IsUtf8(address))
+        return false;
+    for (unsigned char c : address)
+        if (c <= ' ' || c == 0x7f || std::strchr("?#&<>\"',;:()[]\\/%", c)) return false;
+    return true;
 }
 
 }  // namespace
@@ -86,6 +128,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, const Environment& e
             if (!value(o.supportEmail)) return false;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
+            if (o.dataDir.empty()) {
+                error = "--data-dir needs a folder; an empty one would silently use the default";
+                return false;
+            }
         } else if (a == "--window") {
             if (!value(v)) return false;
             if (!ParseWindowSize(v, o.windowWidth, o.windowHeight)) {
@@ -109,6 +155,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, const Environment& e
                 }
                 ++i;
             }
+        } else if (a == "--monkey") {
+            o.monkey = true;
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
         } else if (a == "--frames") {
@@ -146,13 +194,47 @@ bool ParseCommandLine(const std::vector<std::string>& args, const Environment& e
             return false;
         }
     }
-    if (!o.assetHost.empty() && !LooksLikeUrl(o.assetHost)) {
-        error = "the asset host must be an http://, https:// or file:// URL, not \"" + o.assetHost +
-                "\"";
-        return false;
+    // A text that is not UTF-8 is not repeated: the reason must stay one readable line.
+    for (const auto& [name, text] :
+         {std::pair<const char*, const std::string&>{"asset host", o.assetHost},
+          {"web service URL", o.service},
+          {"support e-mail address", o.supportEmail}}) {
+        if (!IsUtf8(text)) {
+            error = std::string("the ") + name + " is not UTF-8 text";
+            return false;
+        }
+    }
+    if (!o.assetHost.empty()) {
+        std::string scheme = LowerScheme(o.assetHost);
+        std::string why;
+        if (scheme != "http" && scheme != "https" && scheme != "file") {
+            error = "the asset host must be an http://, https:// or file:// URL, not \"" +
+                    o.assetHost + "\"";
+            return false;
+        }
+        // The bundle holds everything a child sees and hears: off this machine, https only.
+        if (scheme != "file" && !ServiceSettings::IsAllowedBaseUrl(o.assetHost, &why)) {
+            std::string shown = o.assetHost.find('@') == std::string::npos
+                                    ? "\"" + o.assetHost + "\""
+                                    : "(not shown)";
+            error = "the asset host " + shown + " is refused: " + why;
+            return false;
+        }
     }
     if (!o.supportEmail.empty() && o.supportEmail.find('@') == std::string::npos) {
         error = "the support e-mail address \"" + o.supportEmail + "\" has no @";
+        return false;
+    }
+    if (!o.supportEmail.empty() && !IsMailAddress(o.supportEmail)) {
+        error = "the support e-mail address \"" + o.supportEmail + "\" is not a plain address";
+        return false;
+    }
+    if (o.monkey && o.autoplay) {
+        error = "--monkey and --autoplay both want the pointer; give one";
+        return false;
+    }
+    if (o.monkey && o.frames < 0) {
+        error = "--monkey runs for --frames N; give the number of frames";
         return false;
     }
     if (!o.screenshot.empty() && o.headless) {
@@ -175,6 +257,8 @@ std::string Usage() {
   --wrong-share F         share of wrong answers the autoplayer gives (0 to 1, default 0.2)
   --autoplay-phase N      the phase the autoplayer picks (default: a random one each time)
   --autoplay-sound KEY    the sound the autoplayer picks, as its key ("sh", "ch-tch")
+  --monkey                random taps, drags and holds at a child's pace and in bursts, anywhere,
+                          for --frames N; fails naming a scene that never changes
   --scene NAME            start at this scene instead of "LoadBundles"
   --frames N              stop after N frames
   --screenshot FILE       with a window: write a PNG of the last frame before stopping

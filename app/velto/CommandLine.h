@@ -17,6 +17,8 @@ struct Options {
     std::string dataDir;       // VELTO_DATA_DIR; empty: the default private folder
     bool headless = false;
     bool autoplay = false;
+    // Random taps, drags and holds everywhere, with a watchdog for a scene that never changes.
+    bool monkey = false;
     int sequences = 1;
     std::string scene = "LoadBundles";
     long frames = -1;  // -1: no limit

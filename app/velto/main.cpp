@@ -11,6 +11,7 @@
 #include "app/velto/AppSetup.h"
 #include "app/velto/CommandLine.h"
 #include "autoplay/AutoPlayer.h"
+#include "autoplay/Monkey.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/backends/sdl/SdlBackend.h"
 #include "engine/core/Debug.h"
@@ -94,6 +95,18 @@ int main(int argc, char** argv) {
         };
     }
 
+    std::string stuckScene;
+    engine::Ref<Autoplay::Monkey> monkey;
+    if (options.monkey) {
+        Autoplay::MonkeyConfig config;
+        config.seed = options.seed ? *options.seed : std::random_device{}();
+        monkey = Autoplay::Monkey::Create(config);
+        monkey->onStuck = [&](const std::string& scene) {
+            stuckScene = scene;
+            quit();
+        };
+    }
+
     engine::SceneManager::LoadScene(options.scene);
     bool screenshotOk = true;
     if (headless) {
@@ -108,6 +121,13 @@ int main(int argc, char** argv) {
         bool stoppedByFrames = !player->finished();
         if (!autoplayOk) status = Fail("autoplay stopped: " + autoplayWhy);
         if (stoppedByFrames) std::cerr << "velto: stopped after " << options.frames << " frames\n";
+    }
+    if (monkey) {
+        if (!stuckScene.empty())
+            status =
+                Fail("monkey: stuck on the scene \"" + stuckScene + "\": it did not change for " +
+                     std::to_string(static_cast<int>(monkey->config.stuckSeconds)) + " s of play");
+        std::cout << monkey->Summary() << std::endl;
     }
     if (!screenshotOk)
         status = Fail("the screenshot \"" + options.screenshot + "\" was not written");

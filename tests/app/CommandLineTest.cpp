@@ -92,6 +92,22 @@ TEST(CommandLine, UnusableInputIsRefusedWithAReason) {
         {{"--wrong-share", "1.5"}, "0 to 1"},
         {{"--scene"}, "--scene needs a value"},
         {{"--bogus"}, "unknown option"},
+        // Text that is not UTF-8, hexadecimal or endless shares, an empty folder, plain http off
+        // this machine: each refused with its own reason.
+        {{"--service", "https://h\xff.example"}, "web service URL is not UTF-8"},
+        {{"--asset-host", "https://cdn\xc3.example"}, "asset host is not UTF-8"},
+        {{"--support-email", "a@\xff"}, "not UTF-8"},
+        {{"--support-email", "a@b?subject=x"}, "not a plain address"},
+        {{"--support-email", "@example.org"}, "not a plain address"},
+        {{"--wrong-share", "0x0.5"}, "0 to 1"},
+        {{"--wrong-share", "inf"}, "0 to 1"},
+        {{"--wrong-share", " 0.5"}, "0 to 1"},
+        {{"--data-dir", ""}, "--data-dir needs a folder"},
+        {{"--asset-host", "http://cdn.example"}, "https"},
+        {{"--asset-host", "HTTP://cdn.example"}, "https"},
+        {{"--asset-host", "https://u:p@cdn.example"}, "(not shown)"},
+        {{"--monkey"}, "--frames"},
+        {{"--monkey", "--autoplay", "--frames", "9"}, "give one"},
     };
     for (const auto& c : cases) {
         Options o;
@@ -99,6 +115,25 @@ TEST(CommandLine, UnusableInputIsRefusedWithAReason) {
         EXPECT_FALSE(VeltoApp::ParseCommandLine(c.args, nullptr, o, error)) << c.args[0];
         EXPECT_NE(error.find(c.reasonPart), std::string::npos) << error;
     }
+}
+
+TEST(CommandLine, SchemesAreReadAlikeWhateverTheirCase) {
+    for (std::string host : {"HTTPS://cdn.example", "https://cdn.example/content", "File:///srv/velto",
+                             "http://127.0.0.1:8080", "HTTP://localhost:9"}) {
+        Options o;
+        std::string error;
+        EXPECT_TRUE(VeltoApp::ParseCommandLine({"--asset-host", host}, nullptr, o, error))
+            << host << ": " << error;
+    }
+    Options o;
+    std::string error;
+    ASSERT_TRUE(VeltoApp::ParseCommandLine(
+        {"--monkey", "--headless", "--frames", "10", "--support-email", "help+velto@ex.ample",
+         "--wrong-share", "2.5e-1"},
+        nullptr, o, error))
+        << error;
+    EXPECT_TRUE(o.monkey);
+    EXPECT_FLOAT_EQ(o.wrongShare, 0.25f);
 }
 
 }  // namespace

@@ -182,6 +182,22 @@ TEST_F(PhaseMenus, TheFirstTapWinsAndTheGameOpensAfterTheSoundsClip) {
     EXPECT_EQ(Scene(), "Game");
 }
 
+// The tap that opened the canvas may come twice; for its first half second no button reacts.
+TEST_F(PhaseMenus, TapsInTheCanvasesFirstHalfSecondAreIgnored) {
+    engine::SceneManager::Register("Game", [] {});
+    engine::SceneManager::LoadScene("Phase3");
+    tw.Frame();
+    ASSERT_EQ(Scene(), "Phase3");
+    tw.RunFor(0.3);
+    ASSERT_TRUE(engine::ui::Click(SoundButton("sh")));
+    tw.Frame();
+    EXPECT_FALSE(tw.log.Contains("starting game"));
+    tw.RunFor(0.3);
+    ASSERT_TRUE(engine::ui::Click(SoundButton("ch")));
+    tw.Frame();
+    EXPECT_EQ(Controller::ActiveGameStartbutton, "ch");
+}
+
 TEST_F(PhaseMenus, WithoutAClipTheGameOpensHalfASecondAfterTheTap) {
     engine::SceneManager::Register("Game", [] {});
     Open("Phase3");
