@@ -13,6 +13,7 @@
 
 #include "autoplay/GamePlayer.h"
 #include "autoplay/PointerHands.h"
+#include "autoplay/SequenceResult.h"
 #include "engine/core/Component.h"
 #include "engine/json/JsonNode.h"
 
@@ -32,18 +33,6 @@ struct AutoPlayConfig {
     // Ends the run on the last sequence's completion dialog, this long after it shows, instead of
     // on the phase canvas it returns to (for a screenshot of the dialog). Negative: off.
     float stopOnDialogAfter = -1;
-};
-
-struct SequenceResult {
-    int phase = 0;
-    std::string sound;
-    bool won = false;
-    bool skippedOut = false;
-    int xp = 0;
-    int games = 0;
-    int attempts = 0;
-    int right = 0;
-    engine::JsonNode record;
 };
 
 class AutoPlayer : public engine::Component {
