@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build run classroom test test-sanitize bench clean teacher-shots
+.PHONY: deps configure build run classroom test test-sanitize bench clean teacher-shots fuzz
 
 deps:
 	@scripts/install-deps.sh
@@ -38,5 +38,9 @@ bench: build
 teacher-shots: build
 	@scripts/teacher-screenshots.sh $(BUILD)
 
+# Every fuzz target for FUZZ_SECONDS each (60 by default), with clang; see fuzz/README.md.
+fuzz: deps
+	@scripts/fuzz.sh
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

@@ -82,6 +82,14 @@ std::unique_ptr<AssetBundle> AssetBundle::FromZip(zip_t* zip, const std::string&
 AssetBundle::AssetBundle(std::unique_ptr<Archive> archive) : archive_(std::move(archive)) {}
 AssetBundle::~AssetBundle() = default;
 
+std::vector<std::string> AssetBundle::Names() const {
+    std::vector<std::string> names;
+    names.reserve(index_.size());
+    for (const auto& [name, index] : index_)
+        names.push_back(name);
+    return names;
+}
+
 bool AssetBundle::IsOpen() const {
     return archive_ && archive_->zip;
 }

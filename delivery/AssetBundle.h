@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Sprite.h"
@@ -34,6 +35,8 @@ class AssetBundle {
     void Unload();
     bool IsOpen() const;
     size_t EntryCount() const { return index_.size(); }
+    // "kind/name" of every asset the bundle can be asked for.
+    std::vector<std::string> Names() const;
 
     // The largest entry of each kind that is read: a bundle may not make the app allocate more.
     static constexpr std::uint64_t kMaxTextBytes = 64ull << 20;
