@@ -52,7 +52,7 @@ TEST(CommandLine, TheLogsDebugLevelIsOffUnlessAskedFor) {
 TEST(CommandLine, TheWindowsSizeAndFullScreenComeFromOptionsOrTheEnvironment) {
     Options plain, fromEnv, both;
     std::string error;
-    ASSERT_TRUE(VeltoApp::ParseCommandLine({}, nullptr, plain, error));
+    ASSERT_TRUE(VeltoApp::ParseCommandLine({}, nullptr, plain, error)) << error;
     EXPECT_EQ(plain.windowWidth, 0);  // the backend's own default
     EXPECT_FALSE(plain.fullscreen);
     ASSERT_TRUE(VeltoApp::ParseCommandLine(
