@@ -22,10 +22,20 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
 }
 
 // One statement at a time on the preference connection, each change in its own transaction.
+// Reads leave the preferences' unsaved changes alone and find nothing before the first message
+// made the table; only a change commits them first and makes the table.
 class Table {
   public:
-    Table() : db_(storage_detail::PrefsDatabaseForOwnTransaction()) {
+    enum Access { Read, Change };
+
+    explicit Table(Access access)
+        : db_(access == Change ? storage_detail::PrefsDatabaseForOwnTransaction()
+                               : storage_detail::PrefsDatabase()) {
         if (!db_) return;
+        if (access == Read) {
+            if (!Exists()) db_ = nullptr;
+            return;
+        }
         if (sqlite3_exec(db_,
                          "CREATE TABLE IF NOT EXISTS outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, "
                          "key TEXT NOT NULL UNIQUE, destination TEXT NOT NULL, body BLOB NOT NULL, "
@@ -87,6 +97,17 @@ class Table {
     }
 
   private:
+    bool Exists() {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(
+                db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'outbox'", -1,
+                &stmt, nullptr) != SQLITE_OK)
+            return false;
+        bool found = sqlite3_step(stmt) == SQLITE_ROW;
+        sqlite3_finalize(stmt);
+        return found;
+    }
+
     bool Exec(const char* sql) {
         return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     }
@@ -120,7 +141,7 @@ std::vector<OutboxMessage> Select(Table& table, const char* sql,
 constexpr const char* kColumns = "SELECT id, key, destination, body, state, tries FROM outbox ";
 
 bool UpdateOne(std::int64_t id, const char* sql, const char* what) {
-    Table table;
+    Table table(Table::Change);
     if (!table.ok()) return false;
     sqlite3_stmt* stmt = table.Prepare(sql);
     if (!stmt) return false;
@@ -131,7 +152,7 @@ bool UpdateOne(std::int64_t id, const char* sql, const char* what) {
 }  // namespace
 
 bool Outbox::Add(std::string_view key, std::string_view destination, std::string_view body) {
-    Table table;
+    Table table(Table::Change);
     if (!table.ok() || !table.Begin()) {
         Debug::LogError("[Outbox] a message for " + std::string(destination) +
                         " could not be kept");
@@ -161,7 +182,7 @@ bool Outbox::Add(std::string_view key, std::string_view destination, std::string
 }
 
 std::optional<OutboxMessage> Outbox::OldestWaiting(std::string_view destination) {
-    Table table;
+    Table table(Table::Read);
     if (!table.ok()) return std::nullopt;
     std::vector<OutboxMessage> oldest = Select(
         table,
@@ -173,18 +194,18 @@ std::optional<OutboxMessage> Outbox::OldestWaiting(std::string_view destination)
 }
 
 std::vector<OutboxMessage> Outbox::All() {
-    Table table;
+    Table table(Table::Read);
     if (!table.ok()) return {};
     return Select(table, (std::string(kColumns) + "ORDER BY id").c_str());
 }
 
 std::size_t Outbox::CountWaiting() {
-    Table table;
+    Table table(Table::Read);
     return table.ok() ? table.Count(kWaiting) : 0;
 }
 
 std::size_t Outbox::CountRefused() {
-    Table table;
+    Table table(Table::Read);
     return table.ok() ? table.Count(kRefused) : 0;
 }
 

@@ -193,6 +193,10 @@ sqlite3* storage_detail::PrefsDatabaseForOwnTransaction() {
     return store.Connection();
 }
 
+sqlite3* storage_detail::PrefsDatabase() {
+    return OpenStore().Connection();
+}
+
 bool PlayerPrefs::Open(const std::string& folder) {
     return TheStore().Open(folder);
 }

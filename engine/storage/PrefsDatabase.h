@@ -10,5 +10,8 @@ namespace engine::storage_detail {
 // preference change committed first: a caller's own transaction then holds only its own change,
 // and a rollback of it can never take a preference change with it. Null when no store is open.
 sqlite3* PrefsDatabaseForOwnTransaction();
+// The same connection as it is, for reads: they see unsaved preference changes and leave them
+// unsaved.
+sqlite3* PrefsDatabase();
 
 }  // namespace engine::storage_detail
