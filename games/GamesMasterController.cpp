@@ -25,6 +25,8 @@ namespace {
 // How far a mini-game camera may be widened before it gets the wide rectangle.
 constexpr float kWideGameRatio = 1.4f;
 constexpr double kWideVoidRatio = 1.65;
+constexpr float kWideMascotX = -5.8f;
+constexpr float kSquareMascotX = -5.0f;
 }  // namespace
 
 GamesMasterController::GamesMasterController() {
@@ -301,7 +303,9 @@ void GamesMasterController::MoveZibboToGame(const engine::Ref<VeltoGame>& Target
     }
     engine::Transform& zibbo = TargetGame->Zibbo->transform();
     zibbo.SetParent(&TargetGame->transform(), true);
-    float x = GetAspect() == Aspect::SQUARE ? -3.0f : -5.8f;
+    // Left of the middle, where no game puts anything: at -3 a square screen's mascot stood on
+    // hangman's picture.
+    float x = GetAspect() == Aspect::SQUARE ? kSquareMascotX : kWideMascotX;
     zibbo.SetLocalPosition({x, 3, zibbo.localPosition().z});
     zibbo.SetLocalScale({1, 1, 1});
     engine::Vector3 p = zibbo.localPosition();

@@ -21,9 +21,11 @@ using engine::Vector2;
 const Color kInk{0.12f, 0.23f, 0.37f, 1};
 const Color kPanel{1, 1, 1, 1};
 const Color kShade{0.05f, 0.08f, 0.15f, 0.72f};
-const Color kAction{0.039f, 0.714f, 0.969f, 1};
-const Color kQuiet{0.55f, 0.6f, 0.68f, 1};
-const Color kWarn{0.85f, 0.33f, 0.25f, 1};
+// Deep enough for white words (at least 4.5:1), as on the enrolment screen; the bright phase blue
+// and a pale grey left white words at 2.3:1 and 2.9:1.
+const Color kAction{0.0f, 0.42f, 0.72f, 1};
+const Color kQuiet{0.36f, 0.40f, 0.47f, 1};
+const Color kWarn{0.76f, 0.16f, 0.12f, 1};
 
 Ref<GameObject> Box(const std::string& name, const Ref<GameObject>& parent, Vector2 anchor,
                     Vector2 position, Vector2 size) {

@@ -90,7 +90,8 @@ void BuildTeacherDialog(const Ref<GameObject>& root, TopBar::TopBarController& b
     label->color = {0.1f, 0.16f, 0.3f, 1};
     auto close = Box("Close", dialog, {0.5f, 0}, {0, 80}, {300, 100});
     auto closeImage = close->AddComponent<engine::Image>();
-    closeImage->color = {0.039f, 0.714f, 0.969f, 1};
+    // The grown-ups' deep blue: white words on the phase blue stood out only 2.3:1.
+    closeImage->color = {0.0f, 0.42f, 0.72f, 1};
     auto closeButton = close->AddComponent<engine::Button>();
     closeButton->targetGraphic = closeImage;
     auto closeText = Box("Label", close, {0.5f, 0.5f}, {0, 0}, {300, 100});

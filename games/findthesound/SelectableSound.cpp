@@ -1,5 +1,7 @@
 #include "games/findthesound/SelectableSound.h"
 
+#include <cmath>
+
 #include "content/PhaseColor.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
@@ -7,12 +9,16 @@
 #include "engine/render/Contrast.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
+#include "games/LetterRow.h"
 #include "games/findthesound/FindTheSoundGame.h"
 
 namespace Games::FindTheSound {
 
 namespace {
 constexpr float kFadeStep = 0.05f;
+// The widest row of letters that stays inside the circle, tall letters at its ends included, as
+// a share of the circle's width.
+constexpr float kRowShareOfCircle = 0.7f;
 }  // namespace
 
 void SelectableSound::SetWord(WordPtr word, bool correct) {
@@ -39,6 +45,11 @@ void SelectableSound::SetWord(WordPtr word, bool correct) {
     // outline would show.
     Letters = Word->FillTransform(gameObjectRef(), engine::ReadableOn(color), false);
     circle.SetParent(&transform(), true);
+    // The letters and the circle are both in the choice's own units.
+    float across = background->sprite
+                       ? background->sprite->sizeInUnits().x * std::fabs(circle.localScale().x)
+                       : 0;
+    ShrinkRowToWidth(Letters, kRowShareOfCircle * across);
 
     isCorrect = correct;
     interactable = true;

@@ -1,6 +1,7 @@
 #include "games/howletterswork/DraggableSound.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "content/PhaseColor.h"
 #include "delivery/Assets.h"
@@ -11,6 +12,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "games/DragAndDropBehaviour.h"
+#include "games/LetterRow.h"
 #include "games/howletterswork/HowLettersWorkGame.h"
 
 namespace Games::HowLettersWork {
@@ -45,7 +47,21 @@ void DraggableSound::SetWord(WordPtr word, const std::string& audio) {
         if (auto renderer = letter->GetComponent<engine::SpriteRenderer>())
             renderer->sortingOrder = kLetterOrder;
     }
-    if (Card) Card->SetEnabled(true);
+    if (Card) {
+        Card->SetEnabled(true);
+        FitCardToSpelling();
+    }
+}
+
+void DraggableSound::FitCardToSpelling() {
+    if (!Card || !Card->sprite) return;
+    // The spelling stays as large as the word's letters (a held tile covers them exactly), so a
+    // long one ("a_e", "igh") gets a wider card rather than smaller letters.
+    float spellingScale = Spelling ? std::fabs(Spelling->transform().localScale().x) : 1;
+    float row = MeasureRow(Letters).width() * spellingScale;
+    float card = Card->sprite->sizeInUnits().x * kCardInkShare;
+    float wide = std::max(1.0f, (row + 2 * kCardMargin) / card);
+    Card->transform().SetLocalScale({wide, 1, 1});
 }
 
 void DraggableSound::ClearWord() {

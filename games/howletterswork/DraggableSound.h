@@ -32,6 +32,9 @@ class DraggableSound : public engine::Component {
     static inline engine::Color color{0, 0, 1, 1};
     static constexpr float kColliderFactor = 0.4142857f;
     static constexpr float kRestSize = 2;
+    // The card's drawn part as a share of its picture, and the room it leaves beside a spelling.
+    static constexpr float kCardInkShare = 0.92f;
+    static constexpr float kCardMargin = 0.15f;
 
     WordPtr Word;
     std::vector<engine::Ref<engine::GameObject>> Letters;
@@ -50,6 +53,8 @@ class DraggableSound : public engine::Component {
     void SetWord(WordPtr word, const std::string& soundAudio);
     // Puts the tile away: no letters, no card.
     void ClearWord();
+    // Widens the card so the whole spelling lies on it.
+    void FitCardToSpelling();
     void showSelection();
 
     // The covered letters in reading order, and their names joined.

@@ -249,9 +249,9 @@ TEST_P(ControllerShapeTest, TheScreenShapeSizesTheGameAndPlacesTheMascot) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ControllerShapeTest,
                          testing::Values(ShapeCase{1920, 1080, {35, 20}, -5.8f},
-                                         ShapeCase{1650, 1000, {35, 20}, -3},
-                                         ShapeCase{1400, 1000, {27, 20}, -3},
-                                         ShapeCase{1024, 768, {27, 20}, -3}));
+                                         ShapeCase{1650, 1000, {35, 20}, -5},
+                                         ShapeCase{1400, 1000, {27, 20}, -5},
+                                         ShapeCase{1024, 768, {27, 20}, -5}));
 
 TEST(ControllerAspect, VoidCameraShapeDecidesTheMascotsPlace) {
     struct Case {

@@ -10,49 +10,10 @@
 #include "content/PhaseColor.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Screen.h"
-#include "tests/autoplay/RoadFixture.h"
-#include "tests/layout/ScreenColours.h"
-#include "tests/layout/ScreenLayout.h"
+#include "tests/layout/LayoutFixture.h"
 
 namespace velto::test {
 namespace {
-
-struct Shape {
-    const char* name;
-    int width, height;
-};
-constexpr Shape kShapes[] = {{"4:3", 1024, 768},
-                             {"16:10", 1280, 800},
-                             {"16:9", 1920, 1080},
-                             {"19.5:9", 2340, 1080},
-                             {"21:9", 2520, 1080}};
-
-class LayoutTest : public RoadFixture {
-  protected:
-    // Lays the current scene out at every shape and gathers its faults under `what`.
-    void CheckEveryShape(const std::string& what) {
-        for (const Shape& shape : kShapes) {
-            engine::Screen::SetSize(shape.width, shape.height);
-            tw.Frames(2);
-            for (auto& fault : ScreenLayout::Read().Faults())
-                faults[what + " at " + shape.name].insert(fault);
-        }
-        for (auto& pair : TextColourPairs())
-            if (pair.ratio() < engine::kTextContrast)
-                faults[what + " colours"].insert(pair.what + " stands out only " +
-                                                 std::to_string(pair.ratio()) + ":1");
-        engine::Screen::SetSize(1920, 1080);
-        tw.Frames(1);
-    }
-    void ExpectNoFaults() {
-        std::string all;
-        for (auto& [where, list] : faults)
-            for (auto& f : list)
-                all += where + ": " + f + "\n";
-        EXPECT_TRUE(faults.empty()) << all;
-    }
-    std::map<std::string, std::set<std::string>> faults;
-};
 
 TEST(Contrast, TheGuidelinesFormulaAndTheWordsOfEveryPhasesBar) {
     EXPECT_NEAR(engine::ContrastRatio(engine::Color::White(), {0, 0, 0, 1}), 21, 1e-3);

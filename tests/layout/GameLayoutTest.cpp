@@ -1,0 +1,195 @@
+// Every mini-game of the sequence, built in a chosen state through the phase canvas's own button,
+// then its win and lose dialogs and the grown-ups' dialogs over the bar, each at every screen
+// shape, the shape changed while it is up as when a tablet turns. The pieces of a game (letter
+// tiles, words, pictures, the mascot) are read through the game's camera.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+
+#include "autoplay/GamePlayer.h"
+#include "autoplay/PointerHands.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "games/CompleteDialog.h"
+#include "games/GamesMasterController.h"
+#include "games/hangman/HangmanGame.h"
+#include "grownups/ParentGate.h"
+#include "grownups/SettingsDialog.h"
+#include "menus/GameStartButton.h"
+#include "tests/layout/LayoutFixture.h"
+#include "topbar/TeacherDialog.h"
+#include "topbar/TopBarController.h"
+
+namespace velto::test {
+namespace {
+
+using Controller = Games::GamesMasterController;
+using Game = Controller::Game;
+
+constexpr Game kGames[] = {Game::FindTheSound,     Game::Hangman,     Game::HowLettersWork,
+                           Game::MatchingPictures, Game::SoundButton, Game::PictureMatching,
+                           Game::AlienWords};
+
+class GameLayoutTest : public LayoutTest {
+  protected:
+    engine::Ref<Controller> controller;
+
+    // Taps the phase canvas's button of a sound and runs until its first game has begun.
+    void OpenSound(int phase, const std::string& button) {
+        engine::SceneManager::LoadScene("Phase" + std::to_string(phase));
+        tw.RunFor(1);
+        auto start = engine::GameObject::Find(button);
+        ASSERT_TRUE(start) << button;
+        start->GetComponent<GameStartButton>()->Clicked("");
+        ASSERT_TRUE(tw.RunUntil([&] { return Scene() == "Game"; }, 10)) << Scene();
+        ASSERT_TRUE(tw.RunUntil(
+            [&] {
+                controller = tw.world.FindObjectOfType<Controller>();
+                return controller && controller->Session && !controller->Session->Games.empty();
+            },
+            10));
+    }
+    // Plays `game` now, as the controller does when its turn comes, and lets it settle; false
+    // when the game passes its turn (too few words with pictures for that sound, say).
+    bool Play(Game game) {
+        controller->ChangeGame(game);
+        tw.RunFor(0.5);
+        bool playing = controller->ActiveGame == game && !controller->Completing();
+        if (playing) played.insert(game);
+        return playing;
+    }
+    std::set<Game> played;
+
+    // Plays the active game through to its win with the autoplayer's hands, as a child would
+    // (right answers only); false when it has not moved on within a minute of game time.
+    bool PlaysOn(Game game) {
+        auto player = Autoplay::MakeGamePlayer(Controller::GameName(game));
+        if (!player) return false;
+        Autoplay::PointerHands hands;
+        std::mt19937 random(3);
+        controller->CompleteGames = 0;
+        Autoplay::Turn turn{hands,
+                            random,
+                            [] { return false; },
+                            controller,
+                            controller->GamesMap[game],
+                            Controller::ActiveGameStartbutton,
+                            Controller::correctGraphemes,
+                            Controller::Phase};
+        player->BeginRound(turn);
+        for (int frame = 0; frame < 60 * 60; ++frame) {
+            if (controller->CompleteGames > 0) return true;
+            hands.Feed(engine::Time::timeAsDouble());
+            if (!hands.Busy()) player->Act(turn);
+            tw.Frame();
+        }
+        return false;
+    }
+    // Begins the game at every shape (it lays itself out for the shape it begins on), then turns
+    // the screen while it is up.
+    void CheckGameAtEveryShape(Game game, const std::string& what) {
+        for (const Shape& shape : kShapes) {
+            engine::Screen::SetSize(shape.width, shape.height);
+            tw.Frames(2);
+            if (!Play(game)) return;
+            for (auto& fault : ScreenLayout::Read().Faults())
+                faults[what + " begun at " + shape.name].insert(fault);
+        }
+        engine::Screen::SetSize(1920, 1080);
+        if (!Play(game)) return;
+        CheckEveryShape(what);
+        // The tablet turns once more mid-game, and the child plays on.
+        engine::Screen::SetSize(1024, 768);
+        if (!PlaysOn(game)) faults[what].insert("stalls after the screen turned");
+        engine::Screen::SetSize(1920, 1080);
+    }
+    // Deals hangman again until its word has a spelling of the given length, written with its
+    // gap ("a_e"), or gives up after a few words.
+    void PlayHangmanWith(size_t letters, bool split) {
+        for (int tries = 0; tries < 12; ++tries) {
+            Play(Game::Hangman);
+            auto game = controller->HangmanGame.As<Games::Hangman::HangmanGame>();
+            bool isSplit = game->Sound.find('_') != std::string::npos;
+            if (game->Sound.size() == letters && isSplit == split) return;
+        }
+    }
+};
+
+TEST_F(GameLayoutTest, EveryGameFitsEveryShapeAndGoesOnAfterTheScreenTurns) {
+    LoadContent();
+    struct Pick {
+        int phase;
+        const char* button;
+    };
+    // A split spelling, a three-letter one and single letters of the first phases.
+    for (Pick pick : {Pick{5, "ai-ay-a?e"}, Pick{4, "igh"}, Pick{2, "f-ff"}}) {
+        OpenSound(pick.phase, pick.button);
+        std::string sound = std::string(pick.button) + " ";
+        for (Game game : kGames) {
+            if (pick.phase == 2 && game == Game::AlienWords) continue;
+            CheckGameAtEveryShape(game, sound + Controller::GameName(game));
+            ASSERT_EQ(Scene(), "Game");
+        }
+        if (pick.phase == 5) {
+            PlayHangmanWith(3, true);
+            CheckEveryShape(sound + "Hangman with a split spelling");
+            auto hangman = controller->HangmanGame.As<Games::Hangman::HangmanGame>();
+            hangman->notify(hangman->Sound);
+            tw.RunFor(0.2);
+            CheckEveryShape(sound + "Hangman filled in");
+        }
+    }
+    for (Game game : kGames)
+        EXPECT_TRUE(played.count(game)) << Controller::GameName(game) << " was never played";
+    ExpectNoFaults();
+}
+
+TEST_F(GameLayoutTest, TheCompletionDialogsFitEveryShape) {
+    LoadContent();
+    OpenSound(3, "igh");
+    controller->CompleteGames = controller->PhaseGamesCount.at(3) - 1;
+    controller->Win();
+    tw.RunFor(1.5);
+    ASSERT_TRUE(controller->CompleteDialog->Showing);
+    CheckEveryShape("the win dialog");
+    OpenSound(3, "igh");
+    for (int i = 0; i < 3; ++i)
+        controller->LoseLife();
+    tw.RunFor(1.5);
+    ASSERT_TRUE(controller->CompleteDialog->Showing);
+    CheckEveryShape("the lose dialog");
+    ExpectNoFaults();
+}
+
+TEST_F(GameLayoutTest, TheGrownUpsDialogsOverTheBarFitEveryShape) {
+    LoadContent();
+    for (std::string scene : {"PhaseSelect", "Phase3"}) {
+        engine::SceneManager::LoadScene(scene);
+        tw.RunFor(1);
+        auto settings = engine::GameObject::Find("UIBar/SettingsDialog");
+        ASSERT_TRUE(settings);
+        settings->GetComponent<SettingsDialog>()->SetDisplay(true);
+        tw.Frames(3);
+        CheckEveryShape(scene + " parent gate");
+        auto gate = engine::GameObject::Find("UIBar/ParentGate")->GetComponent<ParentGate>();
+        ASSERT_TRUE(gate->call);
+        gate->call();
+        tw.Frames(3);
+        CheckEveryShape(scene + " settings dialog");
+        settings->GetComponent<SettingsDialog>()->SetDisplay(false);
+        tw.Frames(3);
+    }
+    engine::SceneManager::LoadScene("Phase3");
+    tw.RunFor(1);
+    TopBar::TopBarController::Instance->TeacherDialog->SetDisplay(true);
+    tw.Frames(3);
+    CheckEveryShape("Phase3 teacher's note");
+    ExpectNoFaults();
+}
+
+}  // namespace
+}  // namespace velto::test

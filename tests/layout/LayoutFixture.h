@@ -1,0 +1,55 @@
+#pragma once
+// The app's road at the screen shapes children's tablets and phones have, and the faults of what
+// is up, gathered by where they were seen, so one run lists them all.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/render/Screen.h"
+#include "tests/autoplay/RoadFixture.h"
+#include "tests/layout/ScreenColours.h"
+#include "tests/layout/ScreenLayout.h"
+
+namespace velto::test {
+
+struct Shape {
+    const char* name;
+    int width, height;
+};
+constexpr Shape kShapes[] = {{"4:3", 1024, 768},
+                             {"16:10", 1280, 800},
+                             {"16:9", 1920, 1080},
+                             {"19.5:9", 2340, 1080},
+                             {"21:9", 2520, 1080}};
+
+class LayoutTest : public RoadFixture {
+  protected:
+    // Lays the current scene out at every shape and gathers its faults under `what`.
+    void CheckEveryShape(const std::string& what) {
+        for (const Shape& shape : kShapes) {
+            engine::Screen::SetSize(shape.width, shape.height);
+            tw.Frames(2);
+            for (auto& fault : ScreenLayout::Read().Faults())
+                faults[what + " at " + shape.name].insert(fault);
+        }
+        for (auto& pair : TextColourPairs())
+            if (pair.ratio() < engine::kTextContrast)
+                faults[what + " colours"].insert(pair.what + " stands out only " +
+                                                 std::to_string(pair.ratio()) + ":1");
+        engine::Screen::SetSize(1920, 1080);
+        tw.Frames(1);
+    }
+    void ExpectNoFaults() {
+        std::string all;
+        for (auto& [where, list] : faults)
+            for (auto& f : list)
+                all += where + ": " + f + "\n";
+        EXPECT_TRUE(faults.empty()) << all;
+    }
+    std::map<std::string, std::set<std::string>> faults;
+};
+
+}  // namespace velto::test
