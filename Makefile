@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build run classroom test test-sanitize bench clean teacher-shots fuzz
+.PHONY: deps configure build run classroom test test-sanitize bench clean teacher-shots fuzz monkey
 
 deps:
 	@scripts/install-deps.sh
@@ -30,6 +30,15 @@ test-sanitize: export UBSAN_OPTIONS = print_stacktrace=1:halt_on_error=1
 test-sanitize: export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 test-sanitize:
 	@$(MAKE) --no-print-directory test BUILD=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DVELTO_SANITIZE=ON -DVELTO_BENCH=OFF"
+
+# The monkey from every scene in turn for MONKEY_SECONDS (600 by default), in the sanitizer build.
+monkey: export ASAN_OPTIONS = detect_leaks=1:abort_on_error=1:strict_string_checks=1
+monkey: export UBSAN_OPTIONS = print_stacktrace=1:halt_on_error=1
+monkey: export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+monkey: export MONKEY_SECONDS ?= 600
+monkey:
+	@$(MAKE) --no-print-directory build BUILD=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DVELTO_SANITIZE=ON -DVELTO_BENCH=OFF"
+	@scripts/monkey.sh build-asan
 
 bench: build
 	@scripts/bench.sh $(BUILD)

@@ -1,6 +1,7 @@
 #include "autoplay/Monkey.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -11,12 +12,41 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "games/CompleteDialog.h"
 #include "games/GamesMasterController.h"
+#include "games/session/GameSession.h"
+#include "grownups/ParentGate.h"
+#include "grownups/SettingsDialog.h"
+#include "topbar/TeacherDialog.h"
 
 namespace Autoplay {
+
+namespace {
+
+using Controller = Games::GamesMasterController;
+
+// A point inside what a child sees of a control, away from its very edge.
+bool PointOn(const engine::GameObject& object, float u, float v, engine::Vector2& point) {
+    if (!object.activeInHierarchy()) return false;
+    auto rect = object.GetComponent<engine::RectTransform>();
+    if (!rect) return false;
+    engine::Rect box = rect->worldRect();
+    if (box.width < 2 || box.height < 2) return false;
+    point = {box.x + u * box.width, box.y + v * box.height};
+    return true;
+}
+
+template <class T>
+bool Showing(const engine::Ref<T>& dialog) {
+    return dialog && dialog->Display();
+}
+
+}  // namespace
 
 engine::Ref<Monkey> Monkey::Create(const MonkeyConfig& config) {
     auto object = engine::GameObject::Create("Monkey");
@@ -43,21 +73,52 @@ engine::Vector2 Monkey::Anywhere() {
 }
 
 // A child aims at what looks pressable as often as at nothing in particular.
-bool Monkey::SomeButton(engine::Vector2& centre) {
-    std::vector<engine::Vector2> centres;
-    for (auto& button : engine::World::Current().FindObjectsOfType<engine::Button>()) {
-        auto object = button->gameObjectRef();
-        if (!object || !object->activeInHierarchy()) continue;
-        auto rect = object->GetComponent<engine::RectTransform>();
-        if (!rect) continue;
-        engine::Rect box = rect->worldRect();
-        if (box.width < 2 || box.height < 2) continue;
-        centres.push_back(
-            {box.x + Uniform(0.1f, 0.9f) * box.width, box.y + Uniform(0.1f, 0.9f) * box.height});
+bool Monkey::SomeButton(engine::Vector2& centre, const std::string& tag) {
+    std::vector<engine::Ref<engine::GameObject>> objects;
+    if (!tag.empty()) {
+        objects = engine::GameObject::FindGameObjectsWithTag(tag);
+    } else {
+        for (auto& button : engine::World::Current().FindObjectsOfType<engine::Button>())
+            objects.push_back(button->gameObjectRef());
     }
-    if (centres.empty()) return false;
-    centre = centres[std::uniform_int_distribution<size_t>(0, centres.size() - 1)(random_)];
+    std::vector<engine::Vector2> points;
+    for (auto& object : objects) {
+        engine::Vector2 p;
+        if (object && PointOn(*object, Uniform(0.1f, 0.9f), Uniform(0.1f, 0.9f), p))
+            points.push_back(p);
+    }
+    if (points.empty()) return false;
+    centre = points[std::uniform_int_distribution<size_t>(0, points.size() - 1)(random_)];
     return true;
+}
+
+// In a mini-game the things to poke are the game's own pieces: whatever a touch can find there.
+bool Monkey::SomePiece(engine::Vector2& point) {
+    if (!controller_) return false;
+    auto it = controller_->GamesMap.find(controller_->ActiveGame);
+    auto camera = engine::Camera::main();
+    if (it == controller_->GamesMap.end() || !it->second || !camera) return false;
+    std::vector<engine::Ref<engine::Collider2D>> pieces;
+    for (auto& collider : it->second->gameObject().GetComponentsInChildren<engine::Collider2D>())
+        if (collider->isActiveAndEnabled()) pieces.push_back(collider);
+    if (pieces.empty()) return false;
+    auto& piece = pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(random_)];
+    engine::Bounds box = piece->bounds();
+    engine::Vector3 world{box.center.x + Uniform(-0.7f, 0.7f) * box.extents.x,
+                          box.center.y + Uniform(-0.7f, 0.7f) * box.extents.y, 0};
+    point = engine::Vector2(camera->WorldToScreenPoint(world));
+    return true;
+}
+
+bool Monkey::Aim(engine::Vector2& at) {
+    // Absorbed in a game: mostly its pieces, now and then the bar (the way back out among them).
+    if (inSequence_ && !completing_) {
+        float r = Uniform(0, 1);
+        return (r < 0.7f && SomePiece(at)) || (r < 0.8f && SomeButton(at));
+    }
+    // Sent to the game scene: on the phase canvas it aims at the sounds until one opens it.
+    if (aimAtSound_ && scene_.starts_with("Phase") && SomeButton(at, "GameStart")) return true;
+    return Uniform(0, 1) < 0.5f && SomeButton(at);
 }
 
 void Monkey::Lift() {
@@ -68,17 +129,18 @@ void Monkey::Lift() {
 
 void Monkey::ChildGesture() {
     engine::Vector2 start;
-    if (Uniform(0, 1) < 0.5f || !SomeButton(start)) start = Anywhere();
+    if (!Aim(start)) start = Anywhere();
     float kind = Uniform(0, 1);
     engine::Input::QueuePointerDown(start);
     down_ = true;
     at_ = target_ = start;
     ++taps_;
+    ++places_[place_].taps;
     if (kind < 0.55f) {
         releaseAt_ = now_;  // up on the next frame: a tap
     } else if (kind < 0.85f) {
         ++drags_;
-        if (Uniform(0, 1) < 0.5f || !SomeButton(target_)) target_ = Anywhere();
+        if (!Aim(target_)) target_ = Anywhere();
         releaseAt_ = now_ + Uniform(0.15f, 1.5f);
     } else {
         ++holds_;
@@ -92,12 +154,13 @@ void Monkey::SpamBurst() {
     int events = std::uniform_int_distribution<int>(2, 7)(random_);
     for (int i = 0; i < events; ++i) {
         engine::Vector2 p;
-        if (Uniform(0, 1) < 0.4f || !SomeButton(p)) p = Anywhere();
+        if (Uniform(0, 1) < 0.4f || !Aim(p)) p = Anywhere();
         float kind = Uniform(0, 1);
         if (!down_ || kind < 0.3f) {
             engine::Input::QueuePointerDown(p);
             down_ = true;
             ++taps_;
+            ++places_[place_].taps;
         } else if (kind < 0.6f) {
             engine::Input::QueuePointerMove(p);
         } else {
@@ -108,31 +171,129 @@ void Monkey::SpamBurst() {
     }
 }
 
+std::string Monkey::PlaceNow() {
+    if (!dialog_) dialog_ = engine::World::Current().FindObjectOfType<Games::CompleteDialog>();
+    if (!gate_) gate_ = engine::World::Current().FindObjectOfType<ParentGate>();
+    if (!settings_) settings_ = engine::World::Current().FindObjectOfType<SettingsDialog>();
+    if (!teacher_) teacher_ = engine::World::Current().FindObjectOfType<TopBar::TeacherDialog>();
+    if (dialog_ && dialog_->Showing) return "CompleteDialog";
+    if (Showing(gate_)) return "ParentGate";
+    if (Showing(settings_)) return "SettingsDialog";
+    if (Showing(teacher_)) return "TeacherDialog";
+    if (inSequence_ && !completing_) return "Game/" + Controller::GameName(controller_->ActiveGame);
+    return scene_;
+}
+
+void Monkey::FollowSequence() {
+    if (scene_ != "Game") return;
+    if (!controller_) controller_ = engine::World::Current().FindObjectOfType<Controller>();
+    if (!controller_ || !controller_->Session || controller_->Session->Games.empty()) return;
+    if (!inSequence_) {
+        inSequence_ = true;
+        completing_ = false;
+        knowing_ = Uniform(0, 1) < config.knowingShare;
+        Lift();
+    }
+    bool completing = controller_->Completing();
+    if (completing && !completing_) {
+        ++sequencesEnded_;
+        Sequence& by = knowing_ ? byKnowing_ : byTapping_;
+        ++by.ended;
+        if (controller_->win)
+            ++by.won;
+        else if (controller_->SkipCount > 9)
+            ++by.skipped;
+        hands_.Cancel();
+        player_ = nullptr;
+    }
+    completing_ = completing;
+    round_ = completing ? ""
+                        : Controller::GameName(controller_->ActiveGame) + "#" +
+                              std::to_string(controller_->Session->Games.size());
+}
+
+// A child who knows the game: the game's own autoplayer player, through hands of the monkey's.
+void Monkey::PlayKnowing() {
+    long before = hands_.gestures();
+    hands_.Feed(now_);
+    if (!hands_.Busy()) {
+        std::string name = Controller::GameName(controller_->ActiveGame);
+        auto it = controller_->GamesMap.find(controller_->ActiveGame);
+        auto game =
+            it == controller_->GamesMap.end() ? engine::Ref<Games::VeltoGame>() : it->second;
+        Turn turn{hands_,
+                  random_,
+                  [this] { return Uniform(0, 1) < config.wrongShare; },
+                  controller_,
+                  game,
+                  Controller::ActiveGameStartbutton,
+                  Controller::correctGraphemes,
+                  Controller::Phase};
+        if (round_ != playerRound_) {
+            playerRound_ = round_;
+            auto& player = players_[name];
+            if (!player) player = MakeGamePlayer(name);
+            player_ = player.get();
+            if (player_) player_->BeginRound(turn);
+        }
+        if (player_) player_->Act(turn);
+    }
+    long made = hands_.gestures() - before;
+    taps_ += made;
+    places_[place_].taps += made;
+}
+
 void Monkey::Update() {
     now_ = engine::Time::timeAsDouble();
+    double frame = lastFrame_ < 0 ? 0 : now_ - lastFrame_;
+    lastFrame_ = now_;
     const std::string& scene = engine::SceneManager::ActiveSceneName();
     if (scene != scene_) {
         scene_ = scene;
-        sceneSince_ = now_;
         scenesSeen_.insert(scene);
-        wasCompleting_ = false;
+        down_ = false;  // a new scene starts with no finger of the old one down
+        hands_.Cancel();
+        controller_ = nullptr;
+        inSequence_ = completing_ = knowing_ = false;
+        player_ = nullptr;
+        playerRound_.clear();
+        round_.clear();
+        if (scene_ == "Game") aimAtSound_ = false;
     }
-    if (auto controller =
-            engine::World::Current().FindObjectOfType<Games::GamesMasterController>()) {
-        bool completing = controller->Completing();
-        if (completing && !wasCompleting_) ++sequencesEnded_;
-        wasCompleting_ = completing;
+    // Once the loading scene has handed over, the content is there: off to the chosen scene.
+    if (!started_ && !scene_.empty() && scene_ != "LoadBundles") {
+        started_ = true;
+        std::string start = config.startScene;
+        if (start == "Game") {
+            start = "Phase" + std::to_string(std::uniform_int_distribution<int>(1, 5)(random_));
+            aimAtSound_ = true;
+        }
+        if (!start.empty() && start != "LoadBundles" && start != scene_) {
+            engine::SceneManager::LoadScene(start);
+            return;
+        }
     }
-    if (!stuck() && now_ - sceneSince_ > config.stuckSeconds) {
-        stuckScene_ = scene_;
-        engine::Debug::LogError("monkey: the scene \"" + scene_ + "\" did not change for " +
+    FollowSequence();
+    place_ = PlaceNow();
+    places_[place_].seconds += frame;
+
+    std::string stretch = scene_ + "/" + round_;
+    if (stretch != stretch_) {
+        stretch_ = stretch;
+        stretchSince_ = now_;
+    }
+    if (!stuck() && now_ - stretchSince_ > config.stuckSeconds) {
+        stuckScene_ = round_.empty() ? scene_ : scene_ + " (" + round_ + ")";
+        engine::Debug::LogError("monkey: the scene \"" + stuckScene_ + "\" did not change for " +
                                 std::to_string(static_cast<int>(config.stuckSeconds)) +
                                 " s of play");
         Lift();
-        if (onStuck) onStuck(scene_);
+        hands_.Cancel();
+        if (onStuck) onStuck(stuckScene_);
         return;
     }
     if (stuck()) return;
+    if (knowing_ && inSequence_ && !completing_) return PlayKnowing();
 
     if (now_ >= paceUntil_) {
         bool spam = pace_ == Pace::Child && Uniform(0, 1) < 0.25f;
@@ -155,6 +316,24 @@ void Monkey::Update() {
         return;
     }
     if (now_ >= nextGestureAt_) ChildGesture();
+}
+
+std::string Monkey::Report() const {
+    std::ostringstream out;
+    for (const auto& [name, place] : places_) {
+        if (name.empty()) continue;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.0f", place.seconds);
+        out << "monkey: at " << name << ": " << place.taps << " taps in " << seconds
+            << " s of play\n";
+    }
+    auto lost = [](const Sequence& s) { return s.ended - s.won - s.skipped; };
+    out << "monkey: sequences: " << byKnowing_.won + byTapping_.won << " won, "
+        << lost(byKnowing_) + lost(byTapping_) << " lost, "
+        << byKnowing_.skipped + byTapping_.skipped
+        << " skipped out (tapped at random: " << byTapping_.won << " won, " << lost(byTapping_)
+        << " lost)\n";
+    return out.str();
 }
 
 std::string Monkey::Summary() const {

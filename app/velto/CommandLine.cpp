@@ -259,7 +259,8 @@ std::string Usage() {
   --autoplay-sound KEY    the sound the autoplayer picks, as its key ("sh", "ch-tch")
   --monkey                random taps, drags and holds at a child's pace and in bursts, anywhere,
                           for --frames N; fails naming a scene that never changes
-  --scene NAME            start at this scene instead of "LoadBundles"
+  --scene NAME            start at this scene instead of "LoadBundles" (with --monkey: go
+                          there once the loading scene has loaded the content)
   --frames N              stop after N frames
   --screenshot FILE       with a window: write a PNG of the last frame before stopping
                           (with --autoplay: of the last sequence's completion dialog)

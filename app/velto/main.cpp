@@ -100,6 +100,10 @@ int main(int argc, char** argv) {
     if (options.monkey) {
         Autoplay::MonkeyConfig config;
         config.seed = options.seed ? *options.seed : std::random_device{}();
+        // The monkey starts where a child does, so that the content is loaded, and goes on to
+        // the chosen scene from there.
+        config.startScene = options.scene;
+        options.scene = "LoadBundles";
         monkey = Autoplay::Monkey::Create(config);
         monkey->onStuck = [&](const std::string& scene) {
             stuckScene = scene;
@@ -127,7 +131,7 @@ int main(int argc, char** argv) {
             status =
                 Fail("monkey: stuck on the scene \"" + stuckScene + "\": it did not change for " +
                      std::to_string(static_cast<int>(monkey->config.stuckSeconds)) + " s of play");
-        std::cout << monkey->Summary() << std::endl;
+        std::cout << monkey->Report() << monkey->Summary() << std::endl;
     }
     if (!screenshotOk)
         status = Fail("the screenshot \"" + options.screenshot + "\" was not written");

@@ -398,8 +398,8 @@ void World::LoadPendingScene() {
     activeScene_ = name;
     Guard([&] { detail::RunSceneBuilder(name); });
     auto listeners = sceneListeners_;
-    for (auto& [id, fn] : listeners)
-        Guard([&] { fn(name); });
+    for (auto& entry : listeners)
+        Guard([&] { entry.second(name); });
 }
 
 }  // namespace engine
