@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "games/AutoCameraRect.h"
 #include "games/CompleteDialog.h"
+#include "games/LetterInk.h"
 #include "games/ZibboBehaviour.h"
 #include "scenes/UIBar.h"
 #include "topbar/ExpBar.h"
@@ -37,12 +38,11 @@ std::map<Controller::Game, MiniGameBuilder>& Builders() {
 // Mini-games sit far apart so that no game's camera sees another game.
 constexpr float kGameSpacing = 100;
 constexpr float kCameraHalfHeight = 10;
-const engine::Color kSky{0.93f, 0.97f, 1.0f, 1};
 
 Ref<engine::Camera> AddCamera(const Ref<GameObject>& go) {
     auto camera = go->AddComponent<engine::Camera>();
     camera->orthographicSize = kCameraHalfHeight;
-    camera->backgroundColor = kSky;
+    camera->backgroundColor = Games::kSky;
     return camera;
 }
 
@@ -131,7 +131,8 @@ Ref<ExpBar> BuildExpBar() {
     canvas->shrinkToFit = true;
     auto frame = Box("ExpBar", root);
     frame->Place({1, 1}, {-100, -75}, {44, 124});
-    frame->gameObject().AddComponent<engine::Image>()->color = {1, 1, 1, 0.55f};
+    // A dark trough: the gold fill stood out only 1.2:1 on a pale one.
+    frame->gameObject().AddComponent<engine::Image>()->color = {0.05f, 0.08f, 0.15f, 0.6f};
     auto filler = Box("Filler", frame->gameObjectRef());
     filler->anchorMin = {0, 0};
     filler->anchorMax = {1, 0};

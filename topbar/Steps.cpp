@@ -36,9 +36,13 @@ void Steps::InitProgress(int Steps) {
 }
 
 void Steps::SetProgress(int CurrentStep) {
-    for (size_t i = 0; i < StepButtons.size(); ++i)
-        StepButtons[i]->color =
-            static_cast<int>(i) < CurrentStep ? PhaseColor::gold : engine::Color::White();
+    // A step reached is gold with a dark middle: gold beside white alone is hard to tell apart.
+    for (size_t i = 0; i < StepButtons.size(); ++i) {
+        bool reached = static_cast<int>(i) < CurrentStep;
+        StepButtons[i]->color = reached ? PhaseColor::gold : engine::Color::White();
+        StepButtons[i]->sprite =
+            engine::Resources::Load<engine::Sprite>(reached ? "Dot_Reached" : "Dot");
+    }
 }
 
 void Steps::Reset() {

@@ -33,4 +33,17 @@ Color ReadableOn(Color background) {
                : kInk;
 }
 
+Color DeepenUntil(Color colour, Color background, float ratio) {
+    Color opaque{colour.r, colour.g, colour.b, 1};
+    bool darker = RelativeLuminance(background) > 0.18f;
+    Color towards = darker ? Color{0, 0, 0, 1} : Color::White();
+    // Small even steps towards black or white keep the hue and stop at the first that reads.
+    for (int step = 0; step <= 100; ++step) {
+        float t = static_cast<float>(step) / 100;
+        Color c = Color::Lerp(opaque, towards, t);
+        if (ContrastRatio(c, background) >= ratio) return {c.r, c.g, c.b, colour.a};
+    }
+    return {towards.r, towards.g, towards.b, colour.a};
+}
+
 }  // namespace engine

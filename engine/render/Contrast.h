@@ -19,5 +19,8 @@ float ContrastRatio(Color a, Color b);
 Color Over(Color top, Color below);
 // White or ink, whichever stands out more on `background`.
 Color ReadableOn(Color background);
+// `colour` itself when it stands out `ratio` : 1 on `background`, else the same hue made darker
+// (on a light background) or lighter (on a dark one) until it does, or as far as it can go.
+Color DeepenUntil(Color colour, Color background, float ratio);
 
 }  // namespace engine

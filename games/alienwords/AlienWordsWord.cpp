@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Animator.h"
 #include "games/GamesMasterController.h"
+#include "games/LetterInk.h"
 #include "games/alienwords/AlienWordsGame.h"
 #include "games/session/Attempt.h"
 
@@ -37,8 +38,8 @@ void AlienWordsWord::SetWord(const WordPtr& word) {
     TouchingZibbo = false;
     for (auto& letter : Letters)
         if (letter) engine::DestroyImmediate(letter);
-    Letters = word->FillTransform(gameObjectRef(),
-                                  PhaseColor::factory(GamesMasterController::Phase), false);
+    Letters = word->FillTransform(
+        gameObjectRef(), LetterInk(PhaseColor::factory(GamesMasterController::Phase)), false);
     engine::Debug::Log(word->word + " " + std::to_string(Letters.size()) + " " +
                        std::to_string(word->Sounds.size()));
     Word = word;

@@ -4,10 +4,12 @@
 #include "engine/core/Debug.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Contrast.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "games/DragAndDropBehaviour.h"
 #include "games/GamesMasterController.h"
+#include "games/LetterInk.h"
 #include "games/hangman/HangmanGame.h"
 #include "games/hangman/HangmanSound.h"
 
@@ -16,6 +18,8 @@ namespace Games::Hangman {
 namespace {
 constexpr int kLetterOrder = 100;
 constexpr int kBackgroundOrder = 2;
+// How much of the phase colour the button's face shows (its picture's fill opacity).
+constexpr float kFaceFill = 0.16f;
 
 engine::SpritePtr LetterSprite(char c) {
     return engine::Resources::Load<engine::Sprite>("WordComponents/" + std::string(1, c));
@@ -54,10 +58,11 @@ void Distractor::Start() {
         sprite->color = phase;
         sprite->sortingOrder = kBackgroundOrder;
     }
-    // White letters vanish on the pale tinted background; in the phase colour they read as the
-    // word's own letters do.
+    // White letters vanish on the pale tinted background; in the phase colour, deepened to read
+    // on it, they look like the word's own letters.
+    engine::Color face = engine::Over({phase.r, phase.g, phase.b, kFaceFill}, kSky);
     for (auto& letter : LetterSprites)
-        if (letter) letter->color = phase;
+        if (letter) letter->color = LetterInk(phase, face);
     if (auto own = GetComponent<engine::SpriteRenderer>()) {
         own->color = phase;
         own->sortingOrder = kLetterOrder;

@@ -11,6 +11,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "games/GamesMasterController.h"
+#include "games/LetterInk.h"
 #include "games/hangman/Distractor.h"
 #include "games/hangman/HangmanSound.h"
 #include "games/session/Attempt.h"
@@ -162,7 +163,7 @@ void HangmanGame::ShowWord() {
     }
     {
         SpacingScope spacing(*Word, kLayoutSpacing);
-        WordLetters = Word->FillTransform(Target, phaseColor, true);
+        WordLetters = Word->FillTransform(Target, LetterInk(phaseColor), true);
     }
     for (const SoundPtr& sound : Word->Sounds) {
         if (sound->sound != Sound) continue;
@@ -259,7 +260,7 @@ engine::Routine HangmanGame::Win() {
     for (auto& placeholder : Placeholders) {
         if (!placeholder || letters.empty()) continue;
         placeholder->sprite = LoadLetterSprite(std::string(1, letters[next % letters.size()]));
-        placeholder->color = phaseColor;
+        placeholder->color = LetterInk(phaseColor);
         if (auto blank = placeholder->GetComponent<HangmanSound>()) blank->Filled = true;
         ++next;
     }

@@ -19,6 +19,11 @@ constexpr float kLetterDepth = -0.1f;
 // Buttons stand three units apart; a three-letter button is drawn smaller so neighbours do not
 // overlap.
 constexpr float kTrigraphScale = 0.8f;
+// A letter tile is one unit wide: a twentieth of the screen's height, too small a place for a
+// small finger to drop a button on; at this scale a tile is three fortieths of it.
+constexpr float kWordScale = 1.5f;
+// Likewise a one-letter button, a little larger than the smallest a finger can take.
+constexpr float kButtonsScale = 1.2f;
 }  // namespace
 
 engine::Resources::Template DistractorTemplate(int letters) {
@@ -61,9 +66,11 @@ engine::Ref<HangmanGame> BuildHangmanGame(const engine::Ref<engine::GameObject>&
 
     game->Target = engine::GameObject::Create("Target", &gameObject->transform());
     game->Target->transform().SetLocalPosition({0, -1.5f, 0});
+    game->Target->transform().SetLocalScale({kWordScale, kWordScale, 1});
 
     game->Buttons = engine::GameObject::Create("Buttons", &gameObject->transform());
-    game->Buttons->transform().SetLocalPosition({0, -6, 0});
+    game->Buttons->transform().SetLocalPosition({0, -6.2f, 0});
+    game->Buttons->transform().SetLocalScale({kButtonsScale, kButtonsScale, 1});
 
     game->MonographDistractor = DistractorTemplate(1);
     game->DigraphDistractor = DistractorTemplate(2);

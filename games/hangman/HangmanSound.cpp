@@ -3,6 +3,7 @@
 #include "content/PhaseColor.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "games/LetterInk.h"
 
 namespace Games::Hangman {
 
@@ -33,7 +34,7 @@ void HangmanSound::Recolour() {
         if (auto blank = letter->gameObject->GetComponent<HangmanSound>())
             if (blank->contacts_ > 0) covered = true;
     }
-    Sound->Highlight(covered ? PhaseColor::gold : kBlankColor);
+    Sound->Highlight(covered ? LetterInk(PhaseColor::gold) : kBlankColor);
 }
 
 }  // namespace Games::Hangman

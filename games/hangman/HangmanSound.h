@@ -17,7 +17,8 @@ class HangmanSound : public engine::Component {
     // Colliders overlapping this tile now.
     int Contacts() const { return contacts_; }
 
-    static constexpr engine::Color kBlankColor{0.1f, 0.1f, 0.1f, 0.1f};
+    // Dark enough to be seen on the sky (3:1); at a tenth of black a child could not find it.
+    static constexpr engine::Color kBlankColor{0.1f, 0.1f, 0.1f, 0.5f};
 
   protected:
     void Start() override;

@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "games/DragAndDropBehaviour.h"
+#include "games/LetterInk.h"
 #include "games/LetterRow.h"
 #include "games/howletterswork/HowLettersWorkGame.h"
 
@@ -108,7 +109,7 @@ void DraggableSound::showSelection() {
         if (!renderer) continue;
         // The letter inside a split spelling is not the tile's; it may have been lit while the
         // tile covered only part of the spelling on its way, so it is put back to unplaced.
-        renderer->color = KeepsColour(i, sorted.size()) ? PhaseColor::gray : color;
+        renderer->color = KeepsColour(i, sorted.size()) ? LetterInk(PhaseColor::gray) : color;
     }
 }
 
@@ -175,7 +176,7 @@ void DraggableSound::OnTriggerExit2D(engine::Ref<engine::Collider2D> other) {
     auto it = Colliders.find(other->serial());
     if (it == Colliders.end()) return;
     if (auto renderer = other->GetComponent<engine::SpriteRenderer>())
-        renderer->color = PhaseColor::gray;
+        renderer->color = LetterInk(PhaseColor::gray);
     Colliders.erase(it);
     // What is still covered may now be a split spelling's three letters, whose middle one is not
     // the tile's.

@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Animator.h"
 #include "games/GamesMasterController.h"
+#include "games/LetterInk.h"
 #include "games/howletterswork/DraggableSound.h"
 #include "games/session/Attempt.h"
 
@@ -77,7 +78,7 @@ bool HowLettersWorkGame::Begin() {
     if (!wordParent || !lettersParent) return false;
     for (auto& child : ChildrenOf(wordParent))
         engine::DestroyImmediate(child);
-    wordLetters = word->FillTransform(wordParent, kUnplacedLetter, false, true);
+    wordLetters = word->FillTransform(wordParent, LetterInk(kUnplacedLetter), false, true);
     for (auto& tile : wordLetters) {
         auto body = tile->AddComponent<engine::Rigidbody2D>();
         body->bodyType = engine::RigidbodyType2D::Kinematic;
@@ -108,7 +109,7 @@ bool HowLettersWorkGame::Begin() {
         return false;
     }
 
-    DraggableSound::color = primaryColor;
+    DraggableSound::color = LetterInk(primaryColor);
     for (size_t i = 0; i < slots_.size() && i < records.size(); ++i)
         slots_[i]->SetWord(Word::getStringAsWord(records[i]->sound),
                            i < audio.size() ? audio[i] : std::string());

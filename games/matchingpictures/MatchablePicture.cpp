@@ -8,6 +8,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "games/GamesMasterController.h"
+#include "games/LetterInk.h"
 #include "games/matchingpictures/MatchableWord.h"
 
 namespace Games::MatchingPictures {
@@ -17,7 +18,7 @@ constexpr int kPictureOrder = 10;
 }  // namespace
 
 engine::Color PhaseWordColor() {
-    return PhaseColor::factory(GamesMasterController::Phase);
+    return LetterInk(PhaseColor::factory(GamesMasterController::Phase));
 }
 
 void MatchablePicture::Awake() {
@@ -95,7 +96,7 @@ void MatchablePicture::FixedUpdate() {
     engine::Color phase = PhaseWordColor();
     for (auto& [id, word] : CollidedTargets) {
         if (!word) continue;
-        word->Highlight(word == nearest ? kHintGrey : phase);
+        word->Highlight(word == nearest ? LetterInk(kHintGrey) : phase);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "games/GamesMasterController.h"
+#include "games/LetterInk.h"
 #include "games/session/Attempt.h"
 #include "games/soundbuttoning/SoundButtonWord.h"
 #include "games/soundbuttoning/TargetLetter.h"
@@ -112,7 +113,7 @@ bool SoundButtoningGame::Begin() {
         engine::Debug::LogError("Sound buttoning: no word display, skipping the game");
         return false;
     }
-    TargetWord->Color = PhaseColor::gray;
+    TargetWord->Color = LetterInk(PhaseColor::gray);
     TargetWord->SetWord(Word);
     SoundList = SegmentsOf(*Word);
     return true;

@@ -14,6 +14,7 @@
 #include "delivery/Audio.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "games/LetterInk.h"
 #include "games/VeltoGame.h"
 #include "tests/engine/storage/TempFolder.h"
 #include "tests/support/MediaBytes.h"
@@ -166,7 +167,9 @@ class SoundOutTest : public VeltoGameTest, public testing::WithParamInterface<So
 
 TEST_P(SoundOutTest, LightsEachSoundForItsRecordingThenTheWholeWord) {
     const SoundOutCase& c = GetParam();
-    const engine::Color phase = PhaseColor::factory(3);
+    // Letters lie on the sky, so they take their colours deepened to read there.
+    const engine::Color phase = Games::LetterInk(PhaseColor::factory(3));
+    const engine::Color gold = Games::LetterInk(PhaseColor::gold);
     std::vector<engine::Ref<engine::GameObject>> tiles;
     for (int i = 0; i < c.tiles; ++i) {
         auto tile = engine::GameObject::Create("Tile " + std::to_string(i));
@@ -177,8 +180,8 @@ TEST_P(SoundOutTest, LightsEachSoundForItsRecordingThenTheWholeWord) {
         std::string s;
         for (auto& tile : tiles) {
             engine::Color color = tile->GetComponent<engine::SpriteRenderer>()->color;
-            EXPECT_TRUE(color == PhaseColor::gold || color == phase);
-            s += color == PhaseColor::gold ? 'G' : '.';
+            EXPECT_TRUE(color == gold || color == phase);
+            s += color == gold ? 'G' : '.';
         }
         return s;
     };

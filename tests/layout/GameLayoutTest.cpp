@@ -20,6 +20,7 @@
 #include "grownups/ParentGate.h"
 #include "grownups/SettingsDialog.h"
 #include "menus/GameStartButton.h"
+#include "service/UserAccount.h"
 #include "tests/layout/LayoutFixture.h"
 #include "topbar/TeacherDialog.h"
 #include "topbar/TopBarController.h"
@@ -151,10 +152,18 @@ TEST_F(GameLayoutTest, EveryGameFitsEveryShapeAndGoesOnAfterTheScreenTurns) {
 TEST_F(GameLayoutTest, TheCompletionDialogsFitEveryShape) {
     LoadContent();
     OpenSound(3, "igh");
+    // Part of the way through a level, so the XP bar has a fill to see.
+    UserAccount::GetInstance().Identity().SetXP(40);
     controller->CompleteGames = controller->PhaseGamesCount.at(3) - 1;
     controller->Win();
     tw.RunFor(1.5);
     ASSERT_TRUE(controller->CompleteDialog->Showing);
+    std::set<std::string> marks;
+    for (auto& pair : MarkColourPairs())
+        marks.insert(pair.what.substr(0, pair.what.find(" ")));
+    for (const char* mark : {"ExpBarCanvas/ExpBar/Filler", "UIBar/Background/Lives/Life",
+                             "UIBar/Background/Progress/Steps/Step"})
+        EXPECT_TRUE(marks.count(mark)) << mark << " was not measured";
     CheckEveryShape("the win dialog");
     OpenSound(3, "igh");
     for (int i = 0; i < 3; ++i)

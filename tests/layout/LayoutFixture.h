@@ -35,12 +35,23 @@ class LayoutTest : public RoadFixture {
             for (auto& fault : ScreenLayout::Read().Faults())
                 faults[what + " at " + shape.name].insert(fault);
         }
-        for (auto& pair : TextColourPairs())
-            if (pair.ratio() < engine::kTextContrast)
-                faults[what + " colours"].insert(pair.what + " stands out only " +
-                                                 std::to_string(pair.ratio()) + ":1");
+        CheckColours(what);
         engine::Screen::SetSize(1920, 1080);
         tw.Frames(1);
+    }
+    // Words and letters at least 4.5:1 against what is behind them, marks that carry meaning 3:1.
+    void CheckColours(const std::string& what) {
+        auto low = [&](const std::vector<ColourPair>& pairs, float least) {
+            for (auto& pair : pairs)
+                if (pair.ratio() < least)
+                    faults[what + " colours"].insert(pair.what + " stands out only " +
+                                                     std::to_string(pair.ratio()) + ":1");
+        };
+        std::vector<ColourPair> blanks;
+        low(TextColourPairs(), engine::kTextContrast);
+        low(TileColourPairs(&blanks), engine::kTextContrast);
+        low(blanks, engine::kMarkContrast);
+        low(MarkColourPairs(), engine::kMarkContrast);
     }
     void ExpectNoFaults() {
         std::string all;

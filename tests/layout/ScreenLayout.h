@@ -113,6 +113,8 @@ class ScreenLayout {
     std::vector<ScreenElement> faces;
     // The mascot as it stands, when a camera shows it.
     std::vector<ScreenElement> mascot;
+    // Where a game's pieces are dropped (hangman's blanks, a picture's place).
+    std::vector<ScreenElement> dropPlaces;
     // Pieces of a game under a canvas picture, which takes their touches.
     std::vector<std::string> unreachable;
 
@@ -137,6 +139,9 @@ class ScreenLayout {
         for (auto& t : touchable)
             if (std::min(t.rect.width, t.rect.height) < minTargetShare * shorter - 0.5f)
                 out.push_back("too small for a finger: " + t.path + " " + Show(t.rect));
+        for (auto& t : dropPlaces)
+            if (std::min(t.rect.width, t.rect.height) < minTargetShare * shorter - 0.5f)
+                out.push_back("too small to drop on: " + t.path + " " + Show(t.rect));
         for (size_t i = 0; i < touchable.size(); ++i)
             for (size_t j = i + 1; j < touchable.size(); ++j) {
                 const auto &a = touchable[i], &b = touchable[j];
@@ -350,8 +355,8 @@ class ScreenLayout {
         if (!camera) return;
         auto* ui = engine::World::Current().FindSubsystem<engine::UISystem>();
         for (auto& c : engine::World::Current().FindObjectsOfType<engine::Collider2D>()) {
-            if (!c->isActiveAndEnabled() || c->isTrigger || !AnswersTouch(c->gameObject()))
-                continue;
+            if (!c->isActiveAndEnabled() || c->isTrigger) continue;
+            bool piece = AnswersTouch(c->gameObject());
             engine::Camera* owner = OwningCamera(c->gameObject());
             if (owner && owner != camera.get()) continue;
             engine::Bounds b = c->bounds();
@@ -360,6 +365,11 @@ class ScreenLayout {
             engine::Vector3 centre = b.center;
             auto front = engine::Physics2D::OverlapPoint({centre.x, centre.y});
             if (!(front == c)) continue;
+            if (!piece) {
+                // A place a piece is dropped on: a finger must find it as surely as a button.
+                dropPlaces.push_back({ObjectPath(c->gameObject()) + " (drop place)", r});
+                continue;
+            }
             std::string path = ObjectPath(c->gameObject()) + " (piece)";
             engine::Vector2 at{r.x + r.width / 2, r.y + r.height / 2};
             if (auto over = ui ? ui->HitTest(at) : engine::Ref<engine::GameObject>())

@@ -148,6 +148,8 @@ TEST_F(TopBarTest, ProgressCaptionCountsTheGameBeingPlayedAndDotsAreCentred) {
         EXPECT_FLOAT_EQ(dot->transform().localPosition().x, -3.5f + static_cast<float>(i));
         EXPECT_EQ(dot->gameObject().name(), "Step " + std::to_string(i + 1));
         EXPECT_EQ(dot->color == PhaseColor::gold, i == 0);
+        ASSERT_TRUE(dot->sprite);
+        EXPECT_EQ(dot->sprite->name == "Dot_Reached", i == 0) << dot->sprite->name;
     }
     progress.SetProgress(7);
     EXPECT_EQ(progress.Text->text, "Game 8 of 8");

@@ -7,6 +7,7 @@
 #include "content/PhaseColor.h"
 #include "engine/render/SpriteRenderer.h"
 #include "games/DragAndDropBehaviour.h"
+#include "games/LetterInk.h"
 #include "games/hangman/Distractor.h"
 #include "games/hangman/HangmanGame.h"
 #include "games/hangman/HangmanSound.h"
@@ -168,8 +169,8 @@ TEST_F(HangmanTest, TheBlankLightsUpGoldOnlyWhileAButtonCoversIt) {
     tw.Frames(3);
     // The blank under the button is one sound: its two letters are lit, the other "ee" is not.
     auto lit = colours();
-    EXPECT_EQ(lit[0], PhaseColor::gold);
-    EXPECT_EQ(lit[1], PhaseColor::gold);
+    EXPECT_EQ(lit[0], Games::LetterInk(PhaseColor::gold));
+    EXPECT_EQ(lit[1], Games::LetterInk(PhaseColor::gold));
     EXPECT_EQ(lit[2], HangmanSound::kBlankColor);
     EXPECT_EQ(lit[3], HangmanSound::kBlankColor);
     for (int i = 7; i >= 0; --i)

@@ -12,6 +12,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "games/DragAndDropBehaviour.h"
+#include "games/LetterInk.h"
 #include "games/howletterswork/DraggableSound.h"
 #include "games/howletterswork/HowLettersWorkGame.h"
 #include "games/howletterswork/HowLettersWorkScene.h"
@@ -35,7 +36,8 @@ const char* kWords = R"({"stages": {
                           "sounds_audio": ["sound-c", "sound-a_e", "sound-k"]}]}}
 }})";
 
-const engine::Color kGrey{0.75f, 0.75f, 0.75f, 1};
+// The unplaced letters' grey, deepened to read on the sky.
+const engine::Color kGrey = Games::LetterInk({0.75f, 0.75f, 0.75f, 1});
 
 class HowLettersWorkTest : public GameSceneFixture {
   protected:
@@ -132,7 +134,7 @@ class HowLettersWorkBuildTest : public HowLettersWorkTest,
 TEST_P(HowLettersWorkBuildTest, EveryRightDropPlacesItsTileAndTheLastWinsOnce) {
     const BuildCase& c = GetParam();
     OpenGame(c.phase, c.key);
-    const engine::Color phase = PhaseColor::factory(c.phase);
+    const engine::Color phase = Games::LetterInk(PhaseColor::factory(c.phase));
     ASSERT_EQ(TilesInPlay(), static_cast<int>(c.drops.size()));
     for (auto& [spelling, first, last] : c.drops) {
         Drop(Tile(spelling), Over(first, last));
@@ -168,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HowLettersWorkTest, TheSplitTileLeavesItsInnerLetterUncolouredAndInPlay) {
     OpenGame(5, "a?e");
     Drop(Tile("a_e"), Over(1, 3));
-    const engine::Color phase = PhaseColor::factory(5);
+    const engine::Color phase = Games::LetterInk(PhaseColor::factory(5));
     EXPECT_TRUE(Letter(1)->color == phase);
     EXPECT_TRUE(Letter(3)->color == phase);
     EXPECT_TRUE(Letter(2)->color == kGrey);
@@ -252,11 +254,11 @@ TEST_F(HowLettersWorkTest, AHeldTileIsNarrowedToItsLettersAndLightsWhatItCovers)
     for (int i = 1; i <= 8; ++i)
         pointer.MoveTo(from + (Over(1, 1) - from) * (static_cast<float>(i) / 8));
     tw.Frames(2);
-    EXPECT_TRUE(Letter(1)->color == PhaseColor::factory(3));
+    EXPECT_TRUE(Letter(1)->color == Games::LetterInk(PhaseColor::factory(3)));
     EXPECT_TRUE(Letter(0)->color == kGrey);
     pointer.MoveTo(Over(1, 1) + engine::Vector3(0, 4, 0));
     tw.Frames(2);
-    EXPECT_TRUE(Letter(1)->color == PhaseColor::gray);
+    EXPECT_TRUE(Letter(1)->color == Games::LetterInk(PhaseColor::gray));
     pointer.Up(Over(1, 1) + engine::Vector3(0, 4, 0));
     EXPECT_EQ(ColliderSize(tile), engine::Vector2(2, 2));
     EXPECT_TRUE(Attempts().empty());

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "games/LetterInk.h"
 #include "games/matchingpictures/MatchingPicturesGame.h"
 #include "tests/games/matchingpictures/PictureGamesFixture.h"
 
@@ -107,7 +108,8 @@ TEST_F(MatchingPicturesTest, TheWordOverThePictureTurnsGreyAndBackWhenItLeaves) 
     auto word = WordObject(false);
     engine::Vector3 home = Grab(word);
     Hover(word, OnPicture());
-    EXPECT_EQ(TileColor(word), Games::MatchingPictures::MatchablePicture::kHintGrey);
+    EXPECT_EQ(TileColor(word),
+              Games::LetterInk(Games::MatchingPictures::MatchablePicture::kHintGrey));
     for (int i = 1; i <= 8; ++i)
         pointer.MoveTo(OnPicture() + (home - OnPicture()) * (static_cast<float>(i) / 8));
     tw.Frames(3);
@@ -126,7 +128,8 @@ TEST_F(MatchingPicturesTest, OfTwoWordsOnThePictureTheNearerIsGreyAndIsTheOneChe
     wrong->transform().SetPosition(OnPicture() + engine::Vector3(0, -0.5f, -1));
     tw.Frames(4);
     EXPECT_EQ(Picture()->ClosestCollider().get(), wrong.get());
-    EXPECT_EQ(TileColor(wrong), Games::MatchingPictures::MatchablePicture::kHintGrey);
+    EXPECT_EQ(TileColor(wrong),
+              Games::LetterInk(Games::MatchingPictures::MatchablePicture::kHintGrey));
     EXPECT_EQ(TileColor(right), Phase());
     // Dropping the right word now checks the nearer, wrong one.
     pointer.Down(Grab(right));

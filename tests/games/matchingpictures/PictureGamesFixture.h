@@ -11,6 +11,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "games/DragAndDropBehaviour.h"
+#include "games/LetterInk.h"
 #include "games/matchingpictures/MatchingPicturesScene.h"
 #include "games/picturematching/PictureMatchingScene.h"
 #include "tests/games/findthesound/GameSceneFixture.h"
@@ -77,7 +78,9 @@ class PictureGamesFixture : public GameSceneFixture {
     static engine::Color TileColor(const engine::Ref<MatchableWord>& word) {
         return word->Letters.front()->GetComponent<engine::SpriteRenderer>()->color;
     }
-    static engine::Color Phase() { return PhaseColor::factory(Controller::Phase); }
+    static engine::Color Phase() {
+        return Games::LetterInk(PhaseColor::factory(Controller::Phase));
+    }
     static bool BoxOn(const engine::Ref<MatchablePicture>& picture) {
         return picture->GetComponent<engine::BoxCollider2D>()->enabled();
     }

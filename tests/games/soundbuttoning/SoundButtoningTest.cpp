@@ -13,6 +13,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "games/LetterInk.h"
 #include "games/soundbuttoning/SoundButton.h"
 #include "games/soundbuttoning/SoundButtonWord.h"
 #include "games/soundbuttoning/SoundButtoningGame.h"
@@ -149,7 +150,7 @@ TEST_P(SoundButtoningDropTest, APickThatIsOneSoundIsRightAndAnyOtherCostsALife) 
     for (int i = c.first; i < c.first + c.count; ++i) {
         EXPECT_EQ(Target(i)->Completed, c.right) << i;
         // A found letter keeps the phase colour; a wrong pick goes back to grey once let go.
-        EXPECT_EQ(Colour(i), c.right ? Phase() : PhaseColor::gray) << i;
+        EXPECT_EQ(Colour(i), c.right ? Phase() : Games::LetterInk(PhaseColor::gray)) << i;
     }
     // Back where it was picked up either way.
     EXPECT_EQ(button->transform().position(), home);
@@ -258,7 +259,7 @@ TEST_F(SoundButtoningTest, ADashOverThreeLettersPicksTheTwoNearestNearestFirst) 
     HoldAt(dash, Under(1, 2, 0.3f));
     EXPECT_EQ(dash->CollidedTargets.size(), 3u);
     ASSERT_EQ(dash->ChosenLetters.size(), 2u);
-    EXPECT_EQ(Colour(0), PhaseColor::gray);
+    EXPECT_EQ(Colour(0), Games::LetterInk(PhaseColor::gray));
     EXPECT_EQ(Colour(1), Phase());
     EXPECT_EQ(Colour(2), Phase());
     pointer.Up(Under(1, 2, 0.3f));
@@ -277,7 +278,7 @@ TEST_F(SoundButtoningTest, AButtonTouchingFewerLettersThanItsWidthPicksAndReport
     HoldAt(star, beside);
     EXPECT_EQ(star->CollidedTargets.size(), 1u);
     EXPECT_TRUE(star->ChosenLetters.empty());
-    EXPECT_EQ(Colour(3), PhaseColor::gray);
+    EXPECT_EQ(Colour(3), Games::LetterInk(PhaseColor::gray));
     pointer.Up(beside);
     tw.Frames(5);
     EXPECT_TRUE(Attempts().empty());
