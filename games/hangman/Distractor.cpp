@@ -39,9 +39,8 @@ void Distractor::InitSound() {
     LetterSprites[0]->sprite = LetterSprite(Sound[0]);
     if (Sound.size() == 2) LetterSprites[1]->sprite = LetterSprite(Sound[1]);
     if (Sound.size() == 3) {
-        LetterSprites[1]->sprite =
-            Sound[1] == '_' ? engine::Resources::Load<engine::Sprite>("WordComponents/dash")
-                            : LetterSprite(Sound[1]);
+        // A split spelling is written as the curriculum writes it, "a_e".
+        LetterSprites[1]->sprite = LetterSprite(Sound[1]);
         LetterSprites[2]->sprite = LetterSprite(Sound[2]);
     }
     for (auto& letter : LetterSprites)

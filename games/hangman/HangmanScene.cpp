@@ -43,11 +43,15 @@ engine::Resources::Template DistractorTemplate(int letters) {
                                                                            std::to_string(letters));
         distractor->AllSprites.push_back(backgroundSprite);
 
+        // The letters shrink with the background: unscaled, a three-letter spelling ran over
+        // the ends of its smaller button.
         for (int i = 0; i < letters; ++i) {
             auto letter =
                 engine::GameObject::Create("Letter" + std::to_string(i), &button->transform());
             letter->transform().SetLocalPosition(
-                {static_cast<float>(i) - static_cast<float>(letters) / 2, 0, kLetterDepth});
+                {(static_cast<float>(i) - static_cast<float>(letters) / 2) * scale, 0,
+                 kLetterDepth});
+            letter->transform().SetLocalScale({scale, scale, 1});
             distractor->LetterSprites.push_back(letter->AddComponent<engine::SpriteRenderer>());
         }
         return button;

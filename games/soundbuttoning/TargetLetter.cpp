@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "games/GamesMasterController.h"
+#include "games/LetterInk.h"
 
 namespace Games::SoundButtoning {
 
@@ -20,7 +21,7 @@ std::string TargetLetter::ToString() const {
 }
 
 void TargetLetter::Awake() {
-    engine::Color phase = PhaseColor::factory(GamesMasterController::Phase);
+    engine::Color phase = LetterInk(PhaseColor::factory(GamesMasterController::Phase));
     HighlightColor = phase;
     CompleteColor = phase;
 

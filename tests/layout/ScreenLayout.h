@@ -105,6 +105,8 @@ inline bool AnswersTouch(const engine::GameObject& o) {
 
 class ScreenLayout {
   public:
+    // The rim of a button's or circle's picture, as a share of its smaller side.
+    static constexpr float kRimShare = 0.05f;
     std::vector<ScreenElement> visible;
     std::vector<ScreenElement> touchable;
     // Sprites a game's camera shows, in front of the sky.
@@ -145,6 +147,8 @@ class ScreenLayout {
         for (size_t i = 0; i < touchable.size(); ++i)
             for (size_t j = i + 1; j < touchable.size(); ++j) {
                 const auto &a = touchable[i], &b = touchable[j];
+                // The mascot's mouth lies on its body: one piece with two colliders.
+                if (a.path == b.path) continue;
                 float smaller = std::min(Area(a.rect), Area(b.rect));
                 // Rounded corners and outlines may touch; a shared area that a fingertip could
                 // land on is a fault.
@@ -270,7 +274,7 @@ class ScreenLayout {
             if (t->gameObject().GetComponent<engine::Camera>()) return nullptr;
             if (!AnswersTouch(t->gameObject())) continue;
             for (auto& c : t->gameObject().GetComponents<engine::Collider2D>())
-                if (c->isActiveAndEnabled() && !c->isTrigger) return c.get();
+                if (c->isActiveAndEnabled()) return c.get();
         }
         return nullptr;
     }
@@ -309,7 +313,9 @@ class ScreenLayout {
                     if (it == pieces.end()) it = pieces.insert(pieces.end(), {piece, {}, {}});
                     engine::Bounds b = s->bounds();
                     it->parts.push_back({path, r, view});
-                    it->areas.push_back(b.size().x * b.size().y);
+                    // Only a picture that is not a letter can be the face letters lie on.
+                    bool letter = s->sprite->sourcePath.find("/WordComponents") != std::string::npos;
+                    it->areas.push_back(letter ? 0 : b.size().x * b.size().y);
                 }
             }
             // The largest picture of a piece is its face; its letters must stay on it.
@@ -317,13 +323,19 @@ class ScreenLayout {
                 if (p.parts.size() < 2) continue;
                 size_t face = static_cast<size_t>(std::max_element(p.areas.begin(), p.areas.end()) -
                                                   p.areas.begin());
+                // A word one drags is letters alone.
+                if (p.areas[face] <= 0) continue;
                 faces.push_back(p.parts[face]);
                 bool round = dynamic_cast<const engine::CircleCollider2D*>(p.collider) != nullptr;
                 for (size_t i = 0; i < p.parts.size(); ++i) {
                     if (i == face) continue;
                     ScreenElement letter = p.parts[i];
                     letter.owner = p.collider;
-                    letter.ownerRect = p.parts[face].rect;
+                    // Inside the face's rim, not merely its outer edge.
+                    engine::Rect f = p.parts[face].rect;
+                    float rim = kRimShare * std::min(f.width, f.height);
+                    letter.ownerRect = {f.x + rim, f.y + rim, f.width - 2 * rim,
+                                        f.height - 2 * rim};
                     letter.ownerRound = round;
                     letter.path += " on " + p.parts[face].path;
                     visible.push_back(letter);
@@ -355,8 +367,10 @@ class ScreenLayout {
         if (!camera) return;
         auto* ui = engine::World::Current().FindSubsystem<engine::UISystem>();
         for (auto& c : engine::World::Current().FindObjectsOfType<engine::Collider2D>()) {
-            if (!c->isActiveAndEnabled() || c->isTrigger) continue;
+            if (!c->isActiveAndEnabled()) continue;
+            // A touch finds triggers too: hangman's buttons are triggers.
             bool piece = AnswersTouch(c->gameObject());
+            if (!piece && c->isTrigger) continue;
             engine::Camera* owner = OwningCamera(c->gameObject());
             if (owner && owner != camera.get()) continue;
             engine::Bounds b = c->bounds();

@@ -227,7 +227,8 @@ TEST_F(HangmanTest, ASplitDigraphBlanksAndFillsItsOuterLetters) {
     auto letters = Button("a_e")->GetComponent<Distractor>()->LetterSprites;
     ASSERT_EQ(letters.size(), 3u);
     EXPECT_EQ(letters[0]->sprite, HangmanGame::LoadLetterSprite("a"));
-    EXPECT_EQ(letters[1]->sprite, HangmanGame::LoadLetterSprite("dash"));
+    // Written as the curriculum writes it.
+    EXPECT_EQ(letters[1]->sprite, HangmanGame::LoadLetterSprite("_"));
     EXPECT_EQ(letters[2]->sprite, HangmanGame::LoadLetterSprite("e"));
 
     DropOnBlank("a_e");

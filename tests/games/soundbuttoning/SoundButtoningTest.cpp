@@ -111,6 +111,8 @@ class SoundButtoningTest : public GameSceneFixture {
         DropAt(Button(symbol), Under(first, count));
     }
     engine::Color Phase() const { return PhaseColor::factory(Controller::Phase); }
+    // Letters take the phase colour deepened to read on the sky.
+    engine::Color Ink() const { return Games::LetterInk(Phase()); }
 };
 
 struct DropCase {
@@ -150,7 +152,7 @@ TEST_P(SoundButtoningDropTest, APickThatIsOneSoundIsRightAndAnyOtherCostsALife) 
     for (int i = c.first; i < c.first + c.count; ++i) {
         EXPECT_EQ(Target(i)->Completed, c.right) << i;
         // A found letter keeps the phase colour; a wrong pick goes back to grey once let go.
-        EXPECT_EQ(Colour(i), c.right ? Phase() : Games::LetterInk(PhaseColor::gray)) << i;
+        EXPECT_EQ(Colour(i), c.right ? Ink() : Games::LetterInk(PhaseColor::gray)) << i;
     }
     // Back where it was picked up either way.
     EXPECT_EQ(button->transform().position(), home);
@@ -260,8 +262,8 @@ TEST_F(SoundButtoningTest, ADashOverThreeLettersPicksTheTwoNearestNearestFirst) 
     EXPECT_EQ(dash->CollidedTargets.size(), 3u);
     ASSERT_EQ(dash->ChosenLetters.size(), 2u);
     EXPECT_EQ(Colour(0), Games::LetterInk(PhaseColor::gray));
-    EXPECT_EQ(Colour(1), Phase());
-    EXPECT_EQ(Colour(2), Phase());
+    EXPECT_EQ(Colour(1), Ink());
+    EXPECT_EQ(Colour(2), Ink());
     pointer.Up(Under(1, 2, 0.3f));
     ASSERT_EQ(Attempts().size(), 1u);
     EXPECT_FALSE(Attempts()[0]->Success);
@@ -298,7 +300,7 @@ TEST_F(SoundButtoningTest, AFoundLetterIsNeverRecordedAgain) {
     EXPECT_TRUE(dot->CollidedTargets.empty());
     pointer.Up(Under(0, 1));
     EXPECT_EQ(Attempts().size(), 1u);
-    EXPECT_EQ(Colour(0), Phase());
+    EXPECT_EQ(Colour(0), Ink());
 }
 
 TEST_F(SoundButtoningTest, AContactHeldWhileItsLetterWasFoundMakesTheNextDropWrong) {
@@ -321,7 +323,7 @@ TEST_F(SoundButtoningTest, AContactHeldWhileItsLetterWasFoundMakesTheNextDropWro
     EXPECT_EQ(controller->Lives, 2);
     // Found letters keep their colour whatever passes over them.
     tw.Frames(3);
-    EXPECT_EQ(Colour(1), Phase());
+    EXPECT_EQ(Colour(1), Ink());
 }
 
 struct SymbolCase {
