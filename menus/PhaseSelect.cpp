@@ -35,6 +35,9 @@ std::string PhaseSelect::UnlockScoreKey(const std::string& phase) {
 void PhaseSelect::Start() {
     TopBar = TopBar::TopBarController::Instance;
     TopBar->SetHide(false);
+    // The bar outlives the scenes: a game's lives and dots are not this screen's.
+    TopBar->SetShowLives(false);
+    TopBar->SetShowProgress(false);
     TopBar->SetInstruction({});
     if (auto picture = TopBar->InstructionButton->GetComponent<engine::Image>())
         picture->SetEnabled(false);

@@ -100,8 +100,9 @@ Ref<Games::CompleteDialog> BuildDialog(const Ref<Controller>& controller,
     auto tap = tapRect->gameObject().AddComponent<engine::Button>();
 
     auto pictureRect = Box("Image", root);
-    // Clear of the top bar above and of the mascot below, on 16:9 and 4:3 screens alike.
-    pictureRect->Place({0.5f, 0.5f}, {0, 170}, {420, 420});
+    // Clear of the top bar above and of the mascot below, on 16:9 and 4:3 screens alike; at 170
+    // its top ray came within 20 pixels of the bar on a 19.5:9 phone.
+    pictureRect->Place({0.5f, 0.5f}, {0, 140}, {420, 420});
     auto picture = pictureRect->gameObject().AddComponent<engine::Image>();
     picture->preserveAspect = true;
     picture->raycastTarget = false;

@@ -6,7 +6,7 @@ set -euo pipefail
 build=${1:-build}
 exe="$build/app/velto/velto"
 out="$build/screens"
-if [ ! -x "$exe" ]; then
+if [ ! -x "$exe" ] || [ ! -x "$build/tests/layout/game_screens" ]; then
   echo "Nothing to run in $build yet: build it first (make build)." >&2
   exit 1
 fi
@@ -33,8 +33,13 @@ for shape in 1024x768 1920x1080 2340x1080; do
   # A played sequence ends on its completion dialog.
   shot "$shape" Game "$shape-6-CompleteDialog.png" --autoplay 1 --autoplay-phase 3 \
     --autoplay-sound sh --wrong-share 0
+  # Every game mid-play, the win and lose dialogs, the parent gate, settings and the grown-ups'
+  # note (the 7-, 8- and 9- pictures).
+  xvfb-run -a -s "-screen 0 2560x1440x24" "$build/tests/layout/game_screens" "$out" "$shape" \
+    >/dev/null 2>&1 || echo "no pictures of the games at $shape" >&2
 done
 rm -f "$out/first-run.png"
-montage "$out"/*x*-*.png -tile 10x3 -geometry 320x180+4+4 -background '#202020' \
-  "$out/contact-sheet.png"
+# One row per shape, in the order a child meets the screens.
+montage "$out"/1024x768-*.png "$out"/1920x1080-*.png "$out"/2340x1080-*.png -tile 23x3 \
+  -geometry 320x180+4+4 -background '#202020' "$out/contact-sheet.png"
 echo "$out/contact-sheet.png"

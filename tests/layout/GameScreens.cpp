@@ -189,7 +189,10 @@ int main(int argc, char** argv) {
     ok &= s.Shot("7-8-Hangman-split");
 
     UserAccount::GetInstance().Identity().SetXP(40);
+    // The last game of the sequence is up, and won.
     controller->CompleteGames = controller->PhaseGamesCount.at(5) - 1;
+    controller->ChangeGame(Game::FindTheSound);
+    s.Run(0.5);
     controller->Win();
     s.Run(1.5);
     ok &= s.Shot("8-1-WinDialog");
