@@ -1,7 +1,12 @@
 #include "delivery/AssetBundle.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Debug.h"
@@ -10,8 +15,11 @@ struct AssetBundle::Archive {
     zip_t* zip = nullptr;
     std::string path;
     std::shared_ptr<const std::string> bytes;  // what a bundle opened from memory reads
+    void* mapped = nullptr;                    // or the file, mapped read-only
+    size_t mappedSize = 0;
     ~Archive() {
         if (zip) zip_discard(zip);  // opened read-only: nothing to write back
+        if (mapped) munmap(mapped, mappedSize);
     }
 };
 
@@ -23,11 +31,47 @@ std::string ZipErrorText(int code) {
     zip_error_fini(&error);
     return text;
 }
+
+// The file mapped read-only, so a lookup reads its entry from memory with no seek or read call.
+// The cached bundle is only ever replaced by renaming a new file over it, which leaves a mapping
+// of the old one whole. Null (and the file read through the library instead) when it cannot be.
+void* MapFile(const std::string& path, size_t& size) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    void* mapped = nullptr;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        size = static_cast<size_t>(info.st_size);
+        mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (mapped == MAP_FAILED) mapped = nullptr;
+    }
+    ::close(fd);
+    return mapped;
+}
 }  // namespace
 
 std::unique_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, std::string* why) {
     int code = 0;
-    zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    // Only the directory is read here: a bundle is checked whole (BundleValidator) once, when it
+    // is downloaded or found unchecked in the cache, and each entry's CRC again when it is read.
+    zip_t* zip = nullptr;
+    size_t size = 0;
+    void* mapped = MapFile(path, size);
+    if (mapped) {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source = zip_source_buffer_create(mapped, size, 0, &error);
+        zip = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+        if (!zip) {
+            code = zip_error_code_zip(&error);
+            if (source) zip_source_free(source);
+            munmap(mapped, size);
+            mapped = nullptr;
+        }
+        zip_error_fini(&error);
+    } else {
+        zip = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    }
     if (!zip) {
         std::string reason = "cannot open " + path + ": " + ZipErrorText(code);
         if (why)
@@ -36,7 +80,10 @@ std::unique_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, 
             engine::Debug::LogError("[AssetBundle] " + reason);
         return nullptr;
     }
-    return FromZip(zip, path, nullptr);
+    auto bundle = FromZip(zip, path, nullptr);
+    bundle->archive_->mapped = mapped;
+    bundle->archive_->mappedSize = size;
+    return bundle;
 }
 
 std::unique_ptr<AssetBundle> AssetBundle::LoadFromBytes(std::shared_ptr<const std::string> bytes,
@@ -116,6 +163,7 @@ std::shared_ptr<const std::string> AssetBundle::Read(const std::string& kind,
     std::string why;
     auto bytes = std::make_shared<std::string>();
     if (!ReadEntry(it->second, SizeLimit(kind), bytes.get(), why)) {
+        readFailed_ = true;
         engine::Debug::LogError("[AssetBundle] cannot read " + kind + "/" + name + ": " + why);
         return nullptr;
     }
@@ -125,8 +173,8 @@ std::shared_ptr<const std::string> AssetBundle::Read(const std::string& kind,
 bool AssetBundle::ReadEntry(std::uint64_t index, std::uint64_t limit, std::string* out,
                             std::string& why) {
     // The sizes in the zip directory are the sender's word: they are checked against the limit
-    // but never allocated up front; the bytes are counted as they are inflated, and libzip checks
-    // the entry's CRC once the last of them is read.
+    // and trusted for at most kFirstRoom bytes up front; the bytes are counted as they are
+    // inflated, and libzip checks the entry's CRC once the last of them is read.
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive_->zip, index, 0, &stat) != 0) {
@@ -143,25 +191,39 @@ bool AssetBundle::ReadEntry(std::uint64_t index, std::uint64_t limit, std::strin
         why = zip_strerror(archive_->zip);
         return false;
     }
+    // Inflated straight into the string (when only checked, into one reused buffer that keeps
+    // nothing): room for the stated size up to a megabyte, growing to at most the limit.
+    std::string& into = out ? *out : scratch_;
+    std::uint64_t stated = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+    size_t room = static_cast<size_t>(std::min<std::uint64_t>(stated, kFirstRoom)) + 1;
+    if (out || into.size() < room) into.resize(room);
+    size_t filled = 0;
     std::uint64_t total = 0;
     bool ok = true;
-    std::vector<char> chunk(64 * 1024);
     while (true) {
-        zip_int64_t got = zip_fread(file, chunk.data(), chunk.size());
+        if (filled == into.size()) {
+            if (out)
+                into.resize(static_cast<size_t>(
+                    std::min<std::uint64_t>(std::uint64_t{into.size()} * 2, limit + 1)));
+            else
+                filled = 0;
+        }
+        zip_int64_t got = zip_fread(file, into.data() + filled, into.size() - filled);
         if (got < 0) {
             why = zip_file_strerror(file);
             ok = false;
             break;
         }
         if (got == 0) break;
+        filled += static_cast<size_t>(got);
         total += static_cast<std::uint64_t>(got);
         if (total > limit) {
             why = "it holds more than the " + std::to_string(limit) + " bytes allowed";
             ok = false;
             break;
         }
-        if (out) out->append(chunk.data(), static_cast<size_t>(got));
     }
+    if (out) into.resize(ok ? filled : 0);
     zip_fclose(file);
     if (ok && (stat.valid & ZIP_STAT_SIZE) && total != stat.size) {
         why = "the entry is not as long as it says";

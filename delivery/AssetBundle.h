@@ -35,6 +35,8 @@ class AssetBundle {
     void Unload();
     bool IsOpen() const;
     size_t EntryCount() const { return index_.size(); }
+    // Whether a read failed its CRC or limits since the bundle was opened.
+    bool HadReadFailure() const { return readFailed_; }
     // "kind/name" of every asset the bundle can be asked for.
     std::vector<std::string> Names() const;
 
@@ -60,6 +62,9 @@ class AssetBundle {
     static std::unique_ptr<AssetBundle> FromZip(struct zip* zip, const std::string& path,
                                                 std::shared_ptr<const std::string> bytes);
 
+    static constexpr std::uint64_t kFirstRoom = 1ull << 20;
+    std::string scratch_;  // what a check reads into and forgets
+    bool readFailed_ = false;
     std::unique_ptr<Archive> archive_;
     std::map<std::string, std::uint64_t> index_;  // "kind/name" -> entry
     std::map<std::string, engine::SpritePtr> sprites_;

@@ -22,6 +22,34 @@ void Show(const Assets::TextLabel& label, const std::string& text) {
     if (label) engine::World::Guard([&] { label(text); });
 }
 
+// What the cached bundle file is, as far as a start can tell without reading it: a file that
+// passed its whole check and still has the same size and change time is not read whole again.
+std::string FileStamp(const std::string& path) {
+    std::error_code error;
+    auto size = std::filesystem::file_size(path, error);
+    if (error) return "";
+    auto changed = std::filesystem::last_write_time(path, error);
+    if (error) return "";
+    return std::to_string(size) + ":" + std::to_string(changed.time_since_epoch().count());
+}
+
+void RememberChecked(const std::string& path) {
+    engine::PlayerPrefs::SetString(Assets::kCheckedKey, FileStamp(path));
+    engine::PlayerPrefs::Save();
+}
+
+// A read that fails its CRC or limits means the copy changed since it passed: the next start
+// checks it whole again (and fetches it anew if it fails).
+template <class T>
+T Noticed(T asset) {
+    if (Assets::Bundle && Assets::Bundle->HadReadFailure() &&
+        engine::PlayerPrefs::HasKey(Assets::kCheckedKey)) {
+        engine::PlayerPrefs::DeleteKey(Assets::kCheckedKey);
+        engine::PlayerPrefs::Save();
+    }
+    return asset;
+}
+
 std::string Seconds(double seconds) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", seconds);
@@ -89,13 +117,18 @@ engine::Routine Assets::InitializeBundle(LoadedCallback startedDownloadCallback,
     // A download killed with the app leaves its partial file; no other one runs now.
     engine::Files::RemoveLeftovers(engine::Files::PrivateDataPath(),
                                    std::string(kBundleFileName) + ".part-");
-    // A copy saved before downloads were checked, or damaged since, would fail on every start.
-    if (engine::Files::Exists(path)) {
+    // A copy saved before downloads were checked, or damaged since, would fail on every start;
+    // one that passed and is unchanged since is not read whole again.
+    if (engine::Files::Exists(path) &&
+        engine::PlayerPrefs::GetString(kCheckedKey) != FileStamp(path)) {
         if (std::string why = BundleValidator::Problem(path); !why.empty()) {
             engine::Debug::LogError("[Assets] the cached bundle cannot be played (" + why +
                                     "); it is fetched again");
             std::error_code ignored;
             std::filesystem::remove(path, ignored);
+            engine::PlayerPrefs::DeleteKey(kCheckedKey);
+        } else {
+            RememberChecked(path);
         }
     }
 
@@ -122,13 +155,19 @@ engine::Routine Assets::InitializeBundle(LoadedCallback startedDownloadCallback,
                                   : "HTTP status " + std::to_string(download->status());
             engine::Debug::LogError("[Assets] " + why);
             downloadFailed = true;
+        } else {
+            // Checked whole before it was renamed over the cached copy, which keeps its stamp.
+            RememberChecked(path);
         }
     }
 
     Show(ProgressStatus, "Loading assets");
     Bundle = AssetBundle::LoadFromFile(path);
     Loaded = Bundle != nullptr;
-    if (!Loaded) engine::Debug::LogError("[Assets] ]no asset bundle");
+    if (!Loaded) {
+        engine::Debug::LogError("[Assets] ]no asset bundle");
+        engine::PlayerPrefs::DeleteKey(kCheckedKey);
+    }
     if (downloadFailed) Loaded = false;
 
     if (Loaded && required > 0) {
@@ -142,18 +181,18 @@ engine::Routine Assets::InitializeBundle(LoadedCallback startedDownloadCallback,
 }
 
 engine::SpritePtr Assets::GetWordImage(const std::string& name) {
-    return Bundle ? Bundle->LoadSprite(name) : nullptr;
+    return Noticed(Bundle ? Bundle->LoadSprite(name) : nullptr);
 }
 
 engine::AudioClipPtr Assets::GetWordAudio(const std::string& name) {
-    return Bundle ? Bundle->LoadAudioClip(name) : nullptr;
+    return Noticed(Bundle ? Bundle->LoadAudioClip(name) : nullptr);
 }
 
 engine::AudioClipPtr Assets::GetInstruction(const std::string& key) {
-    return Bundle ? Bundle->LoadAudioClip(key) : nullptr;
+    return Noticed(Bundle ? Bundle->LoadAudioClip(key) : nullptr);
 }
 
 engine::TextAssetPtr Assets::GetWordJson() {
     engine::Debug::Log("Assets: GetWordJson");
-    return Bundle ? Bundle->LoadTextAsset("wordlist") : nullptr;
+    return Noticed(Bundle ? Bundle->LoadTextAsset("wordlist") : nullptr);
 }

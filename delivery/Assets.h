@@ -30,6 +30,8 @@ class Assets {
     static inline std::string AssetHost;
 
     static constexpr const char* kVersionKey = "asset-version";
+    // The size and change time of the cached bundle when it last passed its whole check.
+    static constexpr const char* kCheckedKey = "asset-bundle-checked";
     static constexpr const char* kBundleFileName = "assetbundle";
     static constexpr const char* kPlatformFolder = "Android";
 

@@ -17,6 +17,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/platform/Application.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ int Fail(const std::string& why, int status = 1) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::Application::PinLocalTimeZone();
     using namespace VeltoApp;
     Options options;
     std::string error;

@@ -25,6 +25,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Application.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/RectTransform.h"
 
@@ -57,6 +58,8 @@ long FirstSound(const std::vector<std::int16_t>& samples, long from) {
 }  // namespace
 
 int main() {
+    // As velto's own start does.
+    engine::Application::PinLocalTimeZone();
     std::string stream = (std::filesystem::temp_directory_path() / "velto-tap-stream.raw").string();
     std::filesystem::remove(stream);
     setenv("SDL_AUDIODRIVER", "disk", 1);

@@ -23,6 +23,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/platform/Application.h"
 #include "games/GamesMasterController.h"
 
 namespace {
@@ -165,6 +166,8 @@ int Window(int hangmanFrames) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As velto's own start does.
+    engine::Application::PinLocalTimeZone();
     engine::Debug::SetEcho(false);
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "--window") return Window(600);

@@ -19,6 +19,7 @@
 #include "delivery/AssetBundle.h"
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
+#include "engine/platform/Application.h"
 #include "engine/resources/Resources.h"
 
 namespace {
@@ -173,6 +174,8 @@ bool BundleRow() {
 }  // namespace
 
 int main() {
+    // As velto's own start does.
+    engine::Application::PinLocalTimeZone();
     engine::Debug::SetEcho(false);
     int missed = 0;
     missed += !ParseRow("wordlist_parse", SampleList());

@@ -67,9 +67,21 @@ bool ReadOgg(const std::string& b, long& samples, int& channels, int& frequency)
     uint32_t chans = static_cast<unsigned char>(b[packet + 11]);
     uint32_t rate = le32(b, packet + 12);
     if (chans == 0 || chans > kMaxChannels || rate == 0 || rate > kMaxFrequency) return false;
-    // The last page's granule position is the number of samples per channel.
-    size_t last = b.rfind("OggS");
-    if (last == std::string::npos || last + 14 > b.size()) return false;
+    // The last page's granule position is the number of samples per channel. Its 'O' is
+    // searched for with memrchr: a compare call at every position (as rfind makes) would cost
+    // more than all the rest of reading a clip.
+    size_t last = 0;
+    for (size_t end = b.size() - 3; end > 0;) {
+        const void* o = memrchr(b.data(), 'O', end);
+        if (!o) break;
+        size_t at = static_cast<size_t>(static_cast<const char*>(o) - b.data());
+        if (b.compare(at, 4, "OggS") == 0) {
+            last = at;
+            break;
+        }
+        end = at;
+    }
+    if (last + 14 > b.size()) return false;
     uint64_t granule = 0;
     for (int i = 7; i >= 0; --i)
         granule = (granule << 8) | static_cast<unsigned char>(b[last + 6 + static_cast<size_t>(i)]);

@@ -1,5 +1,7 @@
 #include "engine/platform/Application.h"
 
+#include <cstdlib>
+
 #include "engine/platform/PlatformServices.h"
 
 namespace engine {
@@ -18,6 +20,11 @@ bool Application::OpenURL(const std::string& url) {
 
 const std::string& Application::LastOpenedURL() {
     return Last();
+}
+
+void Application::PinLocalTimeZone() {
+    // ":path" is the zone file itself, as the library would read without TZ.
+    if (!std::getenv("TZ")) setenv("TZ", ":/etc/localtime", 0);
 }
 
 }  // namespace engine

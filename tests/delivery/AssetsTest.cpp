@@ -470,6 +470,43 @@ TEST_F(FolderHostTest, ACachedBundleThatCannotBePlayedIsFetchedAgain) {
     EXPECT_TRUE(Assets::GetWordImage("ship"));
 }
 
+TEST_F(FolderHostTest, ACachedBundleIsCheckedWholeOnceAndAgainAfterAReadFails) {
+    Publish("3", Entries("ship"));
+    ASSERT_TRUE(WriteZip(hostDir / "velto/assets/Android/velto", Entries("ship"), true));
+    RunPass();
+    ASSERT_TRUE(results[0]) << world.log.All();
+    EXPECT_TRUE(engine::PlayerPrefs::HasKey(Assets::kCheckedKey));
+
+    // The copy damaged in place with its size and time kept: the next start trusts its stamp...
+    Assets::Bundle.reset();
+    std::string path = Assets::LocalBundlePath();
+    auto when = fs::last_write_time(path);
+    std::string bytes = CachedBytes(), list = WordListOf("ship");
+    size_t at = bytes.find(list);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + list.size() / 2] ^= 0x20;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    fs::last_write_time(path, when);
+    results.clear();
+    RunPass();
+    EXPECT_TRUE(results[0]);
+    EXPECT_FALSE(world.log.Contains("cannot be played")) << "an unchanged copy is read whole once";
+    // ...the damaged entry still fails its CRC when it is read, which forgets the stamp...
+    EXPECT_FALSE(Assets::GetWordJson());
+    EXPECT_TRUE(world.log.Contains("[AssetBundle] cannot read text/wordlist"));
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(Assets::kCheckedKey));
+    EXPECT_TRUE(Assets::GetWordAudio("ship")) << "the other entries still play";
+
+    // ...so the start after that checks it whole and fetches it again.
+    results.clear();
+    RunPass();
+    EXPECT_TRUE(results[0]);
+    EXPECT_TRUE(world.log.Contains("[Assets] the cached bundle cannot be played"));
+    EXPECT_EQ(downloadStarts.size(), 2u);
+    ASSERT_TRUE(Assets::GetWordJson());
+    EXPECT_NE(Assets::GetWordJson()->text.find("ship"), std::string::npos);
+}
+
 TEST(AssetBundleTest, EntriesAreCheckedOnEveryReadAndBoundedInSize) {
     velto::test::TempFolder folder;
     velto::test::LogCapture log;
