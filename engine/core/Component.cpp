@@ -38,6 +38,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    GameObject::Changed();
     if (!owner_ || !awoken_ || !owner_->activeInHierarchy()) return;
     if (enabled && !enabledCalled_) {
         enabledCalled_ = true;

@@ -19,10 +19,18 @@ Ref<GameObject> GameObject::Create(const std::string& name, Transform* parent) {
     return object.self();
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parentPtr())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+// The frame loop asks every component's object this several times a frame; the answer is kept
+// until Changes() moves (rare next to the asking), and a parent's kept answer serves all its
+// children.
+unsigned long GameObject::hierarchyChanges_ = 1;
+
+bool GameObject::FindActiveInHierarchy() const {
+    if (!transform_) return activeSelf_;  // its transform being attached
+    const Transform* parent = transform_->parentPtr();
+    bool active = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy());
+    knownActive_ = active;
+    knownAt_ = hierarchyChanges_;
+    return active;
 }
 
 void GameObject::SetActive(bool active) {
@@ -30,6 +38,7 @@ void GameObject::SetActive(bool active) {
     bool parentActive =
         !transform_->parentPtr() || transform_->parentPtr()->gameObject().activeInHierarchy();
     activeSelf_ = active;
+    Changed();
     if (parentActive) SetActiveInHierarchy(active);
 }
 
@@ -73,6 +82,7 @@ Ref<Component> GameObject::Attach(std::unique_ptr<Component> component) {
     c->owner_ = this;
     c->life_ = std::make_shared<int>(0);
     components_.push_back(std::move(component));
+    Changed();
     World& world = World::Current();
     world.Register(c);
     Ref<Component> ref = c->self();
@@ -124,6 +134,7 @@ void Destroy(const Ref<GameObject>& object) {
     GameObject* o = object.get();
     if (!o || o->destroyed_) return;
     o->destroyed_ = true;
+    GameObject::Changed();
     World::Current().pendingObjectDestroys_.push_back(object);
 }
 
@@ -135,6 +146,7 @@ void Destroy(const Ref<Component>& component) {
         return;
     }
     c->destroyed_ = true;
+    GameObject::Changed();
     World::Current().pendingComponentDestroys_.push_back(component);
 }
 

@@ -33,7 +33,9 @@ class GameObject {
     bool CompareTag(const std::string& tag) const { return tag_ == tag; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const {
+        return transform_ && knownAt_ == hierarchyChanges_ ? knownActive_ : FindActiveInHierarchy();
+    }
     void SetActive(bool active);
 
     Transform& transform() const { return *transform_; }
@@ -93,6 +95,12 @@ class GameObject {
     static Ref<GameObject> FindWithTag(const std::string& tag);
     static std::vector<Ref<GameObject>> FindGameObjectsWithTag(const std::string& tag);
 
+    // Counts changes to what objects hold and how they hang together: an active flag or a parent,
+    // a component added, enabled, disabled or destroyed. A lookup that walks objects may keep its
+    // answer while the count stays the same.
+    static unsigned long Changes() { return hierarchyChanges_; }
+    static void Changed() { ++hierarchyChanges_; }
+
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   private:
@@ -105,10 +113,14 @@ class GameObject {
     explicit GameObject(std::string name);
     Ref<Component> Attach(std::unique_ptr<Component> component);
     void SetActiveInHierarchy(bool nowActive);
+    bool FindActiveInHierarchy() const;
+    static unsigned long hierarchyChanges_;
 
     std::string name_;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
+    mutable bool knownActive_ = false;
+    mutable unsigned long knownAt_ = 0;  // the hierarchyChanges_ knownActive_ holds for
     bool destroyed_ = false;
     bool persistent_ = false;  // survives scene loads
     LifeToken life_;

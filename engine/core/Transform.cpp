@@ -108,6 +108,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    GameObject::Changed();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -123,6 +124,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent) {
         parent_ = newParent;
         newParent->children_.push_back(this);
+        GameObject::Changed();
     }
     if (worldPositionStays) {
         SetPosition(worldPos);

@@ -54,9 +54,6 @@ class Transform : public Component {
     bool IsChildOf(const Transform& other) const;
 
   private:
-    friend class GameObject;
-    friend class World;
-
     // A 2D affine map plus z offset and z scale.
     struct Affine {
         float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, sz = 1, tz = 0;
@@ -66,6 +63,25 @@ class Transform : public Component {
         Affine Then(const Affine& inner) const;  // this * inner
         Affine Inverse() const;
     };
+
+  public:
+    // What TransformPoint does, the parent chain walked once for many points (a collider's
+    // outline at every fixed step). Valid until this transform or a parent changes.
+    class PointMap {
+      public:
+        Vector3 operator()(Vector3 local) const { return m_.Apply(local); }
+
+      private:
+        friend class Transform;
+        explicit PointMap(const Affine& m) : m_(m) {}
+        Affine m_;
+    };
+    PointMap WorldPointMap() const { return PointMap(WorldMatrix()); }
+
+  private:
+    friend class GameObject;
+    friend class World;
+
     Affine LocalMatrix() const;
     Affine WorldMatrix() const;
     void DetachFromParent();

@@ -65,6 +65,8 @@ void World::Unregister(Component* c) {
         *it = nullptr;
         compactComponents_ = true;
     }
+    if (!c->started_) std::replace(unstarted_.begin(), unstarted_.end(), c, static_cast<Component*>(nullptr));
+    GameObject::Changed();
 }
 
 template <class F>
@@ -79,14 +81,19 @@ void World::ForEachLiveComponent(F&& f) {
 }
 
 void World::RunStarts() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    // Only the components not yet started, in creation order: those a Start makes are appended
+    // and reached in the same walk.
+    for (size_t i = 0; i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
         if (!c || c->started_ || !c->enabled_ || !c->awoken_ || c->destroyed_ ||
             !c->owner_->activeInHierarchy())
             continue;
         c->started_ = true;
         Guard([c] { ComponentHooks::Start(*c); });
     }
+    unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(),
+                                    [](Component* c) { return !c || c->started_; }),
+                     unstarted_.end());
 }
 
 void World::Step(double elapsed) {
@@ -147,6 +154,7 @@ void World::DestroyComponentNow(Component& c) {
     if (!c.owner_) return;
     Ref<Component> ref = c.self();
     c.destroyed_ = true;
+    GameObject::Changed();
     if (c.enabledCalled_) {
         c.enabledCalled_ = false;
         Guard([&c] { ComponentHooks::OnDisable(c); });
@@ -171,6 +179,7 @@ void World::DestroyObjectNow(GameObject& object) {
     Ref<GameObject> ref = object.self();
     if (object.transform_ == nullptr) return;
     object.destroyed_ = true;
+    GameObject::Changed();
     // Children first, so a parent's OnDestroy still sees itself whole but its children gone.
     std::vector<Ref<Transform>> kids;
     for (Transform* t : object.transform_->children())
@@ -184,6 +193,7 @@ void World::DestroyObjectNow(GameObject& object) {
         if (i >= object.components_.size()) continue;
         Component* c = object.components_[i].get();
         c->destroyed_ = true;
+        GameObject::Changed();
         if (c->enabledCalled_) {
             c->enabledCalled_ = false;
             Guard([c] { ComponentHooks::OnDisable(*c); });
@@ -265,6 +275,8 @@ void World::Clear() {
     pendingObjectDestroys_.clear();
     pendingComponentDestroys_.clear();
     components_.clear();
+    unstarted_.clear();
+    found_.clear();
     FreeGraveyard();
 }
 

@@ -65,12 +65,21 @@ class World {
         return it == subsystemsByType_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
 
+    // The first in creation order. Asked every frame by some, so the answer is kept until
+    // GameObject::Changes() moves.
     template <class T>
     Ref<T> FindObjectOfType(bool includeInactive = false) const {
+        Found& found = found_[{std::type_index(typeid(T)), includeInactive}];
+        if (found.at == GameObject::Changes()) return found.component.template As<T>();
+        found.component = {};
         for (Component* c : components_)
             if (c && (includeInactive || c->isActiveAndEnabled()))
-                if (dynamic_cast<T*>(c)) return c->self<T>();
-        return {};
+                if (dynamic_cast<T*>(c)) {
+                    found.component = c->self();
+                    break;
+                }
+        found.at = GameObject::Changes();
+        return found.component.template As<T>();
     }
     template <class T>
     std::vector<Ref<T>> FindObjectsOfType(bool includeInactive = false) const {
@@ -122,7 +131,10 @@ class World {
 
     void AddSubsystem(std::type_index key, std::unique_ptr<Subsystem> subsystem);
     GameObject& Adopt(std::unique_ptr<GameObject> object);
-    void Register(Component* c) { components_.push_back(c); }
+    void Register(Component* c) {
+        components_.push_back(c);
+        unstarted_.push_back(c);
+    }
     void Unregister(Component* c);
     void DestroyObjectNow(GameObject& object);
     void DestroyComponentNow(Component& component);
@@ -144,6 +156,12 @@ class World {
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<Component*> components_;  // registry in creation order; null where removed
+    std::vector<Component*> unstarted_;   // the same, of those whose Start has not run
+    struct Found {
+        unsigned long at = 0;  // GameObject::Changes() when it was looked for
+        Ref<Component> component;
+    };
+    mutable std::map<std::pair<std::type_index, bool>, Found> found_;  // FindObjectOfType's
     bool compactComponents_ = false;
     std::vector<Ref<GameObject>> pendingObjectDestroys_;
     std::vector<Ref<Component>> pendingComponentDestroys_;

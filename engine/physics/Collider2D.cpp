@@ -33,10 +33,16 @@ void Collider2D::OnDisable() {
 }
 
 Ref<Rigidbody2D> Collider2D::attachedRigidbody() const {
-    for (Transform* t = &transform(); t; t = t->parentPtr())
+    if (bodyKnownAt_ == GameObject::Changes()) return body_;
+    body_ = {};
+    for (Transform* t = &transform(); t && !body_; t = t->parentPtr())
         for (auto& body : t->gameObject().GetComponents<Rigidbody2D>())
-            if (!body->IsDestroyed()) return body;
-    return {};
+            if (!body->IsDestroyed()) {
+                body_ = body;
+                break;
+            }
+    bodyKnownAt_ = GameObject::Changes();
+    return body_;
 }
 
 bool Collider2D::SpriteLocalBox(Vector2& center, Vector2& size) const {
@@ -53,6 +59,7 @@ ColliderShape Collider2D::WorldShape() const {
     std::vector<ColliderPiece> local;
     LocalPieces(local);
     const Transform& t = transform();
+    Transform::PointMap toWorld = t.WorldPointMap();
     Vector3 scale = t.lossyScale();
     float circleScale = std::max(std::fabs(scale.x), std::fabs(scale.y));
     bool first = true;
@@ -70,13 +77,14 @@ ColliderShape Collider2D::WorldShape() const {
         ColliderPiece w;
         w.circle = piece.circle;
         if (piece.circle) {
-            w.center = Vector2(t.TransformPoint(Vector3(piece.center)));
+            w.center = Vector2(toWorld(Vector3(piece.center)));
             w.radius = piece.radius * circleScale;
             if (!(w.radius > 0)) continue;
             grow(w.center - Vector2(w.radius, w.radius), w.center + Vector2(w.radius, w.radius));
         } else {
+            w.points.reserve(piece.points.size());
             for (auto& p : piece.points) {
-                Vector2 q(t.TransformPoint(Vector3(p)));
+                Vector2 q(toWorld(Vector3(p)));
                 w.points.push_back(q);
                 grow(q, q);
             }

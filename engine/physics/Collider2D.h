@@ -43,6 +43,9 @@ class Collider2D : public Component {
 
   private:
     uint64_t serial_;
+    // Physics asks at every fixed step; kept while GameObject::Changes() stays the same.
+    mutable unsigned long bodyKnownAt_ = 0;
+    mutable Ref<Rigidbody2D> body_;
 };
 
 }  // namespace engine
