@@ -30,6 +30,27 @@ TEST(Contrast, TheGuidelinesFormulaAndTheWordsOfEveryPhasesBar) {
     }
 }
 
+TEST(Contrast, ALetterColourIsDeepenedOnlyAsFarAsItNeedsAndKeepsItsHue) {
+    const engine::Color sky{0.93f, 0.97f, 1.0f, 1};
+    engine::Color ink = engine::kInk;
+    EXPECT_EQ(engine::DeepenUntil(ink, sky, engine::kTextContrast), ink);
+    for (engine::Color c : {PhaseColor::gold, PhaseColor::factory(1), PhaseColor::factory(3)}) {
+        engine::Color d = engine::DeepenUntil(c, sky, engine::kTextContrast);
+        EXPECT_GE(engine::ContrastRatio(d, sky), engine::kTextContrast);
+        // Not deepened further than it needs: a little lighter is already near the line.
+        EXPECT_LT(engine::ContrastRatio(engine::Color::Lerp(d, c, 0.05f), sky), 4.9f);
+        // The same hue: every channel scaled by one factor.
+        float k = d.r / c.r;
+        EXPECT_NEAR(d.g, c.g * k, 1e-3);
+        EXPECT_NEAR(d.b, c.b * k, 1e-3);
+    }
+    // On a dark ground the colour is lightened.
+    engine::Color night{0.05f, 0.05f, 0.1f, 1};
+    EXPECT_GE(
+        engine::ContrastRatio(engine::DeepenUntil(PhaseColor::factory(4), night, 4.5f), night),
+        4.5f);
+}
+
 TEST_F(LayoutTest, MenusAndGrownUpScreensFitEveryShape) {
     engine::SceneManager::LoadScene("LoadBundles");
     tw.Frames(2);
