@@ -30,6 +30,8 @@ void SelectableSound::SetWord(WordPtr word, bool correct) {
     AnimateColor = false;
     AnimateTime = 0;
     wrongAnswerEnds = -1;
+    if (restScale.x == 0) restScale = transform().localScale();
+    transform().SetLocalScale(restScale);
 
     auto background = gameObject().GetComponentInChildren<engine::SpriteRenderer>(true);
     if (!background)
@@ -96,6 +98,9 @@ void SelectableSound::Update() {
     engine::Color circle = towards(color, PhaseColor::gold);
     for (auto& renderer : gameObject().GetComponentsInChildren<engine::SpriteRenderer>())
         renderer->color = renderer->gameObject().name() == "sound-circ" ? circle : letters;
+    if (restScale.x != 0)
+        transform().SetLocalScale(restScale *
+                                  (1 + (kFoundGrowth - 1) * std::min(AnimateTime, 1.0f)));
     if (AnimateTime > 1) AnimateColor = false;
 }
 

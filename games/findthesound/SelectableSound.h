@@ -29,6 +29,9 @@ class SelectableSound : public engine::Component {
     engine::Color InitalColor;
     // Game time until which the answer to the last wrong tap on this choice still sounds.
     double wrongAnswerEnds = -1;
+    // The choice's size at rest; a found one stands larger, so found is not told by colour alone.
+    engine::Vector3 restScale{0, 0, 0};
+    static constexpr float kFoundGrowth = 1.12f;
 
     void SetWord(WordPtr word, bool isCorrect);
 
