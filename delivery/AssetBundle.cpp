@@ -50,13 +50,14 @@ void* MapFile(const std::string& path, size_t& size) {
 }
 }  // namespace
 
-std::unique_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, std::string* why) {
+std::unique_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, std::string* why,
+                                                       Use use) {
     int code = 0;
     // Only the directory is read here: a bundle is checked whole (BundleValidator) once, when it
     // is downloaded or found unchecked in the cache, and each entry's CRC again when it is read.
     zip_t* zip = nullptr;
     size_t size = 0;
-    void* mapped = MapFile(path, size);
+    void* mapped = use == Use::Lookups ? MapFile(path, size) : nullptr;
     if (mapped) {
         zip_error_t error;
         zip_error_init(&error);

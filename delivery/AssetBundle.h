@@ -16,9 +16,13 @@
 class AssetBundle {
   public:
     // None when the file is missing or is not a zip, with an error line saying why, or with the
-    // reason in why instead when it is given.
+    // reason in why instead when it is given. Lookups read a mapped copy of the file; a bundle
+    // opened only to be read through once (its whole check) reads the file plainly, which keeps
+    // none of it in memory.
+    enum class Use { Lookups, ReadThrough };
     static std::unique_ptr<AssetBundle> LoadFromFile(const std::string& path,
-                                                     std::string* why = nullptr);
+                                                     std::string* why = nullptr,
+                                                     Use use = Use::Lookups);
     // The same from bytes in memory; label names them in the log.
     static std::unique_ptr<AssetBundle> LoadFromBytes(std::shared_ptr<const std::string> bytes,
                                                       const std::string& label);

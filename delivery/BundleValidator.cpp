@@ -9,7 +9,7 @@
 
 std::string BundleValidator::Problem(const std::string& path) {
     std::string why;
-    auto bundle = AssetBundle::LoadFromFile(path, &why);
+    auto bundle = AssetBundle::LoadFromFile(path, &why, AssetBundle::Use::ReadThrough);
     if (!bundle) return "it is not a zip file";
     return Problem(*bundle);
 }

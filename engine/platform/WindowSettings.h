@@ -13,7 +13,8 @@ struct WindowSettings {
     bool resizable = true;
     // Present in step with the display; without it frames are still capped at the display's rate.
     bool vsync = true;
-    // A software renderer (for machines without a GPU, and for benchmarks under Xvfb).
+    // SDL's software renderer even where there is a graphics device (without one it is always
+    // used: OpenGL there would be a software rasteriser, heavier and no faster).
     bool software = false;
 };
 

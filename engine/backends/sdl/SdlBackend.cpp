@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <filesystem>
 #include <optional>
+#include <string>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/backends/sdl/SdlAudioOutput.h"
@@ -34,6 +36,23 @@ std::optional<UIKey> EditingKey(SDL_Keycode code) {
         if (sdl == code) return key;
     return std::nullopt;
 }
+// Whether a GL driver has a graphics device to draw with. Without one (a virtual display such as
+// Xvfb, a computer with no graphics driver) SDL's OpenGL renderer is Mesa's software rasteriser:
+// measured here, it loads LLVM for some 90 MB and 150 ms before the first frame and draws no
+// faster than SDL's own software renderer. SDL_RENDER_DRIVER in the environment still wins.
+bool HasGraphicsDevice() {
+#ifdef __linux__
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
 // The world's draw phase hands over to the backend that owns the window.
 class SdlDrawSystem : public Subsystem {
   public:
@@ -50,7 +69,12 @@ SdlBackend::SdlBackend(World& world, const WindowSettings& settings)
     // Touches arrive as touches; no mouse copies of them, and no touch copies of the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (settings.software) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    bool software = settings.software || !HasGraphicsDevice();
+    if (software) {
+        // Drawn into the window's own frame buffer: no OpenGL context behind it either.
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     // Naming a driver turns SDL's batching of draw calls off unless it is asked for.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -69,7 +93,7 @@ SdlBackend::SdlBackend(World& world, const WindowSettings& settings)
         return;
     }
     SDL_SetWindowMinimumSize(window_, 320, 180);
-    Uint32 rflags = settings.software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    Uint32 rflags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     if (settings.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
     renderer_ = SDL_CreateRenderer(window_, -1, rflags);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
