@@ -5,14 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <set>
 #include <string>
 
-#include "autoplay/GamePlayer.h"
-#include "autoplay/PointerHands.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "games/CompleteDialog.h"
 #include "games/GamesMasterController.h"
@@ -22,6 +18,7 @@
 #include "menus/GameStartButton.h"
 #include "service/UserAccount.h"
 #include "tests/layout/LayoutFixture.h"
+#include "tests/layout/RightAnswers.h"
 #include "topbar/TeacherDialog.h"
 #include "topbar/TopBarController.h"
 
@@ -68,27 +65,10 @@ class GameLayoutTest : public LayoutTest {
     // Plays the active game through to its win with the autoplayer's hands, as a child would
     // (right answers only); false when it has not moved on within a minute of game time.
     bool PlaysOn(Game game) {
-        auto player = Autoplay::MakeGamePlayer(Controller::GameName(game));
-        if (!player) return false;
-        Autoplay::PointerHands hands;
-        std::mt19937 random(3);
         controller->CompleteGames = 0;
-        Autoplay::Turn turn{hands,
-                            random,
-                            [] { return false; },
-                            controller,
-                            controller->GamesMap[game],
-                            Controller::ActiveGameStartbutton,
-                            Controller::correctGraphemes,
-                            Controller::Phase};
-        player->BeginRound(turn);
-        for (int frame = 0; frame < 60 * 60; ++frame) {
-            if (controller->CompleteGames > 0) return true;
-            hands.Feed(engine::Time::timeAsDouble());
-            if (!hands.Busy()) player->Act(turn);
-            tw.Frame();
-        }
-        return false;
+        return PlayRightAnswers(
+            controller, game, 60 * 60, [&] { tw.Frame(); },
+            [&] { return controller->CompleteGames > 0; });
     }
     // Begins the game at every shape (it lays itself out for the shape it begins on), then turns
     // the screen while it is up.

@@ -6,17 +6,13 @@
 
 #include <cstdio>
 #include <iostream>
-#include <random>
 #include <string>
 
 #include "app/velto/AppSetup.h"
-#include "autoplay/GamePlayer.h"
-#include "autoplay/PointerHands.h"
 #include "delivery/PlayVideo.h"
 #include "engine/backends/sdl/SdlBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/Time.h"
 #include "engine/net/Http.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/SecretStore.h"
@@ -28,6 +24,7 @@
 #include "menus/GameStartButton.h"
 #include "service/UserAccount.h"
 #include "tests/engine/storage/TempFolder.h"
+#include "tests/layout/RightAnswers.h"
 #include "topbar/TeacherDialog.h"
 #include "topbar/TopBarController.h"
 
@@ -85,27 +82,10 @@ class Screens {
     // Plays the game for a little while with right answers, as a child would, so the picture
     // shows it mid-play; stops early rather than let it be won.
     void PlayABit(const engine::Ref<Controller>& controller, Game game, double seconds) {
-        auto player = Autoplay::MakeGamePlayer(Controller::GameName(game));
-        if (!player) return;
-        Autoplay::PointerHands hands;
-        std::mt19937 random(3);
-        Autoplay::Turn turn{hands,
-                            random,
-                            [] { return false; },
-                            controller,
-                            controller->GamesMap[game],
-                            Controller::ActiveGameStartbutton,
-                            Controller::correctGraphemes,
-                            Controller::Phase};
-        player->BeginRound(turn);
         const int won = controller->CompleteGames;
-        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
-            hands.Feed(engine::Time::timeAsDouble());
-            if (!hands.Busy()) player->Act(turn);
-            Run(1.0 / 60);
-            if (controller->CompleteGames > won || controller->ActiveGame != game) break;
-        }
-        hands.Cancel();
+        velto::test::PlayRightAnswers(
+            controller, game, static_cast<int>(seconds * 60), [&] { Run(1.0 / 60); },
+            [&] { return controller->CompleteGames > won || controller->ActiveGame != game; });
     }
 
   private:

@@ -314,7 +314,8 @@ class ScreenLayout {
                     engine::Bounds b = s->bounds();
                     it->parts.push_back({path, r, view});
                     // Only a picture that is not a letter can be the face letters lie on.
-                    bool letter = s->sprite->sourcePath.find("/WordComponents") != std::string::npos;
+                    bool letter =
+                        s->sprite->sourcePath.find("/WordComponents") != std::string::npos;
                     it->areas.push_back(letter ? 0 : b.size().x * b.size().y);
                 }
             }
