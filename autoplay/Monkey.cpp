@@ -10,13 +10,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "games/CompleteDialog.h"
 #include "games/GamesMasterController.h"
 #include "games/session/GameSession.h"
@@ -72,14 +73,21 @@ engine::Vector2 Monkey::Anywhere() {
     return {Uniform(-0.02f * w, 1.02f * w), Uniform(-0.02f * h, 1.02f * h)};
 }
 
-// A child aims at what looks pressable as often as at nothing in particular.
+// A child aims at what looks pressable as often as at nothing in particular: buttons, boxes to
+// tick, lists to open, the parent gate's button to hold.
 bool Monkey::SomeButton(engine::Vector2& centre, const std::string& tag) {
     std::vector<engine::Ref<engine::GameObject>> objects;
     if (!tag.empty()) {
         objects = engine::GameObject::FindGameObjectsWithTag(tag);
     } else {
-        for (auto& button : engine::World::Current().FindObjectsOfType<engine::Button>())
-            objects.push_back(button->gameObjectRef());
+        // A panel over the whole screen is all a child sees: its own controls are the ones to
+        // press.
+        engine::Transform* panel = Showing(gate_)       ? &gate_->transform()
+                                   : Showing(settings_) ? &settings_->transform()
+                                                        : nullptr;
+        for (auto& control : engine::World::Current().FindObjectsOfType<engine::Selectable>())
+            if (!panel || control->transform().IsChildOf(*panel))
+                objects.push_back(control->gameObjectRef());
     }
     std::vector<engine::Vector2> points;
     for (auto& object : objects) {
@@ -128,9 +136,27 @@ void Monkey::Lift() {
 }
 
 void Monkey::ChildGesture() {
-    engine::Vector2 start;
-    if (!Aim(start)) start = Anywhere();
     float kind = Uniform(0, 1);
+    bool hold = kind >= 0.85f;
+    engine::Vector2 start;
+    // The gate keeps children out by design; now and then a grown-up comes and holds its button.
+    if (grownUpAtGate_ && Showing(gate_) && gate_->Button &&
+        PointOn(gate_->Button->gameObject(), Uniform(0.2f, 0.8f), Uniform(0.2f, 0.8f), start)) {
+        grownUpAtGate_ = false;
+        engine::Input::QueuePointerDown(start);
+        down_ = true;
+        at_ = target_ = start;
+        ++taps_;
+        ++holds_;
+        ++places_[place_].taps;
+        releaseAt_ = now_ + ParentGate::kHoldSeconds + Uniform(0.2f, 1.0f);
+        nextGestureAt_ = releaseAt_ + Uniform(0.5f, 1.5f);
+        return;
+    }
+    // What a child presses and keeps pressing is mostly something that looks pressable.
+    bool aimed =
+        hold && !(inSequence_ && !completing_) && Uniform(0, 1) < 0.6f && SomeButton(start);
+    if (!aimed && !Aim(start)) start = Anywhere();
     engine::Input::QueuePointerDown(start);
     down_ = true;
     at_ = target_ = start;
@@ -138,7 +164,7 @@ void Monkey::ChildGesture() {
     ++places_[place_].taps;
     if (kind < 0.55f) {
         releaseAt_ = now_;  // up on the next frame: a tap
-    } else if (kind < 0.85f) {
+    } else if (!hold) {
         ++drags_;
         if (!Aim(target_)) target_ = Anywhere();
         releaseAt_ = now_ + Uniform(0.15f, 1.5f);
@@ -275,6 +301,8 @@ void Monkey::Update() {
     }
     FollowSequence();
     place_ = PlaceNow();
+    if (place_ == "ParentGate" && !gateUp_) grownUpAtGate_ = Uniform(0, 1) < config.grownUpShare;
+    gateUp_ = place_ == "ParentGate";
     places_[place_].seconds += frame;
 
     std::string stretch = scene_ + "/" + round_;

@@ -44,6 +44,8 @@ struct MonkeyConfig {
     // answers that are wrong all the same; the other sequences are tapped at random.
     float knowingShare = 0.4f;
     float wrongShare = 0.3f;
+    // Share of the parent gate's openings at which a grown-up holds its button through.
+    float grownUpShare = 0.3f;
 };
 
 class Monkey : public engine::Component {
@@ -116,6 +118,7 @@ class Monkey : public engine::Component {
     std::string stuckScene_;
     bool started_ = false;
     bool aimAtSound_ = false;
+    bool gateUp_ = false, grownUpAtGate_ = false;
     // A gesture under way: the finger is down, moving towards target until releaseAt.
     bool down_ = false;
     engine::Vector2 at_, target_;
