@@ -13,11 +13,15 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/net/Http.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 #include "games/CompleteDialog.h"
 #include "games/GamesMasterController.h"
 #include "games/session/GameSession.h"
@@ -269,6 +273,97 @@ void Monkey::PlayKnowing() {
     places_[place_].taps += made;
 }
 
+bool Monkey::TapControl(const char* path) {
+    engine::Vector2 centre;
+    auto object = engine::GameObject::Find(path);
+    if (!object || !PointOn(*object, 0.5f, 0.5f, centre)) return false;
+    hands_.TapScreen(centre);
+    hands_.Pause(0.3f);
+    ++taps_;
+    ++places_[place_].taps;
+    return true;
+}
+
+// Grown-ups who know what they are doing, on the screens that need it: a teacher signs in on the
+// enrolment screen (e-mail, password, consent, "Sign in as a teacher"), and on pupil login a child
+// who knows its name waits for the class list and presses "Let's play!" for the pupil shown.
+void Monkey::SignInKnowingly() {
+    hands_.Feed(now_);
+    if (hands_.Busy()) return;
+    auto type = [](const std::string& text) {
+        engine::World::Current().GetSubsystem<engine::UISystem>().QueueText(text);
+    };
+    // Headless, the game's clock runs far ahead of the network's: while someone waits for an
+    // answer, each frame gives the network a few milliseconds of the wall clock too.
+    constexpr double kPatience = 240;
+    auto wait = [this] {
+        engine::Http::Wait(5);
+        if (now_ < signInUntil_)
+            --signInStep_;
+        else
+            signInStep_ = -1;
+    };
+    bool enrol = scene_ == "Enroll";
+    bool done = true;
+    int step = signInStep_++;
+    if (step == 0) {
+        engine::Debug::Log(enrol ? "monkey: a teacher signs in on the enrolment screen"
+                                 : "monkey: a pupil who knows its name signs in");
+        signInUntil_ = now_ + kPatience;
+        hands_.Pause(1.0f);  // the screen is read first
+    } else if (enrol) {
+        switch (step) {
+            case 1:
+                done = TapControl("Canvas/Panel/EmailAddress");
+                break;
+            case 2:
+                type(config.teacherEmail);
+                break;
+            case 3:
+                done = TapControl("Canvas/Panel/Password");
+                break;
+            case 4:
+                type(config.teacherPassword);
+                break;
+            case 5:
+                done = TapControl("Canvas/Panel/Consent");
+                break;
+            case 6:
+                done = TapControl("Canvas/Panel/Teacher");
+                signInUntil_ = now_ + kPatience;
+                break;
+            default: {
+                // The answer: the next screen, or a line saying why not.
+                auto error = engine::GameObject::Find("Canvas/Panel/ErrorText");
+                auto text = error ? error->GetComponent<engine::Text>() : nullptr;
+                if (text && !text->text.empty())
+                    signInStep_ = -1;
+                else
+                    wait();
+                return;
+            }
+        }
+    } else if (step == 1) {
+        // The class list has come when a name shows and the button can be pressed.
+        auto button = engine::GameObject::Find("LoginCanvas/Panel/SignIn");
+        auto control = button ? button->GetComponent<engine::Selectable>() : nullptr;
+        auto names = engine::GameObject::Find("LoginCanvas/Panel/StudentDropdown");
+        auto list = names ? names->GetComponent<engine::Dropdown>() : nullptr;
+        if (!(control && control->IsInteractable() && list && !list->options.empty()))
+            return wait();
+        done = TapControl("LoginCanvas/Panel/SignIn");
+        signInUntil_ = now_ + kPatience;
+    } else {
+        // Waits for the phase menu; a new scene ends the wait by itself.
+        return wait();
+    }
+    if (!done) {
+        engine::Debug::Log("monkey: the sign-in found no control at its step " +
+                           std::to_string(step));
+        signInStep_ = -1;
+    }
+}
+
 void Monkey::Update() {
     now_ = engine::Time::timeAsDouble();
     double frame = lastFrame_ < 0 ? 0 : now_ - lastFrame_;
@@ -285,6 +380,13 @@ void Monkey::Update() {
         playerRound_.clear();
         round_.clear();
         if (scene_ == "Game") aimAtSound_ = false;
+        // With a teacher's account the first visit to each screen is a knowing one, later ones
+        // now and then.
+        bool signIn = (scene_ == "Enroll" || scene_ == "PupilLogin") &&
+                      !config.teacherEmail.empty() &&
+                      (!knowingVisits_.count(scene_) || Uniform(0, 1) < config.grownUpShare);
+        knowingVisits_.insert(scene_);
+        signInStep_ = signIn ? 0 : -1;
     }
     // Once the loading scene has handed over, the content is there: off to the chosen scene.
     if (!started_ && !scene_.empty() && scene_ != "LoadBundles") {
@@ -322,6 +424,7 @@ void Monkey::Update() {
     }
     if (stuck()) return;
     if (knowing_ && inSequence_ && !completing_) return PlayKnowing();
+    if (signInStep_ >= 0) return SignInKnowingly();
 
     if (now_ >= paceUntil_) {
         bool spam = pace_ == Pace::Child && Uniform(0, 1) < 0.25f;

@@ -44,8 +44,11 @@ struct MonkeyConfig {
     // answers that are wrong all the same; the other sequences are tapped at random.
     float knowingShare = 0.4f;
     float wrongShare = 0.3f;
-    // Share of the parent gate's openings at which a grown-up holds its button through.
+    // Share of the parent gate's openings at which a grown-up holds its button through, and of
+    // the visits to the enrolment screen at which a teacher who knows these signs in (when both
+    // are given: the pupils' road, sign-in and sequences that go to the service).
     float grownUpShare = 0.3f;
+    std::string teacherEmail, teacherPassword;
 };
 
 class Monkey : public engine::Component {
@@ -102,6 +105,8 @@ class Monkey : public engine::Component {
     // The game scene's round: the controller and whether a sequence is being played.
     void FollowSequence();
     void PlayKnowing();
+    bool TapControl(const char* path);
+    void SignInKnowingly();
 
     std::mt19937 random_;
     Pace pace_ = Pace::Child;
@@ -119,6 +124,10 @@ class Monkey : public engine::Component {
     bool started_ = false;
     bool aimAtSound_ = false;
     bool gateUp_ = false, grownUpAtGate_ = false;
+    // The next step of SignInKnowingly, -1 when nobody who knows is at the screen.
+    int signInStep_ = -1;
+    double signInUntil_ = 0;
+    std::set<std::string> knowingVisits_;
     // A gesture under way: the finger is down, moving towards target until releaseAt.
     bool down_ = false;
     engine::Vector2 at_, target_;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The monkey on every scene: `velto --headless --monkey` started at each scene of the road in turn
-# (the loading scene, phase selection, the five phase canvases, a sequence of games, enrolment and
-# pupil login), each run with a seed of its own and a fresh data folder, round after round until
+# (the loading scene, phase selection, the five phase canvases, a sequence of games, enrolment,
+# pupil login, and with the classroom service the pupils' road), each run with a seed of its own and a fresh data folder, round after round until
 # MONKEY_SECONDS of wall time have passed (every scene is started at least once). It adds up, per
 # start scene, the runs, their wall time, taps and ended sequences, and per place (a scene, a
 # mini-game, a dialog) the taps and the time of play, and names the places never reached. A run
@@ -9,7 +9,7 @@
 # its command printed.
 #   scripts/monkey.sh [BUILD]
 #   MONKEY_SECONDS (60), MONKEY_FRAMES per run (20000), MONKEY_SEED (the first run's seed),
-#   MONKEY_OUT (the folder for its logs, BUILD/monkey)
+#   MONKEY_OUT (the folder for its logs, BUILD/monkey), MONKEY_SERVICE=0 (no pupils' road)
 set -uo pipefail
 build=${1:-build}
 exe="$build/app/velto/velto"
@@ -29,6 +29,38 @@ scenes="LoadBundles PhaseSelect Phase1 Phase2 Phase3 Phase4 Phase5 Game Enroll P
 places="$scenes Game/FindTheSound Game/Hangman Game/HowLettersWork Game/MatchingPictures
   Game/PictureMatching Game/AlienWords CompleteDialog ParentGate SettingsDialog TeacherDialog"
 
+# With the classroom service built beside the game, a demo school on loopback: one start of each
+# round is the pupils' road (a teacher enrols the device, a pupil signs in, sequences go to the
+# service), the only road with the sound buttoning game.
+service="$build/server/velto-service"
+service_pid=""
+teacher=""
+if [ -x "$service" ] && [ "${MONKEY_SERVICE:-1}" != 0 ]; then
+  for _ in 1 2 3 4 5; do
+    port=$((20000 + RANDOM % 30000))
+    "$service" --listen "127.0.0.1:$port" --data-dir "$out/service" --demo \
+      >"$out/service.out" 2>"$out/service.log" &
+    service_pid=$!
+    for _ in $(seq 1 100); do
+      grep -q "listening on" "$out/service.out" 2>/dev/null && break
+      kill -0 "$service_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    grep -q "listening on" "$out/service.out" && break
+    kill "$service_pid" 2>/dev/null
+    wait "$service_pid" 2>/dev/null
+    service_pid=""
+  done
+  if [ -n "$service_pid" ]; then
+    trap 'kill "$service_pid" 2>/dev/null; wait "$service_pid" 2>/dev/null' EXIT
+    teacher=$(sed -n 's/^demo teacher: //p' "$out/service.out")
+    scenes="$scenes Pupil"
+    places="$places Game/SoundButton"
+  else
+    echo "monkey: the classroom service did not start (see $out/service.log); no pupils' road" >&2
+  fi
+fi
+
 start=$(date +%s)
 runs=0
 failed=0
@@ -38,8 +70,14 @@ while :; do
     log="$out/run-$runs-$scene.log"
     data="$out/data-$runs"
     began=$(date +%s.%N)
-    "$exe" --headless --monkey --scene "$scene" --frames "$frames" --seed "$seed" \
-      --data-dir "$data" >"$log" 2>&1
+    if [ "$scene" = Pupil ]; then
+      VELTO_MONKEY_TEACHER="$teacher" "$exe" --headless --monkey --scene Enroll \
+        --service "http://127.0.0.1:$port" --frames "$frames" --seed "$seed" \
+        --data-dir "$data" >"$log" 2>&1
+    else
+      "$exe" --headless --monkey --scene "$scene" --frames "$frames" --seed "$seed" \
+        --data-dir "$data" >"$log" 2>&1
+    fi
     status=$?
     ended=$(date +%s.%N)
     rm -rf "$data"

@@ -106,6 +106,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, const Environment& e
             }
         }
         if (auto v = env("VELTO_FULLSCREEN")) o.fullscreen = *v != "0" && *v != "no";
+        if (auto v = env("VELTO_MONKEY_TEACHER")) o.monkeyTeacher = *v;
     }
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];

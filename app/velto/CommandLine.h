@@ -19,6 +19,8 @@ struct Options {
     bool autoplay = false;
     // Random taps, drags and holds everywhere, with a watchdog for a scene that never changes.
     bool monkey = false;
+    // "EMAIL PASSWORD" of a teacher whom the monkey lets sign in on the enrolment screen.
+    std::string monkeyTeacher;
     int sequences = 1;
     std::string scene = "LoadBundles";
     long frames = -1;  // -1: no limit

@@ -105,6 +105,11 @@ int main(int argc, char** argv) {
         // The monkey starts where a child does, so that the content is loaded, and goes on to
         // the chosen scene from there.
         config.startScene = options.scene;
+        // Given in the environment, never on the command line where every user could read it.
+        if (auto space = options.monkeyTeacher.find(' '); space != std::string::npos) {
+            config.teacherEmail = options.monkeyTeacher.substr(0, space);
+            config.teacherPassword = options.monkeyTeacher.substr(space + 1);
+        }
         options.scene = "LoadBundles";
         monkey = Autoplay::Monkey::Create(config);
         monkey->onStuck = [&](const std::string& scene) {
