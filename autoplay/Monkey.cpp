@@ -143,20 +143,6 @@ void Monkey::ChildGesture() {
     float kind = Uniform(0, 1);
     bool hold = kind >= 0.85f;
     engine::Vector2 start;
-    // The gate keeps children out by design; now and then a grown-up comes and holds its button.
-    if (grownUpAtGate_ && Showing(gate_) && gate_->Button &&
-        PointOn(gate_->Button->gameObject(), Uniform(0.2f, 0.8f), Uniform(0.2f, 0.8f), start)) {
-        grownUpAtGate_ = false;
-        engine::Input::QueuePointerDown(start);
-        down_ = true;
-        at_ = target_ = start;
-        ++taps_;
-        ++holds_;
-        ++places_[place_].taps;
-        releaseAt_ = now_ + ParentGate::kHoldSeconds + Uniform(0.2f, 1.0f);
-        nextGestureAt_ = releaseAt_ + Uniform(0.5f, 1.5f);
-        return;
-    }
     // What a child presses and keeps pressing is mostly something that looks pressable.
     bool aimed =
         hold && !(inSequence_ && !completing_) && Uniform(0, 1) < 0.6f && SomeButton(start);
@@ -425,6 +411,27 @@ void Monkey::Update() {
     if (stuck()) return;
     if (knowing_ && inSequence_ && !completing_) return PlayKnowing();
     if (signInStep_ >= 0) return SignInKnowingly();
+    // The gate keeps children out by design; now and then a grown-up comes and holds its button
+    // through, with no child's finger in between.
+    if (grownUpAtGate_ && Showing(gate_)) {
+        engine::Vector2 at;
+        if (down_) return Lift();
+        grownUpAtGate_ = false;
+        if (gate_->Button &&
+            PointOn(gate_->Button->gameObject(), Uniform(0.2f, 0.8f), Uniform(0.2f, 0.8f), at)) {
+            engine::Input::QueuePointerDown(at);
+            down_ = true;
+            at_ = target_ = at;
+            ++taps_;
+            ++holds_;
+            ++places_[place_].taps;
+            releaseAt_ = now_ + ParentGate::kHoldSeconds + Uniform(0.2f, 1.0f);
+            nextGestureAt_ = releaseAt_ + Uniform(0.5f, 1.5f);
+            pace_ = Pace::Child;
+            paceUntil_ = nextGestureAt_;
+            return;
+        }
+    }
 
     if (now_ >= paceUntil_) {
         bool spam = pace_ == Pace::Child && Uniform(0, 1) < 0.25f;
