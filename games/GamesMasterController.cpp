@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/Utf16Text.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
@@ -84,6 +85,10 @@ engine::Ref<VeltoGame> GamesMasterController::GameComponent(Game game) const {
 }
 
 void GamesMasterController::HandOutWords() {
+    // The games say these words when a child taps them: decoded now, not at the first tap.
+    if (Words)
+        for (auto& w : *Words)
+            engine::AudioSource::Prepare(w->GetAudio());
     auto withImage = [] {
         auto list = std::make_shared<std::vector<WordPtr>>();
         if (Words)

@@ -6,6 +6,7 @@
 #include "content/Word.h"
 #include "delivery/Assets.h"
 #include "delivery/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -51,7 +52,8 @@ void GameStartButton::Start() {
             blockedByCanvas = true;
         }
     SetFillPercent(0);
-    GetSoundClip();
+    // The sound a tap answers with is decoded now, so the tap's sound waits on no decoding.
+    engine::AudioSource::Prepare(GetSoundClip());
     // The canvas holds taps off for its first half second (a double tap on the last screen must
     // not start two games); it lifts the block itself. Only a button without one clears it.
     if (!blockedByCanvas) Disable = false;

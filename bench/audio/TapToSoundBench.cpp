@@ -5,8 +5,10 @@
 // of the device. Run under xvfb-run.
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +22,7 @@
 
 #include "app/velto/AppSetup.h"
 #include "bench/common/BenchRow.h"
+#include "engine/backends/sdl/SdlAudioOutput.h"
 #include "engine/backends/sdl/SdlBackend.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -28,12 +31,14 @@
 #include "engine/platform/Application.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/RectTransform.h"
+#include "topbar/ActiveSound.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kRate = 44100;
 constexpr int kFrameBytes = 4;  // 16-bit stereo, the mixer's format
+constexpr int kQuiet = 64;      // louder than this is heard
 
 long StreamFrames(const std::string& file) {
     struct stat s {};
@@ -49,11 +54,43 @@ std::vector<std::int16_t> ReadStream(const std::string& file) {
 }
 
 // The first stream frame at or after `from` that is not silence; -1 if there is none.
-long FirstSound(const std::vector<std::int16_t>& samples, long from) {
-    for (size_t i = static_cast<size_t>(from) * 2; i < samples.size(); ++i)
-        if (samples[i] > 64 || samples[i] < -64) return static_cast<long>(i / 2);
+long FirstSound(const std::int16_t* samples, size_t count, long from) {
+    for (size_t i = static_cast<size_t>(from) * 2; i < count; ++i)
+        if (samples[i] > kQuiet || samples[i] < -kQuiet) return static_cast<long>(i / 2);
     return -1;
 }
+
+// How long the clip itself is quiet before it reaches the same loudness (a soft "s" rises slowly):
+// that is the recording, not the path to the speaker.
+long LeadIn(const engine::AudioClipPtr& clip) {
+    if (!clip || !clip->sourceBytes) return 0;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(
+        SDL_RWFromConstMem(clip->sourceBytes->data(), static_cast<int>(clip->sourceBytes->size())),
+        1);
+    if (!chunk) return 0;
+    long lead = FirstSound(reinterpret_cast<const std::int16_t*>(chunk->abuf), chunk->alen / 2, 0);
+    Mix_FreeChunk(chunk);
+    return lead < 0 ? 0 : lead;
+}
+
+// The stream written by the moment `at`. The file grows a stdio buffer (4 KB) at a time behind
+// the device, so its size lags; the writer's pace is fitted from sizes seen over time, and the
+// least-lagging sighting places it.
+struct Pace {
+    std::vector<std::pair<Clock::time_point, long>> seen;
+    void See(long frames) { seen.emplace_back(Clock::now(), frames); }
+    double At(Clock::time_point at) const {
+        auto seconds = [&](Clock::time_point t) {
+            return std::chrono::duration<double>(t - seen.front().first).count();
+        };
+        double rate =
+            (seen.back().second - seen.front().second) / std::max(1e-9, seconds(seen.back().first));
+        double offset = -1e18;
+        for (auto& [t, frames] : seen)
+            offset = std::max(offset, static_cast<double>(frames) - rate * seconds(t));
+        return offset + rate * seconds(at);
+    }
+};
 
 }  // namespace
 
@@ -121,31 +158,35 @@ int main() {
 
     // Frame times and the device's buffer (the stream grows a buffer at a time) while it is quiet.
     std::vector<double> frames;
-    long smallestGrowth = 0, last = StreamFrames(stream);
+    Pace pace;
+    pace.See(StreamFrames(stream));
     for (int i = 0; i < 60; ++i) {
         frames.push_back(bench::Milliseconds(frame));
-        long now = StreamFrames(stream);
-        if (now > last && (smallestGrowth == 0 || now - last < smallestGrowth))
-            smallestGrowth = now - last;
-        last = now;
+        pace.See(StreamFrames(stream));
     }
-    long tapAt = StreamFrames(stream);
+    // The file's growth cannot tell the device's buffer (stdio holds 1024 frames back); the
+    // mixer asks for this one.
+    int bufferFrames = engine::SdlAudioOutput::kBufferFrames;
+    long tapAt = static_cast<long>(pace.At(Clock::now()));
     engine::Input::QueuePointerDown(centre);
     frame();
     engine::Input::QueuePointerUp(centre);
     runFor(1.0);
 
     std::vector<std::int16_t> samples = ReadStream(stream);
-    long heard = FirstSound(samples, tapAt);
+    long lead = LeadIn(TopBar::ActiveSound::SoundClip);
+    long heard = FirstSound(samples.data(), samples.size(), std::max(0L, tapAt));
     if (heard < 0) {
         std::fprintf(stderr, "tap bench: the tap was never heard in the stream\n");
         return 1;
     }
-    double latency = static_cast<double>(heard - tapAt) * 1000.0 / kRate;
+    double latency = static_cast<double>(heard - lead - tapAt) * 1000.0 / kRate;
     double frameMs = bench::Median(frames);
-    double buffer = static_cast<double>(smallestGrowth) * 1000.0 / kRate;
-    std::fprintf(stderr, "tap bench: frame %.2f ms, device buffer %ld samples\n", frameMs,
-                 smallestGrowth);
+    double buffer = static_cast<double>(bufferFrames) * 1000.0 / kRate;
+    std::fprintf(stderr,
+                 "tap bench: frame %.2f ms, device buffer %d samples, the clip quiet for its "
+                 "first %.1f ms\n",
+                 frameMs, bufferFrames, static_cast<double>(lead) * 1000.0 / kRate);
     bool met = bench::PrintRow("tap_to_sound", latency, frameMs + buffer,
                                {.most = 1000.0 / 60 + 512.0 * 1000 / kRate, .text = "<=28.3ms"});
     world.Clear();

@@ -19,6 +19,9 @@ void AudioSource::SetOutput(std::unique_ptr<AudioOutput> output) {
 AudioOutput& AudioSource::Output() {
     return *OutputSlot();
 }
+void AudioSource::Prepare(const AudioClipPtr& clip) {
+    if (clip && !clip->silent) Output().Prepare(clip);
+}
 
 void AudioSource::SetMasterVolume(float volume) {
     g_master = volume < 0 ? 0 : (volume > 1 ? 1 : volume);

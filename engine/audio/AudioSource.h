@@ -31,6 +31,8 @@ class AudioOutput {
         (void)volume;
     }
     virtual void SetMasterVolume(float volume) { (void)volume; }
+    // Decodes the clip now, where the backend decodes at all, so its first play starts at once.
+    virtual void Prepare(const AudioClipPtr& clip) { (void)clip; }
 };
 
 class AudioSource : public Component {
@@ -51,6 +53,9 @@ class AudioSource : public Component {
     static void SetMasterVolume(float volume);
     static float masterVolume();
     static void SetOutput(std::unique_ptr<AudioOutput> output);
+    // A scene prepares the clips it answers taps with while it loads: a clip's first play then
+    // waits on no decoding.
+    static void Prepare(const AudioClipPtr& clip);
     static AudioOutput& Output();
 
   protected:

@@ -22,7 +22,7 @@ SdlAudioOutput::SdlAudioOutput() {
         return;
     }
     Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
         Debug::LogError(std::string("Sound: cannot open the audio device: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
@@ -111,6 +111,10 @@ void SdlAudioOutput::Stop(int id) {
 
 void SdlAudioOutput::SetVolume(int id, float volume) {
     if (IsMixing(id)) Mix_Volume(playing_[id].channel, MixVolume(volume));
+}
+
+void SdlAudioOutput::Prepare(const AudioClipPtr& clip) {
+    if (opened_ && clip && !clip->silent) ChunkFor(clip);
 }
 
 void SdlAudioOutput::SetMasterVolume(float volume) {

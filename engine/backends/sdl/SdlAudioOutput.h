@@ -16,6 +16,8 @@ class SdlAudioOutput : public AudioOutput {
     // Opens the audio device; opened() is false (and the reason logged) when there is none.
     SdlAudioOutput();
     ~SdlAudioOutput() override;
+    // Samples per channel the device is asked to take at a time: 11.6 ms at 44.1 kHz.
+    static constexpr int kBufferFrames = 512;
     bool opened() const { return opened_; }
 
     int Play(const AudioClipPtr& clip, float volume) override;
@@ -23,6 +25,7 @@ class SdlAudioOutput : public AudioOutput {
     void Stop(int id) override;
     void SetVolume(int id, float volume) override;
     void SetMasterVolume(float volume) override;
+    void Prepare(const AudioClipPtr& clip) override;
     // Whether the sound with this id is still being mixed.
     bool IsMixing(int id) const;
 
