@@ -65,7 +65,8 @@ void World::Unregister(Component* c) {
         *it = nullptr;
         compactComponents_ = true;
     }
-    if (!c->started_) std::replace(unstarted_.begin(), unstarted_.end(), c, static_cast<Component*>(nullptr));
+    if (!c->started_)
+        std::replace(unstarted_.begin(), unstarted_.end(), c, static_cast<Component*>(nullptr));
     GameObject::Changed();
 }
 
