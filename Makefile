@@ -3,7 +3,10 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build run classroom test test-sanitize bench clean teacher-shots fuzz monkey
+WEB ?= build-web
+WEB_PORT ?= 8080
+
+.PHONY: deps configure build run classroom test test-sanitize bench clean teacher-shots fuzz monkey web web-deps run-web test-web
 
 deps:
 	@scripts/install-deps.sh
@@ -51,5 +54,22 @@ teacher-shots: build
 fuzz: deps
 	@scripts/fuzz.sh
 
+# The browser build: the libraries from Debian's source packages once per build folder
+# (scripts/web-deps.sh), then the game with emscripten into $(WEB)/.
+web-deps:
+	@JOBS=$(JOBS) scripts/web-deps.sh $(WEB)/deps
+
+web: build
+	@scripts/web-build.sh $(BUILD) $(WEB) $(JOBS)
+
+run-web: web
+	@echo "Open http://127.0.0.1:$(WEB_PORT)/ in a browser (Ctrl-C stops the server)"
+	@node web/serve.js $(WEB) --port $(WEB_PORT)
+
+# Browser tests in Debian's Chromium through playwright-core from npm (never a browser download).
+test-web: web
+	@scripts/web-test-deps.sh
+	@node web/tests/browser-test.mjs $(WEB)
+
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-web

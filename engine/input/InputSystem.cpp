@@ -105,7 +105,8 @@ void InputSystem::Down(Vector2 screen) {
     for (auto& [id, entry] : order) {
         if (!interceptors_.count(id)) continue;  // removed by an earlier one
         bool taken = false;
-        World::Guard([&] { taken = entry.fn && entry.fn(PointerPhase::Down, screen); });
+        auto& fn = entry.fn;  // clang 14 cannot capture a structured binding
+        World::Guard([&] { taken = fn && fn(PointerPhase::Down, screen); });
         if (taken) {
             consumedBy_ = id;
             return;

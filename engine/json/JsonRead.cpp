@@ -2,10 +2,12 @@
 // header.
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <optional>
+#include <string>
 
 #include "engine/json/JsonNode.h"
 
@@ -25,10 +27,19 @@ std::optional<double> ParseNumber(std::string_view text) {
     text = Trim(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
-    double value = 0;
-    auto [end, ec] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    // Only the characters of a decimal number reach strtod, which alone would also take hex, "inf"
+    // and "nan" (floating-point from_chars is missing from some standard libraries the game builds
+    // with). The app never changes the C locale, so the decimal point is ".".
+    if (!std::all_of(text.begin(), text.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' ||
+                   c == 'E' || c == '+' || c == '-';
+        }))
+        return std::nullopt;
+    std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    double value = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size() || errno == ERANGE || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

@@ -1,6 +1,5 @@
 #include "engine/net/Http.h"
 
-#include <cctype>
 #include <map>
 
 #include "engine/core/Debug.h"
@@ -117,31 +116,6 @@ std::shared_ptr<HttpRequest> Http::PostForm(const std::string& url, const HttpFo
     if (!transfer->request->isDone())
         transfer->SetPost(EncodeForm(fields), {}, "application/x-www-form-urlencoded");
     return TheMulti().Start(std::move(transfer));
-}
-
-std::string Http::EncodeForm(const HttpFormFields& fields) {
-    // Every byte outside A-Z a-z 0-9 - . _ ~ is percent-encoded, so "&", "=", "+" and spaces in
-    // names or values arrive as written.
-    auto escape = [](const std::string& text) {
-        static const char kDigits[] = "0123456789ABCDEF";
-        std::string out;
-        for (unsigned char c : text) {
-            if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-                out.push_back(static_cast<char>(c));
-            } else {
-                out.push_back('%');
-                out.push_back(kDigits[c >> 4]);
-                out.push_back(kDigits[c & 0x0f]);
-            }
-        }
-        return out;
-    };
-    std::string encoded;
-    for (const auto& [name, value] : fields) {
-        if (!encoded.empty()) encoded.push_back('&');
-        encoded += escape(name) + "=" + escape(value);
-    }
-    return encoded;
 }
 
 void Http::Poll() {

@@ -24,6 +24,7 @@ class HttpRequest {
   private:
     friend class Http;
     friend struct HttpTransfer;
+    friend struct WebFetch;
     explicit HttpRequest(std::string url) : url_(std::move(url)) {}
 
     std::string url_;

@@ -9,32 +9,10 @@
 #include <cstring>
 
 #include "engine/core/Debug.h"
+#include "engine/net/HttpHeaderCheck.h"
 
 namespace engine {
 namespace {
-bool IsTokenChar(unsigned char c) {
-    return std::isalnum(c) || std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
-}
-
-// A header that could end the header block early or smuggle a second header is refused.
-bool IsSafeHeader(const std::string& name, const std::string& value) {
-    if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) {
-            return IsTokenChar(static_cast<unsigned char>(c));
-        }))
-        return false;
-    return value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
-}
-
-bool EqualsIgnoringCase(const std::string& a, const char* b) {
-    std::size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool StartsWithFileScheme(const std::string& url) {
     return url.size() >= 5 && EqualsIgnoringCase(url.substr(0, 5), "file:");
 }
@@ -46,12 +24,6 @@ bool IsLoopbackAddress(const char* ip) {
            address.rfind("::ffff:127.", 0) == 0;
 }
 }  // namespace
-
-bool HttpRequest::succeeded() const {
-    if (!done_ || !error_.empty()) return false;
-    if (status_ >= 200 && status_ < 300) return true;
-    return isFile_ && status_ == 0;
-}
 
 int HttpTransfer::OnConnected(void* self, char* peerIp, char*, int, int) {
     // Runs before every request of the transfer, the first and each redirect's. Plain http may

@@ -21,6 +21,11 @@ void PlatformServices::PlayVideo(const std::string& path) {
     Debug::Log("No window: the video " + path + " was skipped");
 }
 
+void PlatformServices::StartVideo(const std::string& path, std::function<void()> ended) {
+    PlayVideo(path);
+    if (ended) ended();
+}
+
 PlatformServices& CurrentPlatform() {
     return g_current ? *g_current : Headless();
 }

@@ -16,11 +16,12 @@ VideoPlayback Video::PlayFullScreen(const std::string& path) {
         std::string shipped = Resources::Root() + "/" + path;
         if (std::filesystem::exists(shipped, ec)) file = shipped;
     }
-    if (!std::filesystem::exists(file, ec))
+    if (!std::filesystem::exists(file, ec)) {
         Debug::LogError("Video: no file " + path);
-    else
-        CurrentPlatform().PlayVideo(file);
-    *playback.state_ = true;
+        *playback.state_ = true;
+        return playback;
+    }
+    CurrentPlatform().StartVideo(file, [state = playback.state_] { *state = true; });
     return playback;
 }
 

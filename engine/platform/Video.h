@@ -1,7 +1,8 @@
 #pragma once
 // Full-screen video: the picture fills the screen with its aspect kept on black, with no controls;
-// a tap after its first second skips the rest. The call returns when the video has ended or was
-// skipped. A routine waits on the handle:
+// a tap after its first second skips the rest. The handle is done when the video has ended or was
+// skipped (with a window on the desktop, the call itself returns only then; in the browser it plays
+// beside the frames). A routine waits on the handle:
 //   auto playing = Video::PlayFullScreen("intro.mp4");
 //   auto ended = WaitUntil([playing] { return playing.isDone(); });  // named first: see Routine.h
 //   co_await ended;

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "engine/core/Debug.h"
+#include "engine/storage/PersistFiles.h"
 
 namespace engine {
 namespace {
@@ -143,6 +144,7 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes) {
         return false;
     }
     SyncFolder(folder);
+    PersistFiles();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/core/Debug.h"
+#include "engine/storage/PersistFiles.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/PrefsDatabase.h"
 
@@ -249,7 +250,9 @@ void PlayerPrefs::DeleteAll() {
     OpenStore().Delete(std::nullopt);
 }
 bool PlayerPrefs::Save() {
-    return OpenStore().Commit();
+    bool saved = OpenStore().Commit();
+    if (saved) PersistFiles();
+    return saved;
 }
 
 }  // namespace engine

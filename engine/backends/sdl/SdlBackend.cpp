@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include "engine/audio/AudioSource.h"
 #include "engine/backends/sdl/SdlAudioOutput.h"
 #include "engine/backends/sdl/SdlPlatformServices.h"
@@ -276,8 +280,38 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
     return saved;
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+struct PageLoop {
+    SdlBackend* backend;
+    long frames;
+};
+
+void PageFrame(void* arg) {
+    auto* loop = static_cast<PageLoop*>(arg);
+    loop->backend->Frame();
+    loop->backend->Present();
+    if (loop->backend->quitting() ||
+        (loop->frames >= 0 && loop->backend->framesRun() >= loop->frames)) {
+        emscripten_cancel_main_loop();
+        delete loop;
+    }
+}
+}  // namespace
+#endif
+
 bool SdlBackend::Run(long frames, const std::string& screenshotPath) {
     if (!ok()) return false;
+#ifdef __EMSCRIPTEN__
+    // A page may not loop or sleep: the browser calls one frame per display refresh. This call
+    // does not return (main's stack is given up and the page runs on); screenshots are the
+    // browser's to take.
+    (void)screenshotPath;
+    quit_ = false;
+    frameCap_ = false;
+    emscripten_set_main_loop_arg(&PageFrame, new PageLoop{this, frames}, 0, 1);
+    return true;
+#endif
     quit_ = false;
     long ran = 0;
     bool saved = true;

@@ -36,6 +36,7 @@ class SdlBackend {
     // screenshot could not be written.
     bool Run(long frames, const std::string& screenshotPath = "");
     void Quit() { quit_ = true; }
+    bool quitting() const { return quit_; }
     // Whether frames wait for the display's rate (benchmarks turn it off).
     void SetFrameCap(bool cap) { frameCap_ = cap; }
 

@@ -17,4 +17,9 @@ void SdlPlatformServices::PlayVideo(const std::string& path) {
     PlayVideoInWindow(renderer_, path);
 }
 
+void SdlPlatformServices::StartVideo(const std::string& path, std::function<void()> ended) {
+    PlayVideo(path);
+    if (ended) ended();
+}
+
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 // The platform calls with a window: links go to the system (a mail link to its mail app), videos
-// play in the window.
+// play in the window. In the browser build the page does both (engine/backends/web).
 
 #include "engine/platform/PlatformServices.h"
 
@@ -13,6 +13,7 @@ class SdlPlatformServices : public PlatformServices {
     explicit SdlPlatformServices(SDL_Renderer* renderer) : renderer_(renderer) {}
     bool OpenURL(const std::string& url) override;
     void PlayVideo(const std::string& path) override;
+    void StartVideo(const std::string& path, std::function<void()> ended) override;
 
   private:
     SDL_Renderer* renderer_;

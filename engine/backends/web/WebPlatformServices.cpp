@@ -1,0 +1,90 @@
+// The platform calls in the browser: a link opens in a new tab (a mail link in the mail app), and
+// a video plays in the page's own <video> element over the game, which runs on underneath until
+// the video ends. The browser may refuse sound before the first tap: the video then plays muted
+// rather than not at all.
+
+#include <emscripten/emscripten.h>
+
+#include <map>
+
+#include "engine/backends/sdl/SdlPlatformServices.h"
+#include "engine/core/Debug.h"
+
+namespace {
+std::map<int, std::function<void()>>& PendingVideos() {
+    static std::map<int, std::function<void()>> pending;
+    return pending;
+}
+}  // namespace
+
+// Called by the page when a video ended or could not be played.
+extern "C" EMSCRIPTEN_KEEPALIVE void velto_video_ended(int id) {
+    auto& pending = PendingVideos();
+    auto it = pending.find(id);
+    if (it == pending.end()) return;
+    auto ended = std::move(it->second);
+    pending.erase(it);
+    if (ended) ended();
+}
+
+// clang-format off
+EM_JS(int, velto_open_url, (const char* url), {
+    return window.open(UTF8ToString(url), "_blank", "noopener") !== null ? 1 : 0;
+});
+
+EM_JS(void, velto_start_video, (const char* path, int id), {
+    var file = UTF8ToString(path);
+    var ended = false;
+    var url = null;
+    var video = null;
+    function finish(why) {
+        if (ended) return;
+        ended = true;
+        if (why) console.warn("Video: " + file + ": " + why);
+        if (video && video.parentNode) video.parentNode.removeChild(video);
+        if (url) URL.revokeObjectURL(url);
+        Module._velto_video_ended(id);
+    }
+    try {
+        url = URL.createObjectURL(new Blob([FS.readFile(file)], {type: "video/mp4"}));
+        video = document.createElement("video");
+        video.src = url;
+        video.playsInline = true;
+        video.style.cssText = "position:absolute;inset:0;width:100%;height:100%;" +
+                              "background:#000;object-fit:contain;z-index:5";
+        video.addEventListener("ended", function() { finish(null); });
+        video.addEventListener("error", function() { finish("the browser cannot play it"); });
+        document.body.appendChild(video);
+        video.play().catch(function() {
+            video.muted = true;
+            video.play().catch(function(e) { finish("not played: " + e); });
+        });
+    } catch (e) {
+        finish("not played: " + e);
+    }
+});
+// clang-format on
+
+namespace engine {
+
+bool SdlPlatformServices::OpenURL(const std::string& url) {
+    if (velto_open_url(url.c_str())) return true;
+    Debug::LogError("Cannot open the link " + url + ": the browser refused a new window");
+    return false;
+}
+
+void SdlPlatformServices::PlayVideo(const std::string& path) {
+    // Nothing may block a page; the video plays through StartVideo and the frames go on. The page
+    // draws it, not the renderer.
+    (void)renderer_;
+    StartVideo(path, {});
+}
+
+void SdlPlatformServices::StartVideo(const std::string& path, std::function<void()> ended) {
+    static int next = 0;
+    int id = ++next;
+    PendingVideos()[id] = std::move(ended);
+    velto_start_video(path.c_str(), id);
+}
+
+}  // namespace engine

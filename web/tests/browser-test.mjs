@@ -1,0 +1,156 @@
+// The web build in Debian's headless Chromium, driven by playwright-core (no browser download):
+//   node web/tests/browser-test.mjs [BUILD_WEB]
+// 1. the page loads the bundle from an asset host on another loopback port and the autoplayer
+//    plays a sequence to its dialog, printing its session record as one line of JSON;
+// 2. a reload keeps the explorer's XP (the next sequence's save adds to it);
+// 3. with the asset host stopped, a reload still plays from the bundle cached in IndexedDB.
+// Screenshots of phase selection and of a game go to BUILD_WEB/screenshots.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+import { serve } from '../serve.js';
+
+const WEB = path.resolve(process.argv[2] || 'build-web');
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const SEQUENCE_MS = Number(process.env.VELTO_WEB_SEQUENCE_MS || 600000);
+const SHOTS = path.join(WEB, 'screenshots');
+fs.mkdirSync(SHOTS, { recursive: true });
+
+function isRecord(text) {
+  if (!text.startsWith('{')) return null;
+  try {
+    const r = JSON.parse(text);
+    return r && typeof r === 'object' && 'games' in r ? r : null;
+  } catch {
+    return null;
+  }
+}
+
+// Every console line of the page, and waits for the first one after `from` that matches.
+class Console {
+  constructor(page) {
+    this.lines = [];
+    this.waiters = [];
+    page.on('console', (m) => this.add(m.text()));
+    page.on('pageerror', (e) => this.add('[pageerror] ' + e.message));
+  }
+  add(text) {
+    const line = { text, at: Date.now() };
+    this.lines.push(line);
+    if (process.env.VELTO_WEB_VERBOSE) console.log('  page: ' + text);
+    for (const w of [...this.waiters]) if (w.test(line)) w.done(line);
+  }
+  mark() {
+    return this.lines.length;
+  }
+  wait(what, match, from, ms) {
+    const found = this.lines.slice(from).find((l) => match(l.text));
+    if (found) return Promise.resolve(found);
+    return new Promise((resolve, reject) => {
+      const w = {
+        test: (l) => match(l.text),
+        done: (l) => {
+          clearTimeout(timer);
+          this.waiters.splice(this.waiters.indexOf(w), 1);
+          resolve(l);
+        },
+      };
+      const timer = setTimeout(() => {
+        this.waiters.splice(this.waiters.indexOf(w), 1);
+        const tail = this.lines.slice(-25).map((l) => '    ' + l.text).join('\n');
+        reject(new Error(`no ${what} within ${ms / 1000} s; the page's last lines:\n${tail}`));
+      }, ms);
+      this.waiters.push(w);
+    });
+  }
+  errors(from) {
+    return this.lines.slice(from).filter((l) => /\[pageerror\]|Aborted|RuntimeError/.test(l.text));
+  }
+}
+
+const savedXp = (text) => {
+  const m = /^Saving: (\d+)$/.exec(text);
+  return m ? Number(m[1]) : null;
+};
+
+async function playOneSequence(page, con, url, label, shots) {
+  const from = con.mark();
+  const started = Date.now();
+  await page.goto(url);
+  const menu = await con.wait('phase selection', (t) => t === 'Setting colors', from, 120000);
+  const menuMs = menu.at - started;
+  if (shots) {
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: path.join(SHOTS, 'phase-select.png') });
+  }
+  if (shots) {
+    await con.wait('a game', (t) => t === 'starting game', from, 60000);
+    await page.waitForTimeout(4000);
+    await page.screenshot({ path: path.join(SHOTS, 'game.png') });
+  }
+  const recordLine = await con.wait('session record', (t) => isRecord(t) !== null, from, SEQUENCE_MS);
+  const record = isRecord(recordLine.text);
+  const xpLine = con.lines.slice(from).find((l) => savedXp(l.text) !== null);
+  const errors = con.errors(from);
+  assert.equal(errors.length, 0, `${label}: the page failed: ${errors.map((e) => e.text).join('; ')}`);
+  console.log(`${label}: first menu after ${menuMs} ms, sequence of phase ${record.phase} "${record.sound}" ` +
+    `played in ${Math.round((recordLine.at - menu.at) / 1000)} s, ${record.games.length} games, xp ${record.xp}`);
+  return { record, menuMs, savedXp: xpLine ? savedXp(xpLine.text) : null, from };
+}
+
+async function main() {
+  for (const f of ['index.html', 'velto.js', 'velto.wasm', 'velto.data', 'assethost/velto/assets/version'])
+    assert.ok(fs.existsSync(path.join(WEB, f)), `${WEB}/${f} is missing; run make web first`);
+
+  const site = await serve(WEB);
+  let assets = await serve(path.join(WEB, 'assethost'), { cors: site.url });
+  const browser = await chromium.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--use-angle=swiftshader',
+           '--enable-unsafe-swiftshader'],
+  });
+  let failed = false;
+  try {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    const page = await context.newPage();
+    const con = new Console(page);
+    const query = (seed) => `${site.url}/?autoplay=1&seed=${seed}&wrong-share=0&asset-host=${assets.url}`;
+
+    // 1. The bundle from the asset host; the autoplayer's record on the console.
+    const first = await playOneSequence(page, con, query(7), 'first visit', true);
+    assert.ok(con.lines.slice(first.from).some((l) => l.text.startsWith('[Assets] Downloading assets')),
+      'the first visit downloads the bundle from the asset host');
+    assert.ok(Array.isArray(first.record.games) && first.record.games.length > 0, 'the record lists its games');
+    assert.ok(first.savedXp !== null && first.savedXp > 0, 'a won sequence saves the explorer\'s XP');
+    // The copy to IndexedDB after the last save must be done before the page goes.
+    await page.waitForFunction(() => (window.veltoSaved || 0) > 0, null, { timeout: 30000 });
+    await page.waitForTimeout(1000);
+
+    // 2. A reload keeps the XP: the next won sequence saves the old XP plus what it earned.
+    const second = await playOneSequence(page, con, query(8), 'reload', false);
+    assert.equal(second.savedXp, first.savedXp + second.record.xp,
+      `after a reload the XP goes on from ${first.savedXp}`);
+    assert.ok(!con.lines.slice(second.from).some((l) => l.text.startsWith('[Assets] Downloading assets')),
+      'a reload uses the cached bundle');
+    await page.waitForTimeout(1000);
+
+    // 3. With the asset host stopped, the cached bundle still plays.
+    await new Promise((resolve) => assets.close(resolve));
+    const third = await playOneSequence(page, con, query(9), 'host stopped', false);
+    assert.ok(third.record.games.length > 0, 'a sequence is played offline');
+    console.log(`web tests passed; page load to first menu ${first.menuMs} ms (first visit), ` +
+      `${second.menuMs} ms (cached)`);
+  } catch (e) {
+    failed = true;
+    console.error('web tests FAILED: ' + (e.stack || e.message));
+  } finally {
+    await browser.close();
+    site.close();
+    assets.close?.();
+  }
+  process.exit(failed ? 1 : 0);
+}
+
+main();

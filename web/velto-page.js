@@ -1,0 +1,75 @@
+// The page around the game: turns the page's address into the game's command line, keeps the data
+// folder on IndexedDB, and asks for a tap where the browser holds sound back until one.
+//
+//   ?autoplay=N   the autoplayer plays N sequences (1 when N is 1) and prints each record
+//   &seed=N  &asset-host=URL  &service=URL  &wrong-share=X  &autoplay-phase=N  &autoplay-sound=KEY
+(function () {
+  'use strict';
+  var params = new URLSearchParams(location.search);
+  var DATA = '/data';
+  var args = ['--data-dir', DATA,
+              '--asset-host', params.get('asset-host') || (location.origin + '/assethost')];
+  var autoplay = params.get('autoplay');
+  if (autoplay && autoplay !== '0') args.push('--autoplay', autoplay);
+  ['seed', 'service', 'support-email', 'wrong-share', 'autoplay-phase', 'autoplay-sound'].forEach(function (k) {
+    if (params.has(k)) args.push('--' + k, params.get(k));
+  });
+
+  var status = document.getElementById('status');
+  var tap = document.getElementById('tap');
+  var started = performance.now();
+
+  // Copies of the data folder to IndexedDB never overlap: a save during a copy asks for one more.
+  var syncing = false, again = false;
+  function persist() {
+    if (syncing) { again = true; return; }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) console.error('[Storage] cannot save to IndexedDB: ' + err);
+      else window.veltoSaved = (window.veltoSaved || 0) + 1;
+      if (again) { again = false; persist(); }
+    });
+  }
+
+  // Sound waits for a first tap in browsers that require one; the loading screen then says so.
+  function askForTapIfSilent() {
+    var sdl = Module.SDL2;
+    var ctx = sdl && sdl.audioContext;
+    if (!ctx || ctx.state !== 'suspended') return;
+    tap.hidden = false;
+    var go = function () {
+      ctx.resume();
+      tap.hidden = true;
+      tap.removeEventListener('pointerdown', go);
+    };
+    tap.addEventListener('pointerdown', go);
+  }
+
+  window.Module = {
+    arguments: args,
+    canvas: document.getElementById('canvas'),
+    veltoPersist: persist,
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+    setStatus: function (text) { if (text) status.textContent = text; },
+    preRun: [function () {
+      FS.mkdir(DATA);
+      FS.mount(IDBFS, {}, DATA);
+      Module.addRunDependency('velto-data');
+      FS.syncfs(true, function (err) {
+        if (err) console.error('[Storage] cannot read IndexedDB, starting empty: ' + err);
+        Module.removeRunDependency('velto-data');
+      });
+    }],
+    onRuntimeInitialized: function () {
+      status.hidden = true;
+      console.log('[Page] runtime ready after ' + Math.round(performance.now() - started) + ' ms');
+      setTimeout(askForTapIfSilent, 500);
+    },
+    onAbort: function (what) {
+      status.hidden = false;
+      status.textContent = 'Velto stopped: ' + what;
+    }
+  };
+})();
