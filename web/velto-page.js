@@ -19,6 +19,20 @@
   var tap = document.getElementById('tap');
   var started = performance.now();
 
+  // The game's lines of one frame go to the console as one message: a console line costs about a
+  // millisecond with developer tools attached, and a word list logged line by line took seconds.
+  var lines = [], errors = [];
+  function flushLines() {
+    if (lines.length) console.log(lines.join('\n'));
+    if (errors.length) console.warn(errors.join('\n'));
+    lines = [];
+    errors = [];
+  }
+  function queueLine(text, isError) {
+    if (!lines.length && !errors.length) queueMicrotask(flushLines);
+    (isError ? errors : lines).push(text);
+  }
+
   // Copies of the data folder to IndexedDB never overlap: a save during a copy asks for one more.
   var syncing = false, again = false;
   function persist() {
@@ -50,8 +64,8 @@
     arguments: args,
     canvas: document.getElementById('canvas'),
     veltoPersist: persist,
-    print: function (text) { console.log(text); },
-    printErr: function (text) { console.warn(text); },
+    print: function (text) { queueLine(text, false); },
+    printErr: function (text) { queueLine(text, true); },
     setStatus: function (text) { if (text) status.textContent = text; },
     preRun: [function () {
       FS.mkdir(DATA);

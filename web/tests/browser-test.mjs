@@ -14,6 +14,7 @@ import { serve } from '../serve.js';
 const WEB = path.resolve(process.argv[2] || 'build-web');
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const SEQUENCE_MS = Number(process.env.VELTO_WEB_SEQUENCE_MS || 600000);
+const T0 = Date.now();
 const SHOTS = path.join(WEB, 'screenshots');
 fs.mkdirSync(SHOTS, { recursive: true });
 
@@ -32,13 +33,17 @@ class Console {
   constructor(page) {
     this.lines = [];
     this.waiters = [];
-    page.on('console', (m) => this.add(m.text()));
+    // The page sends a frame's lines as one message.
+    page.on('console', (m) => m.text().split('\n').forEach((t) => this.add(t)));
     page.on('pageerror', (e) => this.add('[pageerror] ' + e.message));
+    page.on('response', (r) => {
+      if (r.status() >= 400) this.add(`[http ${r.status()}] ${r.url()}`);
+    });
   }
   add(text) {
     const line = { text, at: Date.now() };
     this.lines.push(line);
-    if (process.env.VELTO_WEB_VERBOSE) console.log('  page: ' + text);
+    if (process.env.VELTO_WEB_VERBOSE) console.log(`  page ${line.at - T0}: ${text}`);
     for (const w of [...this.waiters]) if (w.test(line)) w.done(line);
   }
   mark() {
