@@ -54,6 +54,8 @@
     tap.hidden = false;
     var go = function () {
       ctx.resume();
+      // A first-run video that had to start muted gets its sound with the tap.
+      Array.prototype.forEach.call(document.querySelectorAll('video'), function (v) { v.muted = false; });
       tap.hidden = true;
       tap.removeEventListener('pointerdown', go);
     };

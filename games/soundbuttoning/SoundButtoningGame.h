@@ -16,7 +16,7 @@
 #include "games/soundbuttoning/SoundButton.h"
 
 namespace Games::Session {
-struct Attempt;
+class Attempt;
 }
 
 namespace Games::SoundButtoning {

@@ -13,7 +13,7 @@ import { serve } from '../serve.js';
 
 const WEB = path.resolve(process.argv[2] || 'build-web');
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
-const SEQUENCE_MS = Number(process.env.VELTO_WEB_SEQUENCE_MS || 600000);
+const SEQUENCE_MS = Number(process.env.VELTO_WEB_SEQUENCE_MS || 300000);
 const T0 = Date.now();
 const SHOTS = path.join(WEB, 'screenshots');
 fs.mkdirSync(SHOTS, { recursive: true });
@@ -127,6 +127,14 @@ async function main() {
     const first = await playOneSequence(page, con, query(7), 'first visit', true);
     assert.ok(con.lines.slice(first.from).some((l) => l.text.startsWith('[Assets] Downloading assets')),
       'the first visit downloads the bundle from the asset host');
+    const video = con.lines.slice(first.from);
+    const started = video.find((l) => l.text === 'should play video');
+    const ended = video.find((l) => l.text === 'should of played video');
+    assert.ok(started && ended, 'the first visit plays the first-run video');
+    assert.ok(!video.some((l) => /^Video: .*(cannot|not played)/.test(l.text)),
+      'the browser plays the first-run video');
+    // The video is 5 s long: a page that skipped it would go on at once.
+    assert.ok(ended.at - started.at > 3000, 'the first-run video plays to its end');
     assert.ok(Array.isArray(first.record.games) && first.record.games.length > 0, 'the record lists its games');
     assert.ok(first.savedXp !== null && first.savedXp > 0, 'a won sequence saves the explorer\'s XP');
     // The copy to IndexedDB after the last save must be done before the page goes.
