@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "engine/core/Debug.h"
-#include "engine/storage/PersistFiles.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/PersistFiles.h"
 #include "engine/storage/PrefsDatabase.h"
 
 namespace engine {

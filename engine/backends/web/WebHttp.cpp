@@ -185,8 +185,9 @@ class Fetcher {
                 continue;
             }
             // Until the first byte the connect time also counts.
-            double limitMs = 1000.0 * static_cast<double>(
-                                          t->anyBytes ? stallSeconds : connectSeconds + stallSeconds);
+            double limitMs =
+                1000.0 *
+                static_cast<double>(t->anyBytes ? stallSeconds : connectSeconds + stallSeconds);
             if (now - t->lastActivityMs > limitMs) {
                 t->Close();
                 t->failure = "timed out: no data for " +

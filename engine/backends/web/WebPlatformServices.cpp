@@ -29,7 +29,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velto_video_ended(int id) {
 
 // clang-format off
 EM_JS(int, velto_open_url, (const char* url), {
-    return window.open(UTF8ToString(url), "_blank", "noopener") !== null ? 1 : 0;
+    // With "noopener" the browser answers null even when it opened the link, so the opener is cut here.
+    var opened = window.open(UTF8ToString(url), "_blank");
+    if (!opened) return 0;
+    opened.opener = null;
+    return 1;
 });
 
 EM_JS(void, velto_start_video, (const char* path, int id), {

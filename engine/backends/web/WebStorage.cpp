@@ -1,5 +1,5 @@
-// The stores in the browser: the page mounts the data folder on IndexedDB (IDBFS) and fills it before
-// the game starts; after every save the folder is copied back, so a reload keeps the child's
+// The stores in the browser: the page mounts the data folder on IndexedDB (IDBFS) and fills it
+// before the game starts; after every save the folder is copied back, so a reload keeps the child's
 // progress, the device's secret and the cached bundle. There is no Secret Service: the secret lives
 // in the store's owner-only file, inside the page's own IndexedDB.
 
