@@ -57,6 +57,11 @@ EM_JS(void, velto_start_video, (const char* path, int id), {
         video.style.cssText = "position:absolute;inset:0;width:100%;height:100%;" +
                               "background:#000;object-fit:contain;z-index:5";
         video.addEventListener("ended", function() { finish(null); });
+        // As on the desktop, a tap after the first second skips the rest.
+        var shown = performance.now();
+        video.addEventListener("pointerdown", function() {
+            if (performance.now() - shown > 1000) finish(null);
+        });
         video.addEventListener("error", function() { finish("the browser cannot play it"); });
         document.body.appendChild(video);
         video.play().catch(function() {
