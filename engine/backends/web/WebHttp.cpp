@@ -1,16 +1,25 @@
 // engine::Http in the browser: every request goes through the browser's own HTTP stack
 // (emscripten_fetch), so TLS, redirects and cross-origin rules are the browser's. The browser calls
 // back between frames; the results are handed to the requests only in Poll(), as on the desktop.
-// A stall time-out is kept from the progress reports, since the browser only offers a whole-request
-// one. file:// URLs cannot be read by a page and fail at once.
+// The browser only offers a whole-request time-out; the connect and minimum-speed limits are kept
+// from the progress reports. file:// URLs cannot be read by a page and fail at once, and plain http
+// is sent only to a loopback host (the page cannot see the address it connected to, so the rule is
+// on the URL's host, the browser's own mixed-content rule keeping an https page off http).
 
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Debug.h"
@@ -19,6 +28,7 @@
 #include "engine/net/HttpHeaderCheck.h"
 #include "engine/net/HttpPump.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/PersistFiles.h"
 
 namespace engine {
 
@@ -30,14 +40,18 @@ struct WebFetch {
     std::vector<std::string> headerText;
     std::vector<const char*> headerPointers;
     std::string destination;  // a download's file, empty otherwise
+    Http::DownloadCheck check;
     emscripten_fetch_t* fetch = nullptr;
     bool ended = false;    // the browser has answered (or given up)
     bool closing = false;  // our own close: its error callback is not an answer
     int status = 0;
     std::string text;
     std::string failure;
-    double lastActivityMs = 0;
-    bool anyBytes = false;
+    double startedMs = 0;
+    // Bytes received so far, and when and at what count the current minimum-speed window began.
+    std::uint64_t received = 0;
+    double windowStartMs = 0;
+    std::uint64_t windowStartBytes = 0;
 
     static HttpRequest* NewRequest(const std::string& url) { return new HttpRequest(url); }
     void SetProgress(float p) { request->progress_ = p; }
@@ -68,10 +82,49 @@ struct WebFetch {
         r.error_ = failure;
         if (destination.empty()) r.text_ = std::move(text);
         r.done_ = true;
-        if (r.succeeded() && !destination.empty() && !Files::WriteAtomic(destination, text))
-            r.error_ = "cannot write the download to " + destination;
+        bool refusedByCheck = false;
+        if (r.succeeded() && !destination.empty()) {
+            std::string why = KeepDownload(refusedByCheck);
+            if (!why.empty()) r.error_ = why;
+        }
         if (r.succeeded()) r.progress_ = 1;
-        if (!r.error_.empty()) Debug::Log("[Http] " + r.url_ + " failed: " + r.error_);
+        // A download its caller refused is the caller's to report.
+        if (!r.error_.empty() && !refusedByCheck)
+            Debug::Log("[Http] " + r.url_ + " failed: " + r.error_);
+    }
+
+    // Writes the body beside the destination, lets the check look at it and renames it over the
+    // destination; empty on success, otherwise why (the destination is then untouched).
+    std::string KeepDownload(bool& refusedByCheck) {
+        std::string temp = destination + ".part-XXXXXX";
+        int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0)
+            return "cannot create a file beside " + destination + ": " + std::strerror(errno);
+        std::size_t written = 0;
+        std::string why;
+        while (written < text.size()) {
+            ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                why = std::string("cannot write the download: ") + std::strerror(errno);
+                break;
+            }
+            written += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        text.clear();
+        if (why.empty() && check) {
+            why = check(temp);
+            refusedByCheck = !why.empty();
+        }
+        if (why.empty() && std::rename(temp.c_str(), destination.c_str()) != 0)
+            why = "cannot move the download to " + destination + ": " + std::strerror(errno);
+        if (!why.empty()) {
+            ::unlink(temp.c_str());
+            return why;
+        }
+        PersistFiles();
+        return "";
     }
 };
 
@@ -100,9 +153,8 @@ void OnError(emscripten_fetch_t* f) {
 void OnProgress(emscripten_fetch_t* f) {
     auto* t = static_cast<WebFetch*>(f->userData);
     if (!t || t->closing) return;
-    t->lastActivityMs = emscripten_get_now();
     std::uint64_t got = f->dataOffset + f->numBytes;
-    if (got > 0) t->anyBytes = true;
+    t->received = std::max(t->received, got);
     if (f->totalBytes > 0)
         t->SetProgress(static_cast<float>(
             std::clamp(static_cast<double>(got) / static_cast<double>(f->totalBytes), 0.0, 1.0)));
@@ -112,6 +164,32 @@ bool IsFileUrl(const std::string& url) {
     return url.size() >= 5 && EqualsIgnoringCase(url.substr(0, 5), "file:");
 }
 
+// The host of an http:// URL (lower case, an IPv6 address with its brackets); nullopt for any
+// other scheme.
+std::optional<std::string> PlainHttpHost(const std::string& url) {
+    if (url.size() < 7 || !EqualsIgnoringCase(url.substr(0, 7), "http://")) return std::nullopt;
+    std::string rest = url.substr(7);
+    std::string authority = rest.substr(0, rest.find_first_of("/?#"));
+    std::size_t at = authority.rfind('@');
+    if (at != std::string::npos) authority = authority.substr(at + 1);
+    std::string host;
+    if (!authority.empty() && authority.front() == '[')
+        host = authority.substr(0, authority.find(']') + 1);
+    else
+        host = authority.substr(0, authority.find(':'));
+    std::transform(host.begin(), host.end(), host.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return host;
+}
+
+bool IsLoopbackHost(const std::string& host) {
+    if (host == "localhost" || host == "[::1]") return true;
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    char extra = 0;
+    return std::sscanf(host.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &extra) == 4 && a == 127 &&
+           b < 256 && c < 256 && d < 256;
+}
+
 class Fetcher {
   public:
     ~Fetcher() { CancelAll(); }
@@ -119,7 +197,11 @@ class Fetcher {
     std::unique_ptr<WebFetch> New(const std::string& url) {
         auto t = std::make_unique<WebFetch>();
         t->request.reset(WebFetch::NewRequest(url));
-        if (IsFileUrl(url)) t->Fail("a page cannot read file:// URLs; give an http(s) address");
+        if (IsFileUrl(url)) {
+            t->Fail("a page cannot read file:// URLs; give an http(s) address");
+        } else if (auto host = PlainHttpHost(url); host && !IsLoopbackHost(*host)) {
+            t->Fail("refused plain http to " + *host + ": only https leaves this machine");
+        }
         return t;
     }
 
@@ -161,11 +243,13 @@ class Fetcher {
         attr.onprogress = OnProgress;
         attr.userData = t.get();
         attr.requestHeaders = t->headerPointers.data();
+        attr.timeoutMSecs = static_cast<unsigned long>(
+            1000 * (t->destination.empty() ? totalSeconds : downloadTotalSeconds));
         if (t->method == "POST") {
             attr.requestData = t->body.data();
             attr.requestDataSize = t->body.size();
         }
-        t->lastActivityMs = emscripten_get_now();
+        t->startedMs = t->windowStartMs = emscripten_get_now();
         WebFetch* raw = t.get();
         running_[raw] = std::move(t);
         raw->fetch = emscripten_fetch(&attr, request->url().c_str());
@@ -184,14 +268,10 @@ class Fetcher {
                 finished.push_back(raw);
                 continue;
             }
-            // Until the first byte the connect time also counts.
-            double limitMs =
-                1000.0 *
-                static_cast<double>(t->anyBytes ? stallSeconds : connectSeconds + stallSeconds);
-            if (now - t->lastActivityMs > limitMs) {
+            std::string why = Overdue(*t, now);
+            if (!why.empty()) {
                 t->Close();
-                t->failure = "timed out: no data for " +
-                             std::to_string(static_cast<long>(limitMs / 1000)) + " s";
+                t->failure = why;
                 t->ended = true;
                 finished.push_back(raw);
             }
@@ -217,8 +297,40 @@ class Fetcher {
 
     long connectSeconds = 15;
     long stallSeconds = 30;
+    long minBytesPerSecond = 256;
+    long totalSeconds = 60;
+    long downloadTotalSeconds = 1800;
 
   private:
+    // Why a running request is given up now, or empty: nothing received within the connect and
+    // stall time, a slower average than the minimum over a stall-time window, or past its total.
+    std::string Overdue(WebFetch& t, double now) const {
+        double total =
+            static_cast<double>(t.destination.empty() ? totalSeconds : downloadTotalSeconds);
+        if (now - t.startedMs > 1000.0 * total)
+            return "timed out: longer than " + std::to_string(static_cast<long>(total)) + " s";
+        if (t.received == 0) {
+            if (now - t.startedMs > 1000.0 * static_cast<double>(connectSeconds + stallSeconds))
+                return "timed out: no reply within " +
+                       std::to_string(connectSeconds + stallSeconds) + " s";
+            return "";
+        }
+        if (t.windowStartBytes == 0) {
+            // The minimum speed is measured from the first byte on.
+            t.windowStartMs = now;
+            t.windowStartBytes = t.received;
+            return "";
+        }
+        if (now - t.windowStartMs < 1000.0 * static_cast<double>(stallSeconds)) return "";
+        std::uint64_t gained = t.received - t.windowStartBytes;
+        if (gained < static_cast<std::uint64_t>(minBytesPerSecond * stallSeconds))
+            return "too slow: less than " + std::to_string(minBytesPerSecond) +
+                   " bytes a second for " + std::to_string(stallSeconds) + " s";
+        t.windowStartMs = now;
+        t.windowStartBytes = t.received;
+        return "";
+    }
+
     std::map<WebFetch*, std::unique_ptr<WebFetch>> running_;
 };
 
@@ -234,9 +346,11 @@ std::shared_ptr<HttpRequest> Http::Get(const std::string& url) {
 }
 
 std::shared_ptr<HttpRequest> Http::Download(const std::string& url,
-                                            const std::string& destinationPath) {
+                                            const std::string& destinationPath,
+                                            DownloadCheck check) {
     auto t = TheFetcher().New(url);
     t->destination = destinationPath;
+    t->check = std::move(check);
     return TheFetcher().Start(std::move(t));
 }
 
@@ -270,6 +384,18 @@ void Http::CancelAll() {
 void Http::SetTimeouts(long connectSeconds, long stallSeconds) {
     TheFetcher().connectSeconds = connectSeconds;
     TheFetcher().stallSeconds = stallSeconds;
+}
+
+void Http::SetTransferLimits(long totalSeconds, long downloadTotalSeconds, long minBytesPerSecond) {
+    TheFetcher().totalSeconds = totalSeconds;
+    TheFetcher().downloadTotalSeconds = downloadTotalSeconds;
+    TheFetcher().minBytesPerSecond = minBytesPerSecond;
+}
+
+// The browser verifies TLS peers against its own authorities; a page cannot give it others.
+void Http::SetCertificateAuthorities(std::string pemFile) {
+    if (!pemFile.empty())
+        Debug::Log("[Http] the browser verifies TLS peers itself; " + pemFile + " is not used");
 }
 
 }  // namespace engine
