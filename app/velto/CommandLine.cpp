@@ -1,6 +1,7 @@
 #include "app/velto/CommandLine.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -21,10 +22,22 @@ bool ParseNumber(const std::string& text, T& value) {
 
 // Decimal only ("0.25", "1e-1"): no hexadecimal, no infinity, no leading sign or space.
 bool ParseShare(const std::string& text, float& value) {
-    float v = 0;
-    auto end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, v, std::chars_format::general);
-    if (ec != std::errc() || ptr != end || !(v >= 0 && v <= 1)) return false;
+    // strtof alone would also take hexadecimal, "inf", "nan", signs and spaces, so only the
+    // characters of a plain decimal reach it (floating-point from_chars is missing from some
+    // standard libraries the game builds with). The app never changes the C locale.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        bool exponentSign =
+            (c == '+' || c == '-') && i > 0 && (text[i - 1] == 'e' || text[i - 1] == 'E');
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != 'e' && c != 'E' &&
+            !exponentSign)
+            return false;
+    }
+    if (text.empty() || text[0] == 'e' || text[0] == 'E') return false;
+    char* end = nullptr;
+    errno = 0;
+    float v = std::strtof(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || errno == ERANGE || !(v >= 0 && v <= 1)) return false;
     value = v;
     return true;
 }
