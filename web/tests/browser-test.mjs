@@ -8,71 +8,13 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
 import { serve } from '../serve.js';
+import { Console, isRecord, launch } from './page-console.mjs';
 
 const WEB = path.resolve(process.argv[2] || 'build-web');
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const SEQUENCE_MS = Number(process.env.VELTO_WEB_SEQUENCE_MS || 300000);
-const T0 = Date.now();
 const SHOTS = path.join(WEB, 'screenshots');
 fs.mkdirSync(SHOTS, { recursive: true });
-
-function isRecord(text) {
-  if (!text.startsWith('{')) return null;
-  try {
-    const r = JSON.parse(text);
-    return r && typeof r === 'object' && 'games' in r ? r : null;
-  } catch {
-    return null;
-  }
-}
-
-// Every console line of the page, and waits for the first one after `from` that matches.
-class Console {
-  constructor(page) {
-    this.lines = [];
-    this.waiters = [];
-    // The page sends a frame's lines as one message.
-    page.on('console', (m) => m.text().split('\n').forEach((t) => this.add(t)));
-    page.on('pageerror', (e) => this.add('[pageerror] ' + e.message));
-    page.on('response', (r) => {
-      if (r.status() >= 400) this.add(`[http ${r.status()}] ${r.url()}`);
-    });
-  }
-  add(text) {
-    const line = { text, at: Date.now() };
-    this.lines.push(line);
-    if (process.env.VELTO_WEB_VERBOSE) console.log(`  page ${line.at - T0}: ${text}`);
-    for (const w of [...this.waiters]) if (w.test(line)) w.done(line);
-  }
-  mark() {
-    return this.lines.length;
-  }
-  wait(what, match, from, ms) {
-    const found = this.lines.slice(from).find((l) => match(l.text));
-    if (found) return Promise.resolve(found);
-    return new Promise((resolve, reject) => {
-      const w = {
-        test: (l) => match(l.text),
-        done: (l) => {
-          clearTimeout(timer);
-          this.waiters.splice(this.waiters.indexOf(w), 1);
-          resolve(l);
-        },
-      };
-      const timer = setTimeout(() => {
-        this.waiters.splice(this.waiters.indexOf(w), 1);
-        const tail = this.lines.slice(-25).map((l) => '    ' + l.text).join('\n');
-        reject(new Error(`no ${what} within ${ms / 1000} s; the page's last lines:\n${tail}`));
-      }, ms);
-      this.waiters.push(w);
-    });
-  }
-  errors(from) {
-    return this.lines.slice(from).filter((l) => /\[pageerror\]|Aborted|RuntimeError/.test(l.text));
-  }
-}
 
 const savedXp = (text) => {
   const m = /^Saving: (\d+)$/.exec(text);
@@ -110,12 +52,7 @@ async function main() {
 
   const site = await serve(WEB);
   let assets = await serve(path.join(WEB, 'assethost'), { cors: site.url });
-  const browser = await chromium.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--use-angle=swiftshader',
-           '--enable-unsafe-swiftshader'],
-  });
+  const browser = await launch();
   let failed = false;
   try {
     const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });

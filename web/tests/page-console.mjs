@@ -1,0 +1,71 @@
+// What the browser tests share: the page's console, read line by line, and Chromium from Debian.
+import { chromium } from 'playwright-core';
+
+const T0 = Date.now();
+export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+
+// Headless Chromium from Debian (never a download); sound may start without a gesture.
+export function launch() {
+  return chromium.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--use-angle=swiftshader',
+           '--enable-unsafe-swiftshader'],
+  });
+}
+
+export function isRecord(text) {
+  if (!text.startsWith('{')) return null;
+  try {
+    const r = JSON.parse(text);
+    return r && typeof r === 'object' && 'games' in r ? r : null;
+  } catch {
+    return null;
+  }
+}
+
+// Every console line of the page, and waits for the first one after `from` that matches.
+export class Console {
+  constructor(page) {
+    this.lines = [];
+    this.waiters = [];
+    // The page sends a frame's lines as one message.
+    page.on('console', (m) => m.text().split('\n').forEach((t) => this.add(t)));
+    page.on('pageerror', (e) => this.add('[pageerror] ' + e.message));
+    page.on('response', (r) => {
+      if (r.status() >= 400) this.add(`[http ${r.status()}] ${r.url()}`);
+    });
+  }
+  add(text) {
+    const line = { text, at: Date.now() };
+    this.lines.push(line);
+    if (process.env.VELTO_WEB_VERBOSE) console.log(`  page ${line.at - T0}: ${text}`);
+    for (const w of [...this.waiters]) if (w.test(line)) w.done(line);
+  }
+  mark() {
+    return this.lines.length;
+  }
+  wait(what, match, from, ms) {
+    const found = this.lines.slice(from).find((l) => match(l.text));
+    if (found) return Promise.resolve(found);
+    return new Promise((resolve, reject) => {
+      const w = {
+        test: (l) => match(l.text),
+        done: (l) => {
+          clearTimeout(timer);
+          this.waiters.splice(this.waiters.indexOf(w), 1);
+          resolve(l);
+        },
+      };
+      const timer = setTimeout(() => {
+        this.waiters.splice(this.waiters.indexOf(w), 1);
+        const tail = this.lines.slice(-25).map((l) => '    ' + l.text).join('\n');
+        reject(new Error(`no ${what} within ${ms / 1000} s; the page's last lines:\n${tail}`));
+      }, ms);
+      this.waiters.push(w);
+    });
+  }
+  errors(from) {
+    return this.lines.slice(from).filter((l) => /\[pageerror\]|Aborted|RuntimeError/.test(l.text));
+  }
+}
