@@ -112,11 +112,7 @@ void AutoPlayer::Look() {
     if (scene_ == "PhaseSelect") return OnPhaseSelect();
     if (scene_.starts_with("Phase")) return OnPhaseCanvas();
     if (scene_ == "Game") return OnGame();
-    if (scene_ == "PupilLogin")
-        return Finish(
-            false,
-            "this device is enrolled for a teacher and opened pupil login; the autoplayer "
-            "plays as the explorer or as a pupil already signed in");
+    if (scene_ == "PupilLogin") return OnPupilLogin();
     if (now_ - sceneSince_ > 3) Finish(false, "no way on from the scene \"" + scene_ + "\"");
 }
 
@@ -129,6 +125,33 @@ void AutoPlayer::OnLoading() {
     ++retries_;
     engine::Debug::Log("autoplay: tapping Retry");
     hands_.Pause(1.0f);
+    hands_.TapScreen(centre);
+    hands_.Pause(2.0f);
+    Progress();
+}
+
+void AutoPlayer::OnPupilLogin() {
+    if (config.pupil.empty())
+        return Finish(
+            false,
+            "this device is enrolled for a teacher and opened pupil login; the autoplayer "
+            "plays as the explorer, as a pupil already signed in, or as the pupil named "
+            "by --autoplay-pupil");
+    // The class list comes from the service; a child waits for their name to show.
+    if (now_ - sceneSince_ < 1.0) return;
+    auto label = engine::GameObject::Find("LoginCanvas/Panel/StudentDropdown/Label");
+    auto text = label ? label->GetComponent<engine::Text>() : nullptr;
+    std::string shown = text ? text->text : "";
+    engine::Vector2 centre;
+    auto signIn = engine::GameObject::Find("LoginCanvas/Panel/SignIn");
+    auto button = signIn ? signIn->GetComponent<engine::Button>() : nullptr;
+    if (shown != config.pupil || !button || !button->IsInteractable() || !Visible(signIn, centre)) {
+        if (now_ - sceneSince_ > 30)
+            Finish(false, "pupil login shows \"" + shown + "\", not the pupil \"" + config.pupil +
+                              "\", after 30 s");
+        return;
+    }
+    engine::Debug::Log("autoplay: signing in as " + config.pupil);
     hands_.TapScreen(centre);
     hands_.Pause(2.0f);
     Progress();

@@ -27,6 +27,10 @@ struct AutoPlayConfig {
     int phase = 0;
     // Empty: a sound drawn at random from the canvas.
     std::string sound;
+    // On pupil login (a device enrolled for a teacher), signs in as this pupil when the list shows
+    // them first. Empty: pupil login ends the run, since a sequence played there would be stored
+    // as a real pupil's work.
+    std::string pupil;
     uint32_t seed = 1;
     // With no progress for this long (game time) the run is given up.
     float stallSeconds = 240;
@@ -61,6 +65,7 @@ class AutoPlayer : public engine::Component {
     void Look();
     void OnLoading();
     void OnPhaseSelect();
+    void OnPupilLogin();
     void OnPhaseCanvas();
     void OnGame();
     void Finish(bool ok, const std::string& why);

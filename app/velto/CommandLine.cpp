@@ -203,6 +203,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, const Environment& e
             }
         } else if (a == "--autoplay-sound") {
             if (!value(o.autoplaySound)) return false;
+        } else if (a == "--autoplay-pupil") {
+            if (!value(o.autoplayPupil)) return false;
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
             return false;
@@ -271,6 +273,8 @@ std::string Usage() {
   --wrong-share F         share of wrong answers the autoplayer gives (0 to 1, default 0.2)
   --autoplay-phase N      the phase the autoplayer picks (default: a random one each time)
   --autoplay-sound KEY    the sound the autoplayer picks, as its key ("sh", "ch-tch")
+  --autoplay-pupil NAME   on a device enrolled for a teacher, the autoplayer signs in as NAME
+                          (its sequences are stored by the service as that pupil's work)
   --monkey                random taps, drags and holds at a child's pace and in bursts, anywhere,
                           for --frames N; fails naming a scene that never changes
   --scene NAME            start at this scene instead of "LoadBundles" (with --monkey: go

@@ -30,6 +30,8 @@ struct Options {
     float wrongShare = 0.2f;
     int autoplayPhase = 0;
     std::string autoplaySound;
+    // The pupil the autoplayer signs in as on pupil login; empty: it stops there.
+    std::string autoplayPupil;
     bool help = false;
     // The log's debug level: per-step diagnostics of the games, off unless asked for.
     bool debugLog = false;

@@ -132,11 +132,12 @@ TEST(CommandLine, SchemesAreReadAlikeWhateverTheirCase) {
     std::string error;
     ASSERT_TRUE(VeltoApp::ParseCommandLine(
         {"--monkey", "--headless", "--frames", "10", "--support-email", "help+velto@ex.ample",
-         "--wrong-share", "2.5e-1"},
+         "--wrong-share", "2.5e-1", "--autoplay-pupil", "Zo\u00eb Ben"},
         nullptr, o, error))
         << error;
     EXPECT_TRUE(o.monkey);
     EXPECT_FLOAT_EQ(o.wrongShare, 0.25f);
+    EXPECT_EQ(o.autoplayPupil, "Zo\u00eb Ben");
 }
 
 }  // namespace

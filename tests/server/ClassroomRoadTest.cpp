@@ -1,7 +1,8 @@
 // The classroom road through the game's own screens against the real service: a teacher enrols
 // the device on the enrolment screen, a pupil signs in on pupil login, the phase canvas shows the
 // progress the service computes from that pupil's saved sessions, the pupil plays a sequence, and
-// the service stores it and counts it in the pupil's progress.
+// the service stores it and counts it in the pupil's progress. The autoplayer signs in only the
+// pupil it was named for.
 
 #include "engine/ui/RectTransform.h"
 #include "service/Accounts.h"
@@ -29,6 +30,17 @@ class RealClassroomRoad : public GrownupsFixture {
         std::int64_t n = 0;
         real.db().Transact([&](server::Sql& sql) { n = sql.Query(query, {}).at(0).Int(0); });
         return n;
+    }
+
+    // As after a teacher enrolled this installation.
+    void EnrolThisDevice() {
+        std::string key;
+        real.db().Transact([&](server::Sql& sql) {
+            key = server::EnrolDevice(sql, ServerAPI::GetUniqueId(), school.teacherId, false,
+                                      real.now);
+        });
+        ServerAPI::setDeviceKey(key);
+        ServerAPI::setIsParentLogin(false);
     }
 
     RunningService real;
@@ -115,6 +127,37 @@ TEST_F(RealClassroomRoad, EnrolSignInSeeProgressAndPlay) {
                       .Int(0),
                   0);
     });
+}
+
+TEST_F(RealClassroomRoad, TheAutoplayerSignsInThePupilItIsNamedForAndTheirSequenceIsStored) {
+    EnrolThisDevice();
+    // Amara is the first pupil of the first class, the one pupil login shows.
+    auto player = Autoplayer(3, "sh", 0.0f);
+    player->config.pupil = "Amara";
+    engine::SceneManager::LoadScene("LoadBundles");
+    ASSERT_TRUE(Await([&] { return player->finished(); }, 60000)) << Scene();
+    ASSERT_TRUE(finishedOk) << finishWhy;
+    ASSERT_TRUE(Await([&] { return Count("SELECT COUNT(*) FROM sessions") == 1; }));
+    EXPECT_EQ(Count("SELECT pupil_id FROM sessions"), school.amara);
+}
+
+TEST_F(RealClassroomRoad, TheAutoplayerStopsAtPupilLoginUnlessItsPupilIsShown) {
+    for (auto [pupil, why] : {std::pair<std::string, std::string>{"", "--autoplay-pupil"},
+                              {"Grace", "shows \"Amara\", not the pupil \"Grace\""}}) {
+        SCOPED_TRACE("pupil \"" + pupil + "\"");
+        EnrolThisDevice();
+        auto player = Autoplayer(3, "sh", 0.0f);
+        player->config.pupil = pupil;
+        engine::SceneManager::LoadScene("LoadBundles");
+        ASSERT_TRUE(Await([&] { return player->finished(); })) << Scene();
+        EXPECT_FALSE(finishedOk);
+        EXPECT_NE(finishWhy.find(why), std::string::npos) << finishWhy;
+        EXPECT_EQ(Scene(), "PupilLogin");
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM sessions"), 0);
+        engine::Destroy(player->gameObjectRef());
+        tw.Frame();
+        ResetRunStatics();
+    }
 }
 
 }  // namespace
