@@ -66,10 +66,12 @@ run-web: web
 	@echo "Open http://127.0.0.1:$(WEB_PORT)/ in a browser (Ctrl-C stops the server)"
 	@node web/serve.js $(WEB) --port $(WEB_PORT)
 
-# Browser tests in Debian's Chromium through playwright-core from npm (never a browser download).
+# Browser tests in Debian's Chromium through playwright-core from npm (never a browser download);
+# the classroom test runs the desktop build's velto-service.
 test-web: web
 	@scripts/web-test-deps.sh
 	@node web/tests/browser-test.mjs $(WEB)
+	@node web/tests/classroom-test.mjs $(WEB) $(BUILD)
 
 clean:
 	rm -rf build build-asan build-fuzz build-web

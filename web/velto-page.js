@@ -3,6 +3,7 @@
 //
 //   ?autoplay=N   the autoplayer plays N sequences (1 when N is 1) and prints each record
 //   &seed=N  &asset-host=URL  &service=URL  &wrong-share=X  &autoplay-phase=N  &autoplay-sound=KEY
+//   &autoplay-pupil=NAME  &scene=NAME   as the options of the same names
 (function () {
   'use strict';
   var params = new URLSearchParams(location.search);
@@ -11,7 +12,8 @@
               '--asset-host', params.get('asset-host') || (location.origin + '/assethost')];
   var autoplay = params.get('autoplay');
   if (autoplay && autoplay !== '0') args.push('--autoplay', autoplay);
-  ['seed', 'service', 'support-email', 'wrong-share', 'autoplay-phase', 'autoplay-sound'].forEach(function (k) {
+  ['seed', 'service', 'support-email', 'wrong-share', 'autoplay-phase', 'autoplay-sound', 'autoplay-pupil',
+   'scene'].forEach(function (k) {
     if (params.has(k)) args.push('--' + k, params.get(k));
   });
 
