@@ -148,7 +148,8 @@ void Service::AddCors() {
     };
     http_->set_post_routing_handler([allowed](const httplib::Request& req, httplib::Response& res) {
         std::string origin = allowed(req);
-        if (origin.empty()) return;
+        // A preflight's answer names the origin already; a second copy makes browsers refuse it.
+        if (origin.empty() || res.has_header("Access-Control-Allow-Origin")) return;
         res.set_header("Access-Control-Allow-Origin", origin);
         res.set_header("Vary", "Origin");
     });

@@ -79,6 +79,9 @@ TEST(ServiceFeaturesTest, OnlyAllowedOriginsGetCorsHeaders) {
         EXPECT_EQ(preflight->status, 204);
         EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"),
                   allowed ? origin : "");
+        // A browser refuses a preflight that names the origin twice.
+        EXPECT_EQ(preflight->get_header_value_count("Access-Control-Allow-Origin"),
+                  allowed ? 1u : 0u);
         if (allowed) {
             auto headers = preflight->get_header_value("Access-Control-Allow-Headers");
             EXPECT_NE(headers.find("idempotency-key"), std::string::npos);
@@ -87,6 +90,7 @@ TEST(ServiceFeaturesTest, OnlyAllowedOriginsGetCorsHeaders) {
         auto post = client.Post("/classes/classes", {{"Origin", origin}}, "{}", "application/json");
         ASSERT_TRUE(post);
         EXPECT_EQ(post->get_header_value("Access-Control-Allow-Origin"), allowed ? origin : "");
+        EXPECT_EQ(post->get_header_value_count("Access-Control-Allow-Origin"), allowed ? 1u : 0u);
     }
     RunningService closed;
     auto none = closed.Client().Options("/save-session", {{"Origin", "https://play.school.test"}});
