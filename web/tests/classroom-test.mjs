@@ -131,8 +131,10 @@ async function main() {
     // 2. After a reload the device is still linked: pupil login, then a sequence as the pupil.
     from = con.mark();
     await page.goto(`${site.url}/?autoplay=1&seed=3&wrong-share=0&autoplay-pupil=${PUPIL}&${common}`);
-    const recordLine = await con.wait('session record', (t) => isRecord(t) !== null, from, SEQUENCE_MS);
-    const record = isRecord(recordLine.text);
+    const ended = await con.wait('session record',
+      (t) => isRecord(t) !== null || t.startsWith('[error] autoplay:'), from, SEQUENCE_MS);
+    const record = isRecord(ended.text);
+    assert.ok(record, `the autoplayer stopped: ${ended.text}`);
     const errors = con.errors(from);
     assert.equal(errors.length, 0, `the page failed: ${errors.map((e) => e.text).join('; ')}`);
     const stored = await eventually('no session in the service\'s database',
