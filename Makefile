@@ -59,7 +59,9 @@ fuzz: deps
 web-deps:
 	@JOBS=$(JOBS) scripts/web-deps.sh $(WEB)/deps
 
-web: build
+# Of the desktop build it needs only the resources and the bundle its tools make.
+web: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target resources asset_bundle
 	@scripts/web-build.sh $(BUILD) $(WEB) $(JOBS)
 
 run-web: web
@@ -69,6 +71,7 @@ run-web: web
 # Browser tests in Debian's Chromium through playwright-core from npm (never a browser download);
 # the classroom test runs the desktop build's velto-service.
 test-web: web
+	@cmake --build $(BUILD) -j $(JOBS) --target velto-service
 	@scripts/web-test-deps.sh
 	@node web/tests/browser-test.mjs $(WEB)
 	@node web/tests/classroom-test.mjs $(WEB) $(BUILD)
