@@ -73,9 +73,11 @@ TEST_F(TeacherPageTest, FormsWithoutTheirSessionsTokenChangeNothing) {
 
     const std::string add = "/teacher/classes/" + std::to_string(school.robins) + "/pupils";
     const std::int64_t pupils = Count("SELECT COUNT(*) FROM pupils");
+    // The own token with its last digit changed (a token that already ends in "0" gets a "1").
+    const std::string altered = ownToken.substr(0, 63) + (ownToken.back() == '0' ? "1" : "0");
     for (const std::string& form :
          std::vector<std::string>{"name=Eve", "name=Eve&csrf=", "name=Eve&csrf=" + othersToken,
-                                  "name=Eve&csrf=" + ownToken.substr(0, 63) + "0"}) {
+                                  "name=Eve&csrf=" + altered}) {
         auto r = teacher.Post(add, form);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 403) << form;
