@@ -30,7 +30,9 @@ std::string FileStamp(const std::string& path) {
     if (error) return "";
     auto changed = std::filesystem::last_write_time(path, error);
     if (error) return "";
-    return std::to_string(size) + ":" + std::to_string(changed.time_since_epoch().count());
+    // The count may be a 128-bit integer (libc++), which to_string does not take.
+    return std::to_string(size) + ":" +
+           std::to_string(static_cast<long long>(changed.time_since_epoch().count()));
 }
 
 void RememberChecked(const std::string& path) {
