@@ -7,6 +7,8 @@ namespace Games {
 namespace {
 using Json = nlohmann::json;
 
+constexpr size_t kUsualSounds = 6;
+
 // Where the reader is: each open object or array is one of these.
 enum class At { Root, Top, Stages, Phase, Sound, Words, Record, Audio, Skip };
 enum class Field { None, Word, Sounds, Alien, HasImage, Audio };
@@ -181,6 +183,8 @@ class WordListReader {
             case At::Words:
                 if (object) {
                     record_ = WordRecord{};
+                    // A word's sounds are few: one allocation rather than one per doubling.
+                    record_.soundsAudio.reserve(kUsualSounds);
                     audioInvalid_ = false;
                     next = At::Record;
                 } else {
