@@ -20,20 +20,22 @@
 #include <concepts>
 #include <cstdint>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace engine {
 
 struct JsonParseResult;
+namespace json_detail {
+struct Value;   // a value of the parsed tree; what it is stays in the library's source files
+struct Access;  // their way into a node
+}  // namespace json_detail
 
 class JsonNode {
   public:
-    using Json = nlohmann::ordered_json;
-
     JsonNode() = default;
     JsonNode(std::nullptr_t) {}
     JsonNode(bool value);
@@ -42,22 +44,21 @@ class JsonNode {
     // writes as 0.06666667 rather than 0.06666667014360428.
     JsonNode(float value);
     template <std::integral T>
-    requires(!std::same_as<T, bool>) JsonNode(T value) : JsonNode(Json(value)) {}
+    requires(!std::same_as<T, bool>) JsonNode(T value) : JsonNode(Integer::Of(value)) {}
     JsonNode(const char* value);
     JsonNode(std::string_view value);
     JsonNode(const std::string& value);
-    explicit JsonNode(Json value);
 
     static JsonNode Object();
     static JsonNode Array();
     static JsonParseResult Parse(std::string_view text);
 
-    bool IsNull() const { return value_ == nullptr || value_->is_null(); }
-    bool IsObject() const { return value_ != nullptr && value_->is_object(); }
-    bool IsArray() const { return value_ != nullptr && value_->is_array(); }
-    bool IsString() const { return value_ != nullptr && value_->is_string(); }
-    bool IsNumber() const { return value_ != nullptr && value_->is_number(); }
-    bool IsBool() const { return value_ != nullptr && value_->is_boolean(); }
+    bool IsNull() const;
+    bool IsObject() const;
+    bool IsArray() const;
+    bool IsString() const;
+    bool IsNumber() const;
+    bool IsBool() const;
 
     std::string AsString() const;
     int AsInt() const;
@@ -84,17 +85,21 @@ class JsonNode {
       public:
         JsonNode operator*() const;
         Iterator& operator++() {
-            ++it_;
+            ++index_;
             return *this;
         }
-        bool operator==(const Iterator& other) const { return it_ == other.it_; }
+        bool operator==(const Iterator& other) const {
+            return container_ == other.container_ && index_ == other.index_;
+        }
 
       private:
         friend class JsonNode;
-        Iterator(std::shared_ptr<Json> owner, Json::const_iterator it)
-            : owner_(std::move(owner)), it_(it) {}
-        std::shared_ptr<Json> owner_;
-        Json::const_iterator it_;
+        Iterator(std::shared_ptr<json_detail::Value> owner, const json_detail::Value* container,
+                 std::size_t index)
+            : owner_(std::move(owner)), container_(container), index_(index) {}
+        std::shared_ptr<json_detail::Value> owner_;
+        const json_detail::Value* container_ = nullptr;  // the array or object walked
+        std::size_t index_ = 0;
     };
     Iterator begin() const;
     Iterator end() const;
@@ -111,16 +116,28 @@ class JsonNode {
     // U+FFFD rather than failing the whole document.
     std::string Dump() const;
 
-    const Json* Raw() const { return value_; }
-
   private:
-    JsonNode(std::shared_ptr<Json> owner, const Json* value)
+    friend struct json_detail::Access;
+    // An integer as written: signed or unsigned, as the tree keeps it.
+    struct Integer {
+        std::int64_t signedValue = 0;
+        std::uint64_t unsignedValue = 0;
+        bool isSigned = true;
+        template <std::integral T>
+        static Integer Of(T value) {
+            if constexpr (std::is_signed_v<T>)
+                return {static_cast<std::int64_t>(value), 0, true};
+            else
+                return {0, static_cast<std::uint64_t>(value), false};
+        }
+    };
+    explicit JsonNode(Integer value);
+    JsonNode(std::shared_ptr<json_detail::Value> owner, const json_detail::Value* value)
         : owner_(std::move(owner)), value_(value) {}
-    Json& Mutable();
 
     // owner_ keeps the tree alive; value_ points into it (null for an empty node).
-    std::shared_ptr<Json> owner_;
-    const Json* value_ = nullptr;
+    std::shared_ptr<json_detail::Value> owner_;
+    const json_detail::Value* value_ = nullptr;
 };
 
 struct JsonParseResult {

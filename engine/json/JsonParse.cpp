@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/json/JsonNode.h"
+#include "engine/json/JsonTree.h"
 
 namespace engine {
 namespace {
@@ -54,9 +55,9 @@ JsonParseResult JsonNode::Parse(std::string_view text) {
         return result;
     }
     try {
-        result.node = JsonNode(Json::parse(text.begin(), text.end()));
+        result.node = json_detail::Access::Own(json_detail::Json::parse(text.begin(), text.end()));
         result.kind = JsonParseResult::Value;
-    } catch (const Json::exception& e) {
+    } catch (const json_detail::Json::exception& e) {
         // Not only parse_error: a number too large for a double throws out_of_range.
         if (looksStructured) {
             result.kind = JsonParseResult::Rejected;

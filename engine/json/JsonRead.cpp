@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/json/JsonNode.h"
+#include "engine/json/JsonTree.h"
 
 namespace engine {
 namespace {
@@ -65,19 +66,25 @@ float AsFloatClamped(double v) {
 
 std::string JsonNode::AsString() const {
     if (!value_) return "";
-    if (value_->is_string()) return value_->get<std::string>();
-    if (value_->is_number() || value_->is_boolean()) return Dump();
+    if (json_detail::Access::Tree(value_)->is_string())
+        return json_detail::Access::Tree(value_)->get<std::string>();
+    if (json_detail::Access::Tree(value_)->is_number() ||
+        json_detail::Access::Tree(value_)->is_boolean())
+        return Dump();
     return "";
 }
 
 double JsonNode::AsDouble() const {
     if (!value_) return 0;
-    if (value_->is_number()) {
-        double v = value_->get<double>();
+    if (json_detail::Access::Tree(value_)->is_number()) {
+        double v = json_detail::Access::Tree(value_)->get<double>();
         return std::isfinite(v) ? v : 0;
     }
-    if (value_->is_boolean()) return value_->get<bool>() ? 1 : 0;
-    if (value_->is_string()) return ParseNumber(value_->get_ref<const std::string&>()).value_or(0);
+    if (json_detail::Access::Tree(value_)->is_boolean())
+        return json_detail::Access::Tree(value_)->get<bool>() ? 1 : 0;
+    if (json_detail::Access::Tree(value_)->is_string())
+        return ParseNumber(json_detail::Access::Tree(value_)->get_ref<const std::string&>())
+            .value_or(0);
     return 0;
 }
 
@@ -86,15 +93,15 @@ float JsonNode::AsFloat() const {
 }
 
 int JsonNode::AsInt() const {
-    if (value_ && value_->is_number_integer()) {
+    if (value_ && json_detail::Access::Tree(value_)->is_number_integer()) {
         // Integers read exactly (no trip through double), clamped to the int range.
-        if (value_->is_number_unsigned()) {
-            auto v = value_->get<std::uint64_t>();
+        if (json_detail::Access::Tree(value_)->is_number_unsigned()) {
+            auto v = json_detail::Access::Tree(value_)->get<std::uint64_t>();
             return v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
                        ? std::numeric_limits<int>::max()
                        : static_cast<int>(v);
         }
-        auto v = value_->get<std::int64_t>();
+        auto v = json_detail::Access::Tree(value_)->get<std::int64_t>();
         return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
                                                          std::numeric_limits<int>::max()));
     }
@@ -105,10 +112,11 @@ int JsonNode::AsInt() const {
 
 bool JsonNode::AsBool() const {
     if (!value_) return false;
-    if (value_->is_boolean()) return value_->get<bool>();
-    if (value_->is_number()) return AsDouble() != 0;
-    if (value_->is_string()) {
-        const auto& text = value_->get_ref<const std::string&>();
+    if (json_detail::Access::Tree(value_)->is_boolean())
+        return json_detail::Access::Tree(value_)->get<bool>();
+    if (json_detail::Access::Tree(value_)->is_number()) return AsDouble() != 0;
+    if (json_detail::Access::Tree(value_)->is_string()) {
+        const auto& text = json_detail::Access::Tree(value_)->get_ref<const std::string&>();
         if (auto b = ParseBool(text)) return *b;
         return ParseNumber(text).value_or(0) != 0;
     }
