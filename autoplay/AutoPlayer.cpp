@@ -125,7 +125,7 @@ void AutoPlayer::OnLoading() {
     ++retries_;
     engine::Debug::Log("autoplay: tapping Retry");
     hands_.Pause(1.0f);
-    hands_.TapScreen(centre);
+    hands_.TapControl(retry);
     hands_.Pause(2.0f);
     Progress();
 }
@@ -161,9 +161,10 @@ void AutoPlayer::OnPhaseSelect() {
     if (now_ - sceneSince_ < 1.0) return;
     phase_ = PhaseToPlay();
     engine::Vector2 centre;
-    if (!ButtonShowing(std::to_string(phase_), centre))
+    auto button = ButtonShowing(std::to_string(phase_), centre);
+    if (!button)
         return Finish(false, "no button for phase " + std::to_string(phase_) + " on the menu");
-    hands_.TapScreen(centre);
+    hands_.TapControl(button->gameObjectRef());
     hands_.Pause(1.0f);
     Progress();
 }
@@ -205,7 +206,7 @@ void AutoPlayer::OnPhaseCanvas() {
     }
     spellings_ = chosen->spellings;
     phase_ = std::stoi(scene_.substr(5));
-    hands_.TapScreen(chosen->centre);
+    hands_.TapControl(chosen->object);
     hands_.Pause(1.0f);
     Progress();
 }

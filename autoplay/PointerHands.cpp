@@ -5,6 +5,7 @@
 #include "engine/core/Errors.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Autoplay {
 
@@ -14,12 +15,46 @@ engine::Vector2 PointerHands::ToScreen(engine::Vector3 world) {
     return engine::Vector2(camera->WorldToScreenPoint(world));
 }
 
+engine::Vector2 PointerHands::CentreOf(const engine::GameObject& control) {
+    auto rect = control.GetComponent<engine::RectTransform>();
+    if (!rect) return {};
+    engine::Rect box = rect->worldRect();
+    return {box.x + box.width / 2, box.y + box.height / 2};
+}
+
+void PointerHands::TapControl(engine::Ref<engine::GameObject> control) {
+    ++gestures_;
+    for (Kind kind : {Kind::Down, Kind::Up}) {
+        Step step{kind, {}};
+        step.onControl = true;
+        step.control = control;
+        steps_.push_back(step);
+    }
+}
+
+void PointerHands::QueueWorld(Kind kind, engine::Vector3 world) {
+    Step step{kind, {}};
+    step.inWorld = true;
+    step.world = world;
+    steps_.push_back(step);
+}
+
 void PointerHands::Tap(engine::Vector3 world) {
-    TapScreen(ToScreen(world));
+    ++gestures_;
+    QueueWorld(Kind::Down, world);
+    QueueWorld(Kind::Up, world);
 }
 
 void PointerHands::Drag(engine::Vector3 from, engine::Vector3 to, int steps) {
-    DragScreen(ToScreen(from), ToScreen(to), steps);
+    ++gestures_;
+    steps = std::max(steps, 1);
+    QueueWorld(Kind::Down, from);
+    for (int i = 1; i <= steps; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(steps);
+        QueueWorld(Kind::Move, from + (to - from) * t);
+    }
+    QueueWorld(Kind::Move, to);
+    QueueWorld(Kind::Up, to);
 }
 
 void PointerHands::TapScreen(engine::Vector2 screen) {
@@ -50,6 +85,17 @@ void PointerHands::Feed(double now) {
     if (pausedUntil_ > now_ || steps_.empty()) return;
     Step step = steps_.front();
     steps_.pop_front();
+    if (step.inWorld) step.screen = ToScreen(step.world);
+    if (step.onControl) {
+        // A control gone before its tap is a tap not made; a finger already down lifts where it
+        // was.
+        if (step.control)
+            step.screen = CentreOf(*step.control);
+        else if (step.kind == Kind::Up && down_)
+            step.screen = last_;
+        else
+            return;
+    }
     switch (step.kind) {
         case Kind::Down:
             engine::Input::QueuePointerDown(step.screen);

@@ -1,10 +1,14 @@
 #pragma once
 // The autoplayer's hands: gestures become pointer events fed to the engine's input queue one per
-// frame, exactly as a finger's would arrive.
+// frame, exactly as a finger's would arrive. A gesture aimed at the world is turned into screen
+// pixels when each event is sent, not when it is queued, so a screen that turns or resizes between
+// the two still gets the finger where the thing now stands.
 
 #include <deque>
 
 #include "autoplay/GamePlayer.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Vector.h"
 
 namespace Autoplay {
@@ -18,6 +22,8 @@ class PointerHands : public Hands {
 
     // Screen pixels, for controls on a canvas.
     void TapScreen(engine::Vector2 screen);
+    // The middle of a canvas control's rectangle as it is when the finger comes down.
+    void TapControl(engine::Ref<engine::GameObject> control);
     void DragScreen(engine::Vector2 from, engine::Vector2 to, int steps);
 
     // Sends the next event when one is due; call once a frame with the game time.
@@ -32,8 +38,14 @@ class PointerHands : public Hands {
         Kind kind;
         engine::Vector2 screen;
         float seconds = 0;
+        bool inWorld = false;
+        engine::Vector3 world;
+        bool onControl = false;
+        engine::Ref<engine::GameObject> control;
     };
     static engine::Vector2 ToScreen(engine::Vector3 world);
+    static engine::Vector2 CentreOf(const engine::GameObject& control);
+    void QueueWorld(Kind kind, engine::Vector3 world);
 
     std::deque<Step> steps_;
     double now_ = 0;

@@ -21,11 +21,6 @@ bool IsSpellingOf(const std::string& shown, const std::vector<std::string>& spel
 }
 }  // namespace
 
-void FindTheSoundPlayer::BeginRound(Turn& turn) {
-    (void)turn;
-    tapped_.clear();
-}
-
 void FindTheSoundPlayer::Act(Turn& turn) {
     auto game = turn.game.As<Games::FindTheSound::FindTheSoundGame>();
     if (!game) return;
@@ -35,7 +30,9 @@ void FindTheSoundPlayer::Act(Turn& turn) {
         auto selectable = choice->GetComponent<Games::FindTheSound::SelectableSound>();
         if (!selectable || !selectable->Word) continue;
         if (IsSpellingOf(selectable->Word->word, turn.spellings)) {
-            if (!tapped_.count(choice->name())) right.push_back(choice);
+            // A found choice has gone gold and no longer answers; one tapped but not found (the
+            // tap missed, say the screen turned under it) is tapped again.
+            if (selectable->interactable) right.push_back(choice);
         } else {
             wrong.push_back(choice);
         }
@@ -46,7 +43,6 @@ void FindTheSoundPlayer::Act(Turn& turn) {
     bool answerWrong = turn.answerWrong() && !wrong.empty();
     auto& pool = answerWrong ? wrong : right;
     auto& choice = pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(turn.random)];
-    if (!answerWrong) tapped_.insert(choice->name());
     turn.hands.Tap(choice->transform().position());
     turn.hands.Pause(kBetweenTaps);
 }

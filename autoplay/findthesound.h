@@ -1,9 +1,6 @@
 #pragma once
-// Plays find the sound: taps the choices whose spelling is one of the sound's, each once, with a
-// wrong choice now and then as the configured share asks.
-
-#include <set>
-#include <string>
+// Plays find the sound: taps the choices whose spelling is one of the sound's until each has gone
+// gold, with a wrong choice now and then as the configured share asks.
 
 #include "autoplay/GamePlayer.h"
 
@@ -11,12 +8,7 @@ namespace Autoplay {
 
 class FindTheSoundPlayer : public GamePlayer {
   public:
-    void BeginRound(Turn& turn) override;
     void Act(Turn& turn) override;
-
-  private:
-    // The right choices already tapped this round (they have turned gold).
-    std::set<std::string> tapped_;
 };
 
 }  // namespace Autoplay

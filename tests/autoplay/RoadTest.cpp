@@ -9,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "service/Student.h"
 #include "tests/autoplay/RoadFixture.h"
@@ -58,6 +59,31 @@ TEST_F(RoadFixture, ExplorerPhase4AiPlaysEveryGameOfTheSoundThroughThePointer) {
         EXPECT_GE(attempts[name], 1) << name;
     EXPECT_FALSE(tw.log.Contains("autoplay: no player for the game"));
     EXPECT_LT(r.right, r.attempts);  // some answers were wrong on purpose
+}
+
+// A tablet turned mid-game: gestures already queued must still land where their targets stand
+// once the screen has its new shape, or a player waits for ever on a tap that missed.
+TEST_F(RoadFixture, ASequenceIsWonWhileTheScreenKeepsChangingShapeUnderTheFinger) {
+    engine::SceneManager::LoadScene("LoadBundles");
+    auto player = Autoplayer(4, "ai", 0.0f);
+    const int shapes[][2] = {{1024, 768}, {2340, 1080}, {1920, 1080}};
+    int frame = 0;
+    bool done = tw.RunUntil(
+        [&] {
+            ++frame;
+            if (frame % 11 == 0) {
+                const auto& shape = shapes[(frame / 11) % 3];
+                engine::Screen::SetSize(shape[0], shape[1]);
+            }
+            return player->finished();
+        },
+        900);
+    engine::Screen::SetSize(1920, 1080);
+    ASSERT_TRUE(done) << Scene();
+    ASSERT_TRUE(finishedOk) << finishWhy;
+    ASSERT_EQ(player->results().size(), 1u);
+    EXPECT_TRUE(player->results()[0].won);
+    EXPECT_FALSE(player->results()[0].skippedOut);
 }
 
 TEST_F(RoadFixture, LostSequenceIsWorthOneXpInTheRecordAndNothingToTheExplorer) {
