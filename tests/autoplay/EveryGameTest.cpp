@@ -52,6 +52,12 @@ TEST_F(RoadFixture, APupilsSequencePostsOneRecordWithAnAnswerFromEachOfTheSevenG
     ASSERT_EQ(player->results().size(), 1u);
     EXPECT_TRUE(player->results()[0].won);
 
+    auto posted = [&] {
+        for (auto& seen : service.Seen())
+            if (seen.path == "/save-session") return true;
+        return false;
+    };
+    ASSERT_TRUE(PlayOnUntil(posted)) << "no session record reached the service";
     std::vector<SeenRequest> posts;
     for (auto& seen : service.Seen())
         if (seen.path == "/save-session") posts.push_back(seen);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "app/velto/AppSetup.h"
@@ -16,6 +18,7 @@
 #include "delivery/LoadAssets.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/core/SceneManager.h"
+#include "engine/net/Http.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/SecretStore.h"
 #include "games/GamesMasterController.h"
@@ -92,6 +95,19 @@ class RoadFixture : public testing::Test {
     // Runs until the autoplayer has finished (on the phase canvas after its sequences).
     void PlayUntilFinished(const engine::Ref<Autoplay::AutoPlayer>& player, double limit = 900) {
         ASSERT_TRUE(tw.RunUntil([&] { return player->finished(); }, limit)) << Scene();
+    }
+
+    // Plays on until `done`, giving the network real time each frame: a post the game sent as the
+    // sequence ended travels on the wall clock, which the virtual frames outrun on a busy machine.
+    bool PlayOnUntil(const std::function<bool()>& done, double wallSeconds = 30) {
+        auto until = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(static_cast<int>(wallSeconds * 1000));
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            tw.world.Step(TestWorld::kFrame);
+            engine::Http::Wait(5);
+        }
+        return true;
     }
 
     bool finishedOk = false;

@@ -121,6 +121,12 @@ TEST_F(RoadFixture, PupilSequencePostsOneSessionWithTheGamesPlayed) {
     ASSERT_TRUE(finishedOk) << finishWhy;
     ASSERT_EQ(player->results().size(), 1u);
 
+    auto posted = [&] {
+        for (auto& seen : service.Seen())
+            if (seen.path == "/save-session") return true;
+        return false;
+    };
+    ASSERT_TRUE(PlayOnUntil(posted)) << "no session record reached the service";
     std::vector<SeenRequest> posts;
     for (auto& seen : service.Seen())
         if (seen.path == "/save-session") posts.push_back(seen);

@@ -69,6 +69,8 @@ TEST_F(ClassroomRoad, TeacherEnrolsPupilSignsInPlaysAndTheSessionIsPosted) {
     ASSERT_TRUE(Await([&] { return player->finished(); }, 60000)) << Scene();
     ASSERT_TRUE(finishedOk) << finishWhy;
     ASSERT_EQ(player->results().size(), 1u);
+    ASSERT_TRUE(Await([&] { return Requests("/save-session") > 0; }))
+        << "no session record reached the service";
 
     std::vector<SeenRequest> posts;
     for (auto& seen : service.Seen())
