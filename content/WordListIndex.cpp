@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json/JsonNode.h"
+
 namespace Games {
 
 namespace {
@@ -23,13 +25,6 @@ bool LenientBool(const std::string& text) {
     if (word == "true") return true;
     if (word == "false") return false;
     return true;
-}
-
-char FirstNonSpace(std::string_view text) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return c;
-    return '\0';
 }
 }  // namespace
 
@@ -240,7 +235,7 @@ std::shared_ptr<const WordListIndex> WordListIndex::Parse(const engine::TextAsse
     error.clear();
     if (!text) return index;
     const std::string& body = text->text;
-    char first = FirstNonSpace(body);
+    char first = engine::JsonFirstChar(body);
     WordListReader reader(*index);
     if (first != '\0' && Json::sax_parse(body, &reader)) {
         isJson = true;

@@ -155,4 +155,9 @@ struct JsonParseResult {
     std::string error;
 };
 
+// The first character a JSON parse reads: past a UTF-8 byte order mark (which the parser skips)
+// and white space; '\0' for blank text. Readers that parse on their own tell documents apart by it
+// as Parse does.
+char JsonFirstChar(std::string_view text);
+
 }  // namespace engine

@@ -34,19 +34,18 @@ int NestingDepth(std::string_view text) {
     }
     return deepest;
 }
+}  // namespace
 
-// The parser skips a leading UTF-8 byte order mark, so the checks here must too.
-char FirstNonSpace(std::string_view text) {
+char JsonFirstChar(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     for (char c : text)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return c;
     return '\0';
 }
-}  // namespace
 
 JsonParseResult JsonNode::Parse(std::string_view text) {
     JsonParseResult result;
-    char first = FirstNonSpace(text);
+    char first = JsonFirstChar(text);
     if (first == '\0') return result;
     bool looksStructured = first == '{' || first == '[';
     if (looksStructured && NestingDepth(text) > kMaxDepth) {
