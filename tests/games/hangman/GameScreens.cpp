@@ -24,7 +24,7 @@
 #include "games/findthesound/SelectableSound.h"
 #include "games/hangman/HangmanScene.h"
 #include "scenes/GameScene.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "tests/games/ShotWindow.h"
 
 namespace {
 
@@ -36,28 +36,14 @@ engine::Vector2 Screen(engine::Vector3 world) {
 
 int Shoot(const std::string& resources, const std::string& wordlist, const std::string& out,
           bool hangman) {
-    velto::test::TempFolder data;
-    engine::World world;
-    engine::WindowSettings settings;
-    settings.width = 1280;
-    settings.height = 720;
-    settings.software = true;
-    engine::SdlBackend backend(world, settings);
-    if (!backend.ok()) {
-        std::fprintf(stderr, "games_screens: %s\n", backend.failure().c_str());
+    velto::test::ShotWindow window(resources, 1280, 720);
+    if (!window.backend.ok()) {
+        std::fprintf(stderr, "games_screens: %s\n", window.backend.failure().c_str());
         return 2;
     }
-    world.GetSubsystem<engine::UISystem>();
-    engine::Resources::SetRoot(resources);
-    engine::Files::SetPrivateDataPath(data.path());
-    engine::PlayerPrefs::Open(data.path());
-    engine::SecretStore::Open(data.path(), engine::SecretBackend::File);
-    auto list = std::make_shared<engine::TextAsset>();
-    std::ifstream file(wordlist);
-    std::stringstream text;
-    text << file.rdbuf();
-    list->text = text.str();
-    Games::Word::SetJson(list);
+    engine::World& world = window.world;
+    engine::SdlBackend& backend = window.backend;
+    velto::test::LoadWordListFile(wordlist);
     engine::GameObject::Create("AudioPlayer")->AddComponent<Audio>();
 
     Controller::Phase = 4;

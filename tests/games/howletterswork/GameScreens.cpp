@@ -32,7 +32,7 @@
 #include "games/howletterswork/HowLettersWorkGame.h"
 #include "games/howletterswork/HowLettersWorkScene.h"
 #include "scenes/GameScene.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "tests/games/ShotWindow.h"
 
 namespace {
 
@@ -58,28 +58,14 @@ using Pose = std::function<void(engine::SdlBackend&, const engine::Ref<Controlle
 
 int Shoot(const std::string& resources, const std::string& wordlist, const std::string& out,
           const Pose& pose, int width = 1280, int height = 720) {
-    velto::test::TempFolder data;
-    engine::World world;
-    engine::WindowSettings settings;
-    settings.width = width;
-    settings.height = height;
-    settings.software = true;
-    engine::SdlBackend backend(world, settings);
-    if (!backend.ok()) {
-        std::fprintf(stderr, "letters_screens: %s\n", backend.failure().c_str());
+    velto::test::ShotWindow window(resources, width, height);
+    if (!window.backend.ok()) {
+        std::fprintf(stderr, "letters_screens: %s\n", window.backend.failure().c_str());
         return 2;
     }
-    world.GetSubsystem<engine::UISystem>();
-    engine::Resources::SetRoot(resources);
-    engine::Files::SetPrivateDataPath(data.path());
-    engine::PlayerPrefs::Open(data.path());
-    engine::SecretStore::Open(data.path(), engine::SecretBackend::File);
-    auto list = std::make_shared<engine::TextAsset>();
-    std::ifstream file(wordlist);
-    std::stringstream text;
-    text << file.rdbuf();
-    list->text = text.str();
-    Games::Word::SetJson(list);
+    engine::World& world = window.world;
+    engine::SdlBackend& backend = window.backend;
+    velto::test::LoadWordListFile(wordlist);
     engine::GameObject::Create("AudioPlayer")->AddComponent<Audio>();
 
     Controller::Phase = 4;

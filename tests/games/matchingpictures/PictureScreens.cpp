@@ -27,7 +27,7 @@
 #include "games/matchingpictures/MatchingPicturesScene.h"
 #include "games/picturematching/PictureMatchingScene.h"
 #include "scenes/GameScene.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "tests/games/ShotWindow.h"
 
 namespace {
 
@@ -69,22 +69,13 @@ engine::Ref<MatchableWord> WordFor(const Game& game, const MatchablePicture& pic
 
 int Shoot(const std::string& resources, const std::string& bundle, const std::string& out,
           int width, int height, bool three) {
-    velto::test::TempFolder data;
-    engine::World world;
-    engine::WindowSettings settings;
-    settings.width = width;
-    settings.height = height;
-    settings.software = true;
-    engine::SdlBackend backend(world, settings);
-    if (!backend.ok()) {
-        std::fprintf(stderr, "picture_screens: %s\n", backend.failure().c_str());
+    velto::test::ShotWindow window(resources, width, height);
+    if (!window.backend.ok()) {
+        std::fprintf(stderr, "picture_screens: %s\n", window.backend.failure().c_str());
         return 2;
     }
-    world.GetSubsystem<engine::UISystem>();
-    engine::Resources::SetRoot(resources);
-    engine::Files::SetPrivateDataPath(data.path());
-    engine::PlayerPrefs::Open(data.path());
-    engine::SecretStore::Open(data.path(), engine::SecretBackend::File);
+    engine::World& world = window.world;
+    engine::SdlBackend& backend = window.backend;
     Assets::Bundle = AssetBundle::LoadFromFile(bundle);
     if (!Assets::Bundle) {
         std::fprintf(stderr, "picture_screens: no asset bundle at %s\n", bundle.c_str());

@@ -26,7 +26,7 @@
 #include "games/soundbuttoning/SoundButtonWord.h"
 #include "games/soundbuttoning/SoundButtoningScene.h"
 #include "scenes/GameScene.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "tests/games/ShotWindow.h"
 
 namespace {
 
@@ -82,28 +82,14 @@ void Move(engine::SdlBackend& backend, engine::Vector3 from, engine::Vector3 to,
 
 int Take(const std::string& resources, const std::string& wordlist, const std::string& out,
          const Shot& shot) {
-    velto::test::TempFolder data;
-    engine::World world;
-    engine::WindowSettings settings;
-    settings.width = shot.width;
-    settings.height = shot.height;
-    settings.software = true;
-    engine::SdlBackend backend(world, settings);
-    if (!backend.ok()) {
-        std::fprintf(stderr, "soundbuttoning_screens: %s\n", backend.failure().c_str());
+    velto::test::ShotWindow window(resources, shot.width, shot.height);
+    if (!window.backend.ok()) {
+        std::fprintf(stderr, "soundbuttoning_screens: %s\n", window.backend.failure().c_str());
         return 2;
     }
-    world.GetSubsystem<engine::UISystem>();
-    engine::Resources::SetRoot(resources);
-    engine::Files::SetPrivateDataPath(data.path());
-    engine::PlayerPrefs::Open(data.path());
-    engine::SecretStore::Open(data.path(), engine::SecretBackend::File);
-    auto list = std::make_shared<engine::TextAsset>();
-    std::ifstream file(wordlist);
-    std::stringstream text;
-    text << file.rdbuf();
-    list->text = text.str();
-    Games::Word::SetJson(list);
+    engine::World& world = window.world;
+    engine::SdlBackend& backend = window.backend;
+    velto::test::LoadWordListFile(wordlist);
     engine::GameObject::Create("AudioPlayer")->AddComponent<Audio>();
 
     Controller::Phase = shot.phase;
