@@ -5,10 +5,7 @@
 //
 // Each test asks for a database of its own (Fresh()), so tests never see each other's rows.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <pqxx/pqxx>
@@ -23,6 +20,8 @@
 #include <system_error>
 #include <vector>
 
+#include "tests/support/LoopbackPort.h"
+
 namespace velto::test {
 
 class PostgresCluster {
@@ -33,7 +32,8 @@ class PostgresCluster {
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         root_ = pattern;
         data_ = root_ + "/data";
-        port_ = FreePort();
+        port_ = UnusedLoopbackPort();
+        if (port_ == 0) throw std::runtime_error("no free loopback port");
         std::string asUser;
         if (::geteuid() == 0) {
             passwd* nobody = ::getpwnam("nobody");
@@ -100,21 +100,6 @@ class PostgresCluster {
                 "PostgreSQL's initdb is not installed (scripts/install-deps.sh installs it)");
         std::sort(found.begin(), found.end());
         return found.back().string();
-    }
-
-    static int FreePort() {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        int port = 0;
-        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            port = ntohs(address.sin_port);
-        if (fd >= 0) ::close(fd);
-        if (port == 0) throw std::runtime_error("no free loopback port");
-        return port;
     }
 
     void Run(const std::string& command, const std::string& what) {

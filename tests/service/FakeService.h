@@ -3,12 +3,9 @@
 // and checks its signature on its own (OpenSSL's HMAC, not the client's code), and answers each
 // path with a canned reply so tests can reach every reply case.
 
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <mutex>
@@ -16,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/LoopbackPort.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace velto::test {
@@ -69,21 +67,6 @@ inline std::string HmacSha256HexByOpenSsl(const std::string& key, const std::str
         hex.push_back(kHex[digest[i] & 0x0f]);
     }
     return hex;
-}
-
-// A loopback port that was free a moment ago; nothing listens there, so connecting is refused.
-inline int UnusedLoopbackPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0) ::close(fd);
-    return port;
 }
 
 class FakeService {
