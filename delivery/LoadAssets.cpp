@@ -130,7 +130,9 @@ engine::Routine LoadAssets::Next() {
     if (!video) {
         // Without the video object the wait could never end; the menu is what the child needs.
         engine::Debug::LogError("LoadAssets: no \"Canvas/Video\" to wait for");
-    } else {
+    } else if (!video->Complete()) {
+        // Only a video still playing is waited for: a wait checks from the next frame on, and
+        // on a later start (no video) that frame would only hold up the menu.
         // A named predicate: a lambda made inside the co_await operand is destroyed too early.
         std::function<bool()> played = [video] { return !video || video->Complete(); };
         co_await engine::WaitUntil(played);

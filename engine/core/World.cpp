@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
@@ -352,6 +353,24 @@ bool World::Ready(const WaitState& w, Phase phase) const {
             return false;
     }
     return false;
+}
+
+double World::SecondsToNextWait() const {
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const auto& r : routines_) {
+        if (r->finished || !r->root) continue;
+        Routine::Handle h = r->root;
+        while (h.promise().wait.kind == WaitKind::Child && h.promise().child)
+            h = h.promise().child;
+        const WaitState& w = h.promise().wait;
+        double left = soonest;
+        if (w.kind == WaitKind::Seconds && timeScale_ > 0)
+            left = (w.until - time_) / timeScale_;
+        else if (w.kind == WaitKind::Realtime)
+            left = w.until - realtime_;
+        soonest = std::min(soonest, std::max(left, 0.0));
+    }
+    return soonest;
 }
 
 bool World::Advance(Routine::Handle h, Phase phase) {

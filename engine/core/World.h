@@ -47,6 +47,10 @@ class World {
     void Step(double elapsedSeconds);
     long frameCount() const { return frameCount_; }
     long fixedSteps() const { return fixedStepCount_; }
+    // Real seconds from the last Step until the earliest timed wait of a routine comes due (0 when
+    // one is already due; infinity when nothing is timed). A frame loop that sleeps between
+    // frames wakes for it instead of overshooting by up to a frame.
+    double SecondsToNextWait() const;
 
     // Installs (once) and returns the subsystem of type T.
     template <class T>

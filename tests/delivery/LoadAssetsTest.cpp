@@ -1,5 +1,6 @@
 // The loading scene on the virtual clock against the build's asset host folder.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -60,6 +61,26 @@ TEST_F(RoadFixture, CurrentContentShowsNoLabelAndOpensTheMenu2125sAfterTheWords)
     ASSERT_GE(wordsAt, 0);
     EXPECT_GE(openedAt - wordsAt, 2.125 - 1e-6);
     EXPECT_LT(openedAt - wordsAt, 2.125 + 3 * TestWorld::kFrame);
+}
+
+// The window's frame loop wakes when a timed wait ends; a later start then reaches the menu on
+// the very frame its last wait ends, with no frame lost to a video that is not playing.
+TEST_F(RoadFixture, FramesThatWakeForTheWaitsOpenTheMenuTheMomentTheyEnd) {
+    LoadContent();
+    Restart(tw);
+
+    engine::SceneManager::LoadScene("LoadBundles");
+    tw.Frame();
+    ASSERT_EQ(Scene(), "LoadBundles");
+    double wordsAt = -1;
+    while (Scene() == "LoadBundles" && engine::Time::realtimeSinceStartup() < 30) {
+        tw.Frame(std::min(TestWorld::kFrame, tw.world.SecondsToNextWait()));
+        if (wordsAt < 0 && tw.log.ContainsLine("Loading words"))
+            wordsAt = engine::Time::realtimeSinceStartup();
+    }
+    ASSERT_EQ(Scene(), "PhaseSelect");
+    ASSERT_GE(wordsAt, 0);
+    EXPECT_NEAR(engine::Time::realtimeSinceStartup() - wordsAt, 2.125, 1e-4);
 }
 
 TEST_F(RoadFixture, TheLoadingScreenPutsAwayTheBarsBackgroundBackAndTeacherButtons) {

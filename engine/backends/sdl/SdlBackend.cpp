@@ -3,9 +3,12 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -260,10 +263,17 @@ void SdlBackend::Present() {
     SDL_RenderPresent(renderer_);
     if (!frameCap_) return;
     // Vsync may be missing (a virtual display, a software renderer); the cap keeps the pace anyway.
+    // A routine's timed wait that ends before the next frame wakes the loop at its end, so chained
+    // waits do not each overshoot by up to a frame; never sooner than a quarter frame, so short
+    // waits in a row cannot spin the loop.
     double frame = 1.0 / refreshRate_;
+    double wake = std::clamp(world_.SecondsToNextWait(), frame / 4, frame);
     double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastTicks_) /
                    static_cast<double>(SDL_GetPerformanceFrequency());
-    if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000));
+    // A little past the end: a frame that wakes a hair early only finds the wait still running.
+    constexpr double kPastTheEnd = 20e-6;
+    if (spent < wake)
+        std::this_thread::sleep_for(std::chrono::duration<double>(wake - spent + kPastTheEnd));
 }
 
 bool SdlBackend::SaveScreenshot(const std::string& path) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -181,6 +182,48 @@ TEST_F(RoutineTest, WaitUntilChecksEachFrame) {
     flag = true;
     t.Frame();
     EXPECT_EQ(after, 6);
+}
+
+// A window's frame loop sleeps between frames and wakes for the soonest timed wait: what it is
+// told must make the wait end in that very frame, whatever kind the wait is and however deep.
+TEST_F(RoutineTest, SecondsToNextWaitTellsWhenTheSoonestTimedWaitEnds) {
+    EXPECT_EQ(t.world.SecondsToNextWait(), std::numeric_limits<double>::infinity());
+    w->StartCoroutine(w->Parent());  // a nested 0.1 s wait
+    t.Frame(0.04);
+    EXPECT_NEAR(t.world.SecondsToNextWait(), 0.06, 1e-6);
+    Time::SetTimeScale(0.5f);  // game time runs at half speed: twice the real time left
+    EXPECT_NEAR(t.world.SecondsToNextWait(), 0.12, 1e-6);
+    Time::SetTimeScale(0);  // stopped game time: only real-time waits can end
+    EXPECT_EQ(t.world.SecondsToNextWait(), std::numeric_limits<double>::infinity());
+    struct Local {
+        static Routine Real(bool* done) {
+            co_await WaitForSecondsRealtime(0.125f);
+            *done = true;
+        }
+    };
+    bool realDone = false;
+    w->StartCoroutine(Local::Real(&realDone));
+    double left = t.world.SecondsToNextWait();
+    EXPECT_NEAR(left, 0.125, 1e-6);
+    t.Frame(left);
+    EXPECT_TRUE(realDone);
+}
+
+TEST_F(RoutineTest, ChainedWaitsEndOnTimeWhenFramesWakeForThem) {
+    struct Local {
+        static Routine Chain(double* endedAt) {
+            for (int i = 0; i < 4; ++i)
+                co_await WaitForSeconds(0.5f);
+            co_await WaitForSecondsRealtime(0.125f);
+            *endedAt = Time::realtimeSinceStartup();
+        }
+    };
+    double endedAt = -1;
+    w->StartCoroutine(Local::Chain(&endedAt));
+    // Frames of 0.3 s would overshoot every wait; waking at each end loses nothing.
+    for (int i = 0; i < 40 && endedAt < 0; ++i)
+        t.Frame(std::min(0.3, t.world.SecondsToNextWait()));
+    EXPECT_NEAR(endedAt, 2.125, 1e-5);
 }
 
 }  // namespace
