@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,6 @@ class Word : public std::enable_shared_from_this<Word> {
 };
 
 // Splits at every separator, keeping empty parts ("" gives one empty part).
-std::vector<std::string> SplitText(const std::string& text, char separator);
+std::vector<std::string> SplitText(std::string_view text, char separator);
 
 }  // namespace Games

@@ -41,19 +41,23 @@ bool IsPlainValue(const engine::JsonNode& node) {
 }
 
 std::vector<WordPtr> WordsOfSound(int phase, const std::string& key, bool alien) {
-    const SoundRecords* sound = RequireList().Sound(std::to_string(phase), key);
+    const WordListIndex& index = RequireList();
+    const SoundRecords* sound = index.Sound(std::to_string(phase), key);
     std::vector<WordPtr> words;
     if (!sound) return words;
     const WordRecords& list = alien ? sound->alien : sound->word;
     if (list.invalid) throw engine::InvalidCast();
-    words.reserve(list.records.size());
-    for (const WordRecord& record : list.records) {
+    words.reserve(list.count);
+    for (const WordRecord& record : index.Records(list)) {
         auto w = std::make_shared<Word>();
-        w->word = record.word;
-        w->sounds = SplitText(record.sounds, ',');
+        w->word = index.Text(record.word);
+        w->sounds = SplitText(index.Text(record.sounds), ',');
         w->isAlien = record.alien;
         w->hasImage = record.hasImage;
-        w->soundsAudio = record.soundsAudio;
+        auto& audio = w->soundsAudio.emplace();
+        audio.reserve(record.audioCount);
+        for (TextSpan name : index.Audio(record))
+            audio.emplace_back(index.Text(name));
         words.push_back(std::move(w));
     }
     return words;
@@ -67,16 +71,16 @@ std::string Replace(std::string text, char from, char to) {
 
 }  // namespace
 
-std::vector<std::string> SplitText(const std::string& text, char separator) {
+std::vector<std::string> SplitText(std::string_view text, char separator) {
     std::vector<std::string> parts;
     size_t start = 0;
     while (true) {
         size_t at = text.find(separator, start);
-        if (at == std::string::npos) {
-            parts.push_back(text.substr(start));
+        if (at == std::string_view::npos) {
+            parts.emplace_back(text.substr(start));
             return parts;
         }
-        parts.push_back(text.substr(start, at - start));
+        parts.emplace_back(text.substr(start, at - start));
         start = at + 1;
     }
 }

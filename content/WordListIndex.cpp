@@ -1,5 +1,7 @@
 #include "content/WordListIndex.h"
 
+#include <array>
+#include <charconv>
 #include <nlohmann/json.hpp>
 
 #include "engine/json/JsonNode.h"
@@ -8,23 +10,34 @@ namespace Games {
 
 namespace {
 using Json = nlohmann::json;
-
-constexpr size_t kUsualSounds = 6;
+using namespace std::string_view_literals;
 
 // Where the reader is: each open object or array is one of these.
 enum class At { Root, Top, Stages, Phase, Sound, Words, Record, Audio, Skip };
 enum class Field { None, Word, Sounds, Alien, HasImage, Audio };
 
-bool LenientBool(const std::string& text) {
-    const char* space = " \t\r\n\f\v";
+bool LenientBool(std::string_view text) {
+    constexpr std::string_view space = " \t\r\n\f\v";
     size_t first = text.find_first_not_of(space);
-    if (first == std::string::npos) return !text.empty();
-    std::string word = text.substr(first, text.find_last_not_of(space) - first + 1);
-    for (char& c : word)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (word == "true") return true;
-    if (word == "false") return false;
-    return true;
+    if (first == std::string_view::npos) return !text.empty();
+    std::string_view word = text.substr(first, text.find_last_not_of(space) - first + 1);
+    auto is = [&](std::string_view lower) {
+        if (word.size() != lower.size()) return false;
+        for (size_t i = 0; i < word.size(); ++i) {
+            char c = word[i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (c != lower[i]) return false;
+        }
+        return true;
+    };
+    return !is("false"sv);
+}
+
+template <class T>
+std::string_view IntegerText(T v, std::array<char, 24>& room) {
+    auto [end, ec] = std::to_chars(room.data(), room.data() + room.size(), v);
+    (void)ec;  // 24 characters hold any 64-bit integer
+    return std::string_view(room.data(), static_cast<size_t>(end - room.data()));
 }
 }  // namespace
 
@@ -33,18 +46,25 @@ class WordListReader {
     explicit WordListReader(WordListIndex& index) : index_(index) {}
     std::string error;
 
-    // Scalars arrive as their text as a JSON node reads it (AsString).
+    // Scalars arrive as their text as a JSON node reads it (AsString). The parser's own buffers
+    // are read, not taken: it keeps their room for the next token.
     bool null() { return Scalar("", true); }
-    bool boolean(bool v) { return Scalar(v ? "true" : "false", false); }
-    bool number_integer(Json::number_integer_t v) { return Scalar(std::to_string(v), false); }
-    bool number_unsigned(Json::number_unsigned_t v) { return Scalar(std::to_string(v), false); }
+    bool boolean(bool v) { return Scalar(v ? "true"sv : "false"sv, false); }
+    bool number_integer(Json::number_integer_t v) {
+        std::array<char, 24> room;
+        return Scalar(IntegerText(v, room), false);
+    }
+    bool number_unsigned(Json::number_unsigned_t v) {
+        std::array<char, 24> room;
+        return Scalar(IntegerText(v, room), false);
+    }
     bool number_float(Json::number_float_t v, const std::string&) {
         return Scalar(Json(v).dump(), false);
     }
-    bool string(std::string& v) { return Scalar(std::move(v), false); }
+    bool string(std::string& v) { return Scalar(v, false); }
     bool binary(Json::binary_t&) { return Scalar("", false); }
     bool key(std::string& k) {
-        key_ = std::move(k);
+        key_.assign(k);
         return true;
     }
     bool start_object(std::size_t) { return Open(true); }
@@ -72,20 +92,26 @@ class WordListReader {
         return it->second;
     }
     Field RecordField() const {
-        if (key_ == "word") return Field::Word;
-        if (key_ == "sounds") return Field::Sounds;
-        if (key_ == "alien") return Field::Alien;
-        if (key_ == "has_image") return Field::HasImage;
-        if (key_ == "sounds_audio") return Field::Audio;
+        std::string_view k = key_;
+        if (k == "word"sv) return Field::Word;
+        if (k == "sounds"sv) return Field::Sounds;
+        if (k == "alien"sv) return Field::Alien;
+        if (k == "has_image"sv) return Field::HasImage;
+        if (k == "sounds_audio"sv) return Field::Audio;
         return Field::None;
     }
-    void SetText(Field field, std::string text) {
+    TextSpan Keep(std::string_view text) {
+        TextSpan span{index_.text_.size(), text.size()};
+        index_.text_.append(text);
+        return span;
+    }
+    void SetText(Field field, std::string_view text) {
         switch (field) {
             case Field::Word:
-                record_.word = std::move(text);
+                record_.word = Keep(text);
                 break;
             case Field::Sounds:
-                record_.sounds = std::move(text);
+                record_.sounds = Keep(text);
                 break;
             case Field::Alien:
                 record_.alien = LenientBool(text);
@@ -97,11 +123,17 @@ class WordListReader {
                 break;
         }
     }
+    // A list (again) from here on: what an earlier member of the same name read is left behind.
+    void Restart(WordRecords& list) { list = WordRecords{index_.records_.size(), 0, false}; }
+    void RestartAudio() {
+        record_.firstAudio = index_.audio_.size();
+        record_.audioCount = 0;
+    }
 
-    bool Scalar(std::string text, bool isNull) {
+    bool Scalar(std::string_view text, bool isNull) {
         switch (stack_.empty() ? At::Root : stack_.back()) {
             case At::Top:
-                if (key_ == "stages") index_.phases_.clear();
+                if (key_ == "stages"sv) index_.phases_.clear();
                 break;
             case At::Stages:
                 Member(index_.phases_, key_);
@@ -111,7 +143,7 @@ class WordListReader {
                 break;
             case At::Sound:
                 if (WordRecords* list = ListOf(key_)) {
-                    *list = WordRecords{};
+                    Restart(*list);
                     list->invalid = !isNull;
                 }
                 break;
@@ -120,14 +152,15 @@ class WordListReader {
                 break;
             case At::Record:
                 if (RecordField() == Field::Audio) {
-                    record_.soundsAudio.clear();
+                    RestartAudio();
                     audioInvalid_ = !isNull;
                 } else {
-                    SetText(RecordField(), std::move(text));
+                    SetText(RecordField(), text);
                 }
                 break;
             case At::Audio:
-                record_.soundsAudio.push_back(std::move(text));
+                index_.audio_.push_back(Keep(text));
+                ++record_.audioCount;
                 break;
             default:
                 break;
@@ -135,9 +168,9 @@ class WordListReader {
         return true;
     }
 
-    WordRecords* ListOf(const std::string& key) {
-        if (key == "word") return &sound_->word;
-        if (key == "alien") return &sound_->alien;
+    WordRecords* ListOf(std::string_view key) {
+        if (key == "word"sv) return &sound_->word;
+        if (key == "alien"sv) return &sound_->alien;
         return nullptr;
     }
 
@@ -149,7 +182,7 @@ class WordListReader {
                 if (object) next = At::Top;
                 break;
             case At::Top:
-                if (key_ == "stages") {
+                if (key_ == "stages"sv) {
                     index_.phases_.clear();
                     if (object) next = At::Stages;
                 }
@@ -167,7 +200,7 @@ class WordListReader {
                 break;
             case At::Sound:
                 if (WordRecords* list = ListOf(key_)) {
-                    *list = WordRecords{};
+                    Restart(*list);
                     words_ = list;
                     if (object)
                         list->invalid = true;
@@ -178,8 +211,7 @@ class WordListReader {
             case At::Words:
                 if (object) {
                     record_ = WordRecord{};
-                    // A word's sounds are few: one allocation rather than one per doubling.
-                    record_.soundsAudio.reserve(kUsualSounds);
+                    RestartAudio();
                     audioInvalid_ = false;
                     next = At::Record;
                 } else {
@@ -188,7 +220,7 @@ class WordListReader {
                 break;
             case At::Record:
                 if (RecordField() == Field::Audio) {
-                    record_.soundsAudio.clear();
+                    RestartAudio();
                     audioInvalid_ = object;
                     if (!object) next = At::Audio;
                 } else {
@@ -209,10 +241,13 @@ class WordListReader {
         At closing = stack_.back();
         stack_.pop_back();
         if (closing == At::Record) {
-            if (audioInvalid_)
+            if (audioInvalid_) {
                 words_->invalid = true;
-            else if (!words_->invalid)
-                words_->records.push_back(std::move(record_));
+            } else if (!words_->invalid) {
+                // A list's array holds nothing but its records, so they follow one another.
+                index_.records_.push_back(record_);
+                ++words_->count;
+            }
         }
         return true;
     }

@@ -146,6 +146,7 @@ TEST(WordListIndexTest, RecordsReadAsAJsonNodeReadsThem) {
           R"([{"word": 12, "sounds": 2.50, "alien": "True", "has_image": " false "}])",
           R"([{"word": true, "alien": 0, "has_image": {}, "sounds": ["x"]}])",
           R"([{"word": "a", "word": "b", "sounds_audio": [{}], "sounds_audio": ["c"]}])",
+          R"([{"sounds_audio": ["a", "b"], "word": "w", "sounds_audio": ["c"]}, {"word": "v"}])",
           R"([{"other": {"deep": [[{"word": "x"}]]}, "word": "kept"}, {}])",
           R"([{"word": "a", "sounds_audio": null}, {"word": "b", "alien": "no"}])",
           R"([{"word": "a"}, 3])", R"([{"word": "a", "sounds_audio": [["x"]]}])",
@@ -202,6 +203,15 @@ TEST(WordListIndexTest, PathsOfOtherTypesAndRepeatedNamesReadAsAJsonNodeReadsThe
     EXPECT_EQ(four, (std::vector<std::string>{"w", "y", "z"}));
     // The last of two members of one name keeps the first one's place.
     EXPECT_EQ(Word::GetJson()["stages"].Keys(), (std::vector<std::string>{"2", "3", "4"}));
+    // A list named twice is read from its second array, beside the other list of the sound.
+    set(R"({"stages": {"2": {"k": {"word": [{"word": "a"}], "alien": [{"word": "x"}],
+                                  "word": [{"word": "b"}, {"word": "c"}]}}}})");
+    auto k = Word::WordList(2, "k");
+    ASSERT_EQ(k.size(), 2u);
+    EXPECT_EQ(k[0]->word + k[1]->word, "bc");
+    auto x = Word::AlienWordList(2, "k");
+    ASSERT_EQ(x.size(), 1u);
+    EXPECT_EQ(x[0]->word, "x");
     set(R"({"stages": 5})");
     EXPECT_TRUE(Word::WordList(2, "a").empty());
     EXPECT_THROW(Word::GetSounds("a", 2), engine::InvalidCast);
