@@ -4,6 +4,7 @@
 // the service stores it and counts it in the pupil's progress. The autoplayer signs in only the
 // pupil it was named for.
 
+#include "engine/net/Http.h"
 #include "engine/ui/RectTransform.h"
 #include "service/Accounts.h"
 #include "service/UserAccount.h"
@@ -155,6 +156,9 @@ TEST_F(RealClassroomRoad, TheAutoplayerStopsAtPupilLoginUnlessItsPupilIsShown) {
         EXPECT_EQ(Scene(), "PupilLogin");
         EXPECT_EQ(Count("SELECT COUNT(*) FROM sessions"), 0);
         engine::Destroy(player->gameObjectRef());
+        // Pupil login's class list request may still be out: its reply, signed with this round's
+        // key, must not land in the next round.
+        engine::Http::CancelAll();
         tw.Frame();
         ResetRunStatics();
     }
