@@ -100,6 +100,7 @@ void World::RunStarts() {
 
 void World::Step(double elapsed) {
     if (elapsed < 0) elapsed = 0;
+    promptFrame_ = false;
     ++frameCount_;
     realtime_ += elapsed;
     double dt = std::min(elapsed, Time::maximumDeltaTime()) * timeScale_;
@@ -356,6 +357,7 @@ bool World::Ready(const WaitState& w, Phase phase) const {
 }
 
 double World::SecondsToNextWait() const {
+    if (promptFrame_) return 0;
     double soonest = std::numeric_limits<double>::infinity();
     for (const auto& r : routines_) {
         if (r->finished || !r->root) continue;

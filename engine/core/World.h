@@ -48,9 +48,12 @@ class World {
     long frameCount() const { return frameCount_; }
     long fixedSteps() const { return fixedStepCount_; }
     // Real seconds from the last Step until the earliest timed wait of a routine comes due (0 when
-    // one is already due; infinity when nothing is timed). A frame loop that sleeps between
-    // frames wakes for it instead of overshooting by up to a frame.
+    // one is already due, or a prompt frame was asked for; infinity when nothing is timed). A
+    // frame loop that sleeps between frames wakes for it instead of overshooting by up to a frame.
     double SecondsToNextWait() const;
+    // Asks for the next frame without the usual pause: something a routine may wait for (a
+    // request) finished after this frame's routines ran.
+    void RequestPromptFrame() { promptFrame_ = true; }
 
     // Installs (once) and returns the subsystem of type T.
     template <class T>
@@ -176,6 +179,7 @@ class World {
     // Clock.
     double time_ = 0, deltaTime_ = 0, fixedTime_ = 0, unscaledTime_ = 0, realtime_ = 0;
     double timeScale_ = 1;
+    bool promptFrame_ = false;
     long frameCount_ = 0;
     long fixedStepCount_ = 0;
     bool inFixedStep_ = false;

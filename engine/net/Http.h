@@ -1,9 +1,9 @@
 #pragma once
 // HTTP(S) and file:// requests on libcurl's non-blocking interface (in the browser build, on the
 // browser's own fetch, engine/backends/web/WebHttp.cpp, where file:// fails). Requests start at
-// once and advance only in Poll(), which the engine calls once per frame, so nothing ever blocks
-// the frame; a routine waits with `auto done = engine::WaitUntil([r] { return r->isDone(); });
-// co_await done;` (named first: see Routine.h).
+// once and advance only in Poll(), which the engine calls at the start and the end of every frame,
+// so nothing ever blocks the frame; a routine waits with `auto done = engine::WaitUntil([r] {
+// return r->isDone(); }); co_await done;` (named first: see Routine.h).
 //
 // TLS peers and host names are always verified. A request fails (never hangs) when connecting takes
 // longer than the connect time-out, when it moves slower than the minimum speed over the stall

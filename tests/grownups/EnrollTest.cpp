@@ -156,8 +156,8 @@ TEST_F(Enrolment, NoConnectionShowsTheServerMessageAndLogsWhy) {
     ASSERT_TRUE(Await([&] { return !Error().empty(); }));
     EXPECT_EQ(Error(), EnrollController::kServerError);
     EXPECT_TRUE(tw.log.Contains("Error enrolling: "));
+    // The new attempt clears the old message in the frame of the tap.
     Tap("Canvas/Panel/Parent");
-    tw.Frame();
     EXPECT_EQ(Error(), "");
     ASSERT_TRUE(Await([&] { return !Error().empty(); }));
     EXPECT_TRUE(tw.log.Contains("Error registering: "));

@@ -5,11 +5,14 @@
 
 #include <atomic>
 #include <fstream>
+#include <limits>
 
+#include "engine/core/Routine.h"
 #include "engine/net/Http.h"
 #include "tests/engine/net/HttpTestSupport.h"
-#include "tests/support/LoopbackServer.h"
 #include "tests/engine/storage/TempFolder.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TestWorld.h"
 
 namespace engine {
 namespace {
@@ -169,6 +172,30 @@ TEST_F(HttpTest, FileUrlsWorkForGet) {
     EXPECT_EQ(r->text(), "7");
     EXPECT_FALSE(missing->succeeded());
     EXPECT_FALSE(missing->error().empty());
+}
+
+// A request made by a routine that finishes before the frame is over has the next frame come at
+// once (the window loop does not pause), where the routine sees it; one still running does not.
+TEST_F(HttpTest, ARequestThatFinishesWithinItsFrameAsksForAPromptFrame) {
+    velto::test::TestWorld tw;
+    velto::test::TempFolder dir;
+    std::ofstream(dir / "version") << "7";
+    struct Local {
+        static Routine Fetch(std::string url, std::shared_ptr<HttpRequest>* out) {
+            co_await NextFrame();
+            *out = Http::Get(url);
+        }
+    };
+    std::shared_ptr<HttpRequest> file, stalled;
+    tw.world.StartRoutine(Local::Fetch("file://" + dir / "version", &file));
+    tw.world.StartRoutine(Local::Fetch(web.Url("/stall"), &stalled));
+    tw.Frame();
+    ASSERT_TRUE(file && stalled);
+    EXPECT_TRUE(file->isDone());
+    EXPECT_EQ(tw.world.SecondsToNextWait(), 0);
+    tw.Frame();
+    EXPECT_FALSE(stalled->isDone());
+    EXPECT_EQ(tw.world.SecondsToNextWait(), std::numeric_limits<double>::infinity());
 }
 
 TEST_F(HttpTest, SchemesOtherThanHttpAndFileAreRefused) {
