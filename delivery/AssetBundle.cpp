@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "delivery/Crc32.h"
+#include "delivery/ZipDirectory.h"
 #include "engine/core/Debug.h"
 
 struct AssetBundle::Archive {
@@ -17,6 +19,14 @@ struct AssetBundle::Archive {
     std::shared_ptr<const std::string> bytes;  // what a bundle opened from memory reads
     void* mapped = nullptr;                    // or the file, mapped read-only
     size_t mappedSize = 0;
+    // Where each entry's local header is in the bytes above; empty when they are read through
+    // the library.
+    std::vector<std::uint64_t> localHeaders;
+    std::string_view Whole() const {
+        if (mapped) return {static_cast<const char*>(mapped), mappedSize};
+        if (bytes) return *bytes;
+        return {};
+    }
     ~Archive() {
         if (zip) zip_discard(zip);  // opened read-only: nothing to write back
         if (mapped) munmap(mapped, mappedSize);
@@ -84,6 +94,7 @@ std::unique_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, 
     auto bundle = FromZip(zip, path, nullptr);
     bundle->archive_->mapped = mapped;
     bundle->archive_->mappedSize = size;
+    bundle->LocateEntries();
     return bundle;
 }
 
@@ -103,7 +114,9 @@ std::unique_ptr<AssetBundle> AssetBundle::LoadFromBytes(std::shared_ptr<const st
         return nullptr;
     }
     zip_error_fini(&error);
-    return FromZip(zip, label, std::move(bytes));
+    auto bundle = FromZip(zip, label, std::move(bytes));
+    bundle->LocateEntries();
+    return bundle;
 }
 
 std::unique_ptr<AssetBundle> AssetBundle::FromZip(zip_t* zip, const std::string& path,
@@ -114,6 +127,8 @@ std::unique_ptr<AssetBundle> AssetBundle::FromZip(zip_t* zip, const std::string&
     archive->bytes = std::move(bytes);
     std::unique_ptr<AssetBundle> bundle(new AssetBundle(std::move(archive)));
     zip_int64_t count = zip_get_num_entries(zip, 0);
+    if (count > 0)
+        bundle->index_.reserve(static_cast<size_t>(std::min<zip_int64_t>(count, kMaxEntries)));
     for (zip_int64_t i = 0; i < count && i < kMaxEntries; ++i) {
         const char* raw = zip_get_name(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (!raw) continue;
@@ -127,6 +142,23 @@ std::unique_ptr<AssetBundle> AssetBundle::FromZip(zip_t* zip, const std::string&
     return bundle;
 }
 
+void AssetBundle::LocateEntries() {
+    std::string_view whole = archive_->Whole();
+    if (whole.empty()) return;
+    std::vector<ZipDirectory::Entry> entries = ZipDirectory::Entries(whole);
+    zip_int64_t count = zip_get_num_entries(archive_->zip, 0);
+    if (count < 0 || entries.size() != static_cast<std::uint64_t>(count)) return;
+    // Only when the directory is the one the library read, entry for entry.
+    std::vector<std::uint64_t> headers;
+    headers.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const char* raw = zip_get_name(archive_->zip, i, ZIP_FL_ENC_RAW);
+        if (!raw || entries[i].name != raw) return;
+        headers.push_back(entries[i].localHeader);
+    }
+    archive_->localHeaders = std::move(headers);
+}
+
 AssetBundle::AssetBundle(std::unique_ptr<Archive> archive) : archive_(std::move(archive)) {}
 AssetBundle::~AssetBundle() = default;
 
@@ -135,6 +167,7 @@ std::vector<std::string> AssetBundle::Names() const {
     names.reserve(index_.size());
     for (const auto& [name, index] : index_)
         names.push_back(name);
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -187,6 +220,15 @@ bool AssetBundle::ReadEntry(std::uint64_t index, std::uint64_t limit, std::strin
               std::to_string(limit) + " allowed";
         return false;
     }
+    if (std::optional<std::string_view> data = StoredInPlace(index, stat)) {
+        // The check the library makes at an entry's end, on the bytes where they lie.
+        if (Crc32::Of(*data) != stat.crc) {
+            why = "CRC error";
+            return false;
+        }
+        if (out) out->assign(*data);
+        return true;
+    }
     zip_file_t* file = zip_fopen_index(archive_->zip, index, 0);
     if (!file) {
         why = zip_strerror(archive_->zip);
@@ -231,6 +273,18 @@ bool AssetBundle::ReadEntry(std::uint64_t index, std::uint64_t limit, std::strin
         ok = false;
     }
     return ok;
+}
+
+std::optional<std::string_view> AssetBundle::StoredInPlace(std::uint64_t index,
+                                                           const zip_stat_t& stat) const {
+    const std::vector<std::uint64_t>& headers = archive_->localHeaders;
+    constexpr auto kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC |
+                             ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+    if (index >= headers.size() || (stat.valid & kNeeded) != kNeeded ||
+        stat.comp_method != ZIP_CM_STORE || stat.encryption_method != ZIP_EM_NONE ||
+        stat.comp_size != stat.size)
+        return std::nullopt;
+    return ZipDirectory::DataAfter(archive_->Whole(), headers[index], stat.size);
 }
 
 std::string AssetBundle::CheckEntries() {

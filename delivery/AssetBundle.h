@@ -4,9 +4,11 @@
 // until Unload.
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -16,9 +18,9 @@
 class AssetBundle {
   public:
     // None when the file is missing or is not a zip, with an error line saying why, or with the
-    // reason in why instead when it is given. Lookups read a mapped copy of the file; a bundle
-    // opened only to be read through once (its whole check) reads the file plainly, which keeps
-    // none of it in memory.
+    // reason in why instead when it is given. Lookups read a mapped copy of the file, an entry
+    // stored uncompressed straight from where it lies; a bundle opened only to be read through
+    // once (its whole check) reads the file plainly, which keeps none of it in memory.
     enum class Use { Lookups, ReadThrough };
     static std::unique_ptr<AssetBundle> LoadFromFile(const std::string& path,
                                                      std::string* why = nullptr,
@@ -41,7 +43,7 @@ class AssetBundle {
     size_t EntryCount() const { return index_.size(); }
     // Whether a read failed its CRC or limits since the bundle was opened.
     bool HadReadFailure() const { return readFailed_; }
-    // "kind/name" of every asset the bundle can be asked for.
+    // "kind/name" of every asset the bundle can be asked for, in sorted order.
     std::vector<std::string> Names() const;
 
     // The largest entry of each kind that is read: a bundle may not make the app allocate more.
@@ -63,6 +65,11 @@ class AssetBundle {
     // Reads the whole entry (into out, when given), at most limit bytes, its CRC checked; false
     // with why set otherwise.
     bool ReadEntry(std::uint64_t index, std::uint64_t limit, std::string* out, std::string& why);
+    // For a bundle in memory, where its entries start, so stored ones are read in place.
+    void LocateEntries();
+    // The bytes of an entry stored uncompressed where they lie, when it is one.
+    std::optional<std::string_view> StoredInPlace(std::uint64_t index,
+                                                  const struct zip_stat& stat) const;
     static std::unique_ptr<AssetBundle> FromZip(struct zip* zip, const std::string& path,
                                                 std::shared_ptr<const std::string> bytes);
 
@@ -70,8 +77,9 @@ class AssetBundle {
     std::string scratch_;  // what a check reads into and forgets
     bool readFailed_ = false;
     std::unique_ptr<Archive> archive_;
-    std::map<std::string, std::uint64_t> index_;  // "kind/name" -> entry
-    std::map<std::string, engine::SpritePtr> sprites_;
-    std::map<std::string, engine::AudioClipPtr> clips_;
-    std::map<std::string, engine::TextAssetPtr> texts_;
+    // A game's screen looks up hundreds of names: hashed, not compared along a tree.
+    std::unordered_map<std::string, std::uint64_t> index_;  // "kind/name" -> entry
+    std::unordered_map<std::string, engine::SpritePtr> sprites_;
+    std::unordered_map<std::string, engine::AudioClipPtr> clips_;
+    std::unordered_map<std::string, engine::TextAssetPtr> texts_;
 };
