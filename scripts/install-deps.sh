@@ -3,7 +3,7 @@
 # Quiet and quick when everything is already there.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config clang-14 libfuzzer-14-dev libclang-rt-14-dev
+  cmake ninja-build g++ pkg-config lld clang-14 libfuzzer-14-dev libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev libzip-dev
   libsecret-1-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
