@@ -16,6 +16,10 @@ function(velto_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} velto_test_support GTest::gtest GTest::gtest_main)
+  if(VELTO_TEST_PCH)
+    target_compile_options(${name} PRIVATE ${SDL2_CFLAGS_OTHER})
+    target_precompile_headers(${name} REUSE_FROM ${VELTO_TEST_PCH})
+  endif()
   include(GoogleTest)
   # Listing the tests runs the binary at build time; a loaded machine under the sanitizers can
   # take long to start it, which must not fail the build.
