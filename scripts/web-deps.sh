@@ -110,8 +110,11 @@ cmake_lib() {
   cmake --install "$BLD/$name"
 }
 
-# write_pc NAME VERSION LIBS REQUIRES: a pkg-config file for a library whose static install leaves none.
+# write_pc NAME VERSION LIBS [REQUIRES]: a pkg-config file for a library whose static install leaves
+# none; one that requires sdl2 also finds SDL's headers where SDL's own file says they are.
 write_pc() {
+  local cflags="-I\${includedir}"
+  [ "${4:-}" = sdl2 ] && cflags="$cflags -I\${includedir}/SDL2"
   cat >"$PREFIX/lib/pkgconfig/$1.pc" <<EOF
 prefix=$PREFIX
 libdir=\${prefix}/lib
@@ -119,9 +122,9 @@ includedir=\${prefix}/include
 Name: $1
 Description: $1 for the browser build
 Version: $2
-Requires: $4
+Requires: ${4:-}
 Libs: -L\${libdir} $3
-Cflags: -I\${includedir} -I\${includedir}/SDL2
+Cflags: $cflags
 EOF
 }
 
@@ -137,18 +140,7 @@ build_zlib() {
   rm -f "$PREFIX/lib/libz.a"
   emar rcs "$PREFIX/lib/libz.a" "${objs[@]}"
   cp "$SRC/zlib/zlib.h" "$SRC/zlib/zconf.h" "$PREFIX/include/"
-  local v
-  v=$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$SRC/zlib/zlib.h")
-  cat >"$PREFIX/lib/pkgconfig/zlib.pc" <<EOF
-prefix=$PREFIX
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-Name: zlib
-Description: zlib for the browser build
-Version: $v
-Libs: -L\${libdir} -lz
-Cflags: -I\${includedir}
-EOF
+  write_pc zlib "$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$SRC/zlib/zlib.h")" "-lz"
 }
 
 build_libpng() {
@@ -227,18 +219,7 @@ build_sqlite3() {
   emar rcs "$PREFIX/lib/libsqlite3.a" "$b/sqlite3.o"
   cp "$b/sqlite3.h" "$PREFIX/include/"
   [ -f "$b/sqlite3ext.h" ] && cp "$b/sqlite3ext.h" "$PREFIX/include/"
-  local v
-  v=$(sed -n 's/^#define SQLITE_VERSION *"\(.*\)"/\1/p' "$b/sqlite3.h")
-  cat >"$PREFIX/lib/pkgconfig/sqlite3.pc" <<EOF
-prefix=$PREFIX
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-Name: SQLite
-Description: SQLite for the browser build
-Version: $v
-Libs: -L\${libdir} -lsqlite3
-Cflags: -I\${includedir}
-EOF
+  write_pc sqlite3 "$(sed -n 's/^#define SQLITE_VERSION *"\(.*\)"/\1/p' "$b/sqlite3.h")" "-lsqlite3"
 }
 
 build_openssl() {
@@ -252,18 +233,8 @@ build_openssl() {
   cp "$b/libcrypto.a" "$PREFIX/lib/"
   mkdir -p "$PREFIX/include/openssl"
   cp "$b"/include/openssl/*.h "$PREFIX/include/openssl/"
-  local v
-  v=$(sed -n 's/^# *define OPENSSL_FULL_VERSION_STR "\(.*\)"/\1/p' "$b/include/openssl/opensslv.h")
-  cat >"$PREFIX/lib/pkgconfig/libcrypto.pc" <<EOF
-prefix=$PREFIX
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-Name: OpenSSL-libcrypto
-Description: OpenSSL libcrypto for the browser build
-Version: $v
-Libs: -L\${libdir} -lcrypto
-Cflags: -I\${includedir}
-EOF
+  write_pc libcrypto \
+    "$(sed -n 's/^# *define OPENSSL_FULL_VERSION_STR "\(.*\)"/\1/p' "$b/include/openssl/opensslv.h")" "-lcrypto"
 }
 
 build_libzip() {
