@@ -30,4 +30,8 @@ bool EqualsIgnoringCase(const std::string& a, const char* b) {
     return true;
 }
 
+bool HasFileScheme(const std::string& url) {
+    return url.size() >= 5 && EqualsIgnoringCase(url.substr(0, 5), "file:");
+}
+
 }  // namespace engine

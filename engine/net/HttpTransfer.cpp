@@ -13,10 +13,6 @@
 
 namespace engine {
 namespace {
-bool StartsWithFileScheme(const std::string& url) {
-    return url.size() >= 5 && EqualsIgnoringCase(url.substr(0, 5), "file:");
-}
-
 bool IsLoopbackAddress(const char* ip) {
     if (!ip) return false;
     std::string address = ip;
@@ -48,7 +44,7 @@ std::unique_ptr<HttpTransfer> HttpTransfer::Create(const std::string& url,
                                                    const HttpLimits& limits) {
     std::unique_ptr<HttpTransfer> t(new HttpTransfer());
     t->request.reset(new HttpRequest(url));
-    t->request->isFile_ = StartsWithFileScheme(url);
+    t->request->isFile_ = HasFileScheme(url);
     t->easy = curl_easy_init();
     if (!t->easy) {
         t->Fail("cannot start a transfer");

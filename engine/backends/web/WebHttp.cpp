@@ -160,10 +160,6 @@ void OnProgress(emscripten_fetch_t* f) {
             std::clamp(static_cast<double>(got) / static_cast<double>(f->totalBytes), 0.0, 1.0)));
 }
 
-bool IsFileUrl(const std::string& url) {
-    return url.size() >= 5 && EqualsIgnoringCase(url.substr(0, 5), "file:");
-}
-
 // The host of an http:// URL (lower case, an IPv6 address with its brackets); nullopt for any
 // other scheme.
 std::optional<std::string> PlainHttpHost(const std::string& url) {
@@ -197,7 +193,7 @@ class Fetcher {
     std::unique_ptr<WebFetch> New(const std::string& url) {
         auto t = std::make_unique<WebFetch>();
         t->request.reset(WebFetch::NewRequest(url));
-        if (IsFileUrl(url)) {
+        if (HasFileScheme(url)) {
             t->Fail("a page cannot read file:// URLs; give an http(s) address");
         } else if (auto host = PlainHttpHost(url); host && !IsLoopbackHost(*host)) {
             t->Fail("refused plain http to " + *host + ": only https leaves this machine");
