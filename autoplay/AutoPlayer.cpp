@@ -152,7 +152,7 @@ void AutoPlayer::OnPupilLogin() {
         return;
     }
     engine::Debug::Log("autoplay: signing in as " + config.pupil);
-    hands_.TapScreen(centre);
+    hands_.TapControl(signIn);
     hands_.Pause(2.0f);
     Progress();
 }
