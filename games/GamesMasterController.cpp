@@ -12,6 +12,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/RectTransform.h"
 #include "games/CompleteDialog.h"
+#include "games/MiniGames.h"
 #include "service/ServerAPI.h"
 #include "service/ServiceEndpoints.h"
 #include "service/SessionOutbox.h"
@@ -31,55 +32,55 @@ constexpr float kSquareMascotX = -5.0f;
 }  // namespace
 
 GamesMasterController::GamesMasterController() {
-    Instructions = {
-        {Game::Hangman, {"instruction-hangman"}},
-        {Game::PictureMatching, {"instruction-picturematching"}},
-        {Game::MatchingPictures, {"instruction-matchingpictures"}},
-        {Game::SoundButton, {"instruction-soundbuttoning"}},
-        {Game::AlienWords, {"instruction-alienwords"}},
-        {Game::FindTheSound, {"instruction-find-the-sound"}},
-        {Game::HowLettersWork, {"instruction-how-letters-work"}},
-    };
+    for (const MiniGame& game : MiniGames())
+        Instructions[game.Id()] = {game.instruction};
 }
 
-std::string GamesMasterController::GameName(Game game) {
-    switch (game) {
-        case Game::Hangman:
-            return "Hangman";
-        case Game::SoundButton:
-            return "SoundButton";
-        case Game::PictureMatching:
-            return "PictureMatching";
-        case Game::AlienWords:
-            return "AlienWords";
-        case Game::MatchingPictures:
-            return "MatchingPictures";
-        case Game::FindTheSound:
-            return "FindTheSound";
-        case Game::HowLettersWork:
-            return "HowLettersWork";
-    }
-    return "Unknown";
+void GamesMasterController::HandOver(const SequenceDescription& sequence) {
+    Phase = sequence.phase;
+    ActiveGameStartbutton = sequence.soundKey;
+    Words = sequence.words;
+    AlienWords = sequence.alienWords;
+    correctGraphemes = sequence.correctGraphemes;
+    wrongGraphemes = sequence.wrongGraphemes;
+    ::TopBar::ActiveSound::SoundClip = sequence.clip;
 }
 
-std::vector<GamesMasterController::Game> GamesMasterController::BuildGameList(int phase,
-                                                                              bool exploring) {
-    std::vector<Game> list{Game::FindTheSound,
-                           Game::Hangman,
-                           Game::HowLettersWork,
-                           Game::MatchingPictures,
-                           exploring ? Game::Hangman : Game::SoundButton,
-                           Game::PictureMatching};
-    if (phase != 2) list.push_back(Game::AlienWords);
-    list.push_back(Game::FindTheSound);
-    return list;
+SequenceDescription GamesMasterController::HandedOver() {
+    return SequenceDescription{
+        Phase,          ActiveGameStartbutton,           Words, AlienWords, correctGraphemes,
+        wrongGraphemes, ::TopBar::ActiveSound::SoundClip};
+}
+
+std::vector<GamesMasterController::Game> GamesMasterController::BuildGameList(
+    int phase, bool exploring, const std::string& soundKey) {
+    return DealGames(soundKey, phase, exploring);
+}
+
+int GamesMasterController::GamesToWin() const {
+    if (const MiniGame* owner = SequenceOwner(ActiveGameStartbutton)) return owner->sequenceWins;
+    return PhaseGamesCount.at(Phase);
+}
+
+void GamesMasterController::AddGame(const Game& game, const engine::Ref<VeltoGame>& component) {
+    GamesMap[game] = component;
+    const std::pair<const Game*, engine::Ref<VeltoGame> GamesMasterController::*> named[] = {
+        {&Game::AlienWords, &GamesMasterController::AlienWordsGame},
+        {&Game::Hangman, &GamesMasterController::HangmanGame},
+        {&Game::SoundButton, &GamesMasterController::SoundButtoningGame},
+        {&Game::PictureMatching, &GamesMasterController::PictureMatchingGame},
+        {&Game::MatchingPictures, &GamesMasterController::MatchingPicturesGame},
+        {&Game::FindTheSound, &GamesMasterController::FindTheSoundGame},
+        {&Game::HowLettersWork, &GamesMasterController::HowLettersWorkGame}};
+    for (auto& [id, field] : named)
+        if (*id == game) this->*field = component;
 }
 
 void GamesMasterController::Start() {
     StartCoroutine(SetUp());
 }
 
-engine::Ref<VeltoGame> GamesMasterController::GameComponent(Game game) const {
+engine::Ref<VeltoGame> GamesMasterController::GameComponent(const Game& game) const {
     auto it = GamesMap.find(game);
     return it == GamesMap.end() ? engine::Ref<VeltoGame>() : it->second;
 }
@@ -89,27 +90,10 @@ void GamesMasterController::HandOutWords() {
     if (Words)
         for (auto& w : *Words)
             engine::AudioSource::Prepare(w->GetAudio());
-    auto withImage = [] {
-        auto list = std::make_shared<std::vector<WordPtr>>();
-        if (Words)
-            for (auto& w : *Words)
-                if (w->hasImage) list->push_back(w);
-        return list;
-    };
-    if (HangmanGame) HangmanGame->Words = withImage();
-    if (AlienWordsGame) {
-        AlienWordsGame->Words = Words;
-        AlienWordsGame->AlienWords = AlienWords;
-    }
-    if (SoundButtoningGame) SoundButtoningGame->Words = Words;
-    if (PictureMatchingGame) PictureMatchingGame->Words = withImage();
-    if (MatchingPicturesGame) MatchingPicturesGame->Words = withImage();
-    if (HowLettersWorkGame) {
-        auto list = std::make_shared<std::vector<WordPtr>>();
-        if (Words)
-            for (auto& w : *Words)
-                if (w->sounds.size() <= 6 && ToUtf16(w->word).size() <= 6) list->push_back(w);
-        HowLettersWorkGame->Words = list;
+    SequenceDescription sequence = HandedOver();
+    for (const MiniGame& game : MiniGames()) {
+        auto component = GameComponent(game.Id());
+        if (component && game.takeWords) game.takeWords(*component, sequence);
     }
 }
 
@@ -119,20 +103,13 @@ engine::Routine GamesMasterController::SetUp() {
         engine::SceneManager::LoadScene("LoadBundles");
         co_return;
     }
-    GameList = BuildGameList(Phase, User.isExploring());
+    GameList = BuildGameList(Phase, User.isExploring(), ActiveGameStartbutton);
 
     Session = std::make_shared<::Games::Session::GameSession>();
     Session->Sound = ActiveGameStartbutton;
     Session->Phase = Phase;
     if (User.Identity().Id()) Session->PlayerID = *User.Identity().Id();
 
-    GamesMap = {{Game::FindTheSound, FindTheSoundGame},
-                {Game::HowLettersWork, HowLettersWorkGame},
-                {Game::Hangman, HangmanGame},
-                {Game::AlienWords, AlienWordsGame},
-                {Game::SoundButton, SoundButtoningGame},
-                {Game::PictureMatching, PictureMatchingGame},
-                {Game::MatchingPictures, MatchingPicturesGame}};
     HandOutWords();
 
     TopBar = ::TopBar::TopBarController::Instance;
@@ -144,20 +121,14 @@ engine::Routine GamesMasterController::SetUp() {
     TopBar->SetShowTeacherButton(false);
     TopBar->SetBackScene("Phase" + std::to_string(Phase));
 
-    // The sound's own clip sits between the two halves of the find-the-sound instruction.
-    std::vector<std::string> findTheSound{"instruction-find-the-sound-pre"};
-    if (::TopBar::ActiveSound::SoundClip)
-        findTheSound.push_back(::TopBar::ActiveSound::SoundClip->name);
-    else
-        engine::Debug::Log("No clip for the chosen sound; its name is left out of the instruction");
-    findTheSound.push_back("instruction-find-the-sound-post");
-    Instructions[Game::FindTheSound] = findTheSound;
+    SequenceDescription sequence = HandedOver();
+    for (const MiniGame& game : MiniGames())
+        if (game.instructionsFor) Instructions[game.Id()] = game.instructionsFor(sequence);
 
     // A game missing from the scene has nothing to wait for; it is skipped when its turn comes.
     auto allReady = [this] {
-        for (auto& g : {HangmanGame, SoundButtoningGame, AlienWordsGame, PictureMatchingGame,
-                        FindTheSoundGame, HowLettersWorkGame})
-            if (g && !g->ready) return false;
+        for (auto& [game, component] : GamesMap)
+            if (component && !component->ready) return false;
         return true;
     };
     for (;;) {
@@ -168,7 +139,7 @@ engine::Routine GamesMasterController::SetUp() {
 
     ResetLives();
     TopBar->ProgressBar->SetDisplay(true);
-    TopBar->ProgressBar->InitProgress(PhaseGamesCount.at(Phase));
+    TopBar->ProgressBar->InitProgress(GamesToWin());
     ExpBar->Mute = true;
     ExpBar->Fill(User.Identity().CurrentLevelPercent(), 0, [] {});
 
@@ -187,9 +158,8 @@ GamesMasterController::Game GamesMasterController::NextGame() {
 void GamesMasterController::ChangeGame(Game game) {
     if (completing_) return;
     if (auto previous = GameComponent(ActiveGame)) previous->Reset();
-    for (auto& g : {AlienWordsGame, HangmanGame, PictureMatchingGame, SoundButtoningGame,
-                    FindTheSoundGame, HowLettersWorkGame})
-        if (g) g->Disable();
+    for (const MiniGame& g : MiniGames())
+        if (auto other = GameComponent(g.Id())) other->Disable();
     if (auto previous = GameComponent(ActiveGame)) previous->Disable();
 
     ActiveGame = game;
@@ -246,7 +216,7 @@ void GamesMasterController::Win() {
             ++total;
             if (attempt->Success) ++successes;
         }
-    if (CompleteGames != PhaseGamesCount.at(Phase)) {
+    if (CompleteGames != GamesToWin()) {
         ChangeGame(NextGame());
         return;
     }

@@ -4,7 +4,8 @@
 // XP, shows the win or lose dialog and saves the result (posted for a pupil, stored on the device
 // for the explorer).
 //
-// The phase canvas's game start button writes the static inputs before it opens "Game".
+// The phase canvas's game start button hands over a description of the sequence (HandOver)
+// before it opens "Game"; the static inputs mirror it for the code that reads them by name.
 
 #include <map>
 #include <memory>
@@ -14,6 +15,8 @@
 #include "content/Word.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "games/GameId.h"
+#include "games/SequenceDescription.h"
 #include "games/VeltoGame.h"
 #include "games/session/GameSession.h"
 
@@ -31,15 +34,7 @@ class CompleteDialog;
 
 class GamesMasterController : public engine::Component {
   public:
-    enum class Game {
-        Hangman = 1,
-        SoundButton = 2,
-        PictureMatching = 3,
-        AlienWords = 4,
-        MatchingPictures = 5,
-        FindTheSound = 6,
-        HowLettersWork = 7
-    };
+    using Game = GameId;
     enum class Aspect { WIDE = 0, SQUARE = 1 };
 
     engine::Ref<VeltoGame> AlienWordsGame;
@@ -68,16 +63,29 @@ class GamesMasterController : public engine::Component {
     int SkipCount = 0;
     static inline std::shared_ptr<std::vector<WordPtr>> Words;
     static inline std::shared_ptr<std::vector<WordPtr>> AlienWords;
-    // Phase 1 sounds are in the curriculum too; they count like phase 2.
+    // Phase 1 sounds are in the curriculum too; they count like phase 2. A game with a sequence of
+    // its own says how many of its wins end that one.
     std::map<int, int> PhaseGamesCount{{1, 7}, {2, 7}, {3, 8}, {4, 8}, {5, 8}};
     std::map<Game, std::vector<std::string>> Instructions;
 
     GamesMasterController();
 
-    // The member name, as the session record names the game ("FindTheSound").
-    static std::string GameName(Game game);
+    // The phase canvas's hand-over: sets the static inputs (and the speaker's clip) from it.
+    static void HandOver(const SequenceDescription& sequence);
+    // The static inputs as one description.
+    static SequenceDescription HandedOver();
+
+    // As the session record names the game ("FindTheSound").
+    static std::string GameName(const Game& game) { return game.Name(); }
     // The games of a sequence in playing order.
-    static std::vector<Game> BuildGameList(int phase, bool exploring);
+    static std::vector<Game> BuildGameList(int phase, bool exploring,
+                                           const std::string& soundKey = ActiveGameStartbutton);
+    // Wins that end this sequence.
+    int GamesToWin() const;
+
+    // The game scene puts each game's component in with this; the seven games of old also keep
+    // their own fields, which other code reads.
+    void AddGame(const Game& game, const engine::Ref<VeltoGame>& component);
 
     Game NextGame();
     void ChangeGame(Game game);
@@ -102,7 +110,7 @@ class GamesMasterController : public engine::Component {
   private:
     engine::Routine SetUp();
     void StartComplete();
-    engine::Ref<VeltoGame> GameComponent(Game game) const;
+    engine::Ref<VeltoGame> GameComponent(const Game& game) const;
     void HandOutWords();
     void SaveExplorerResult();
 

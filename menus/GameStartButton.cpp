@@ -123,21 +123,22 @@ void GameStartButton::Clicked(const std::string& input) {
     if (Disable) return;
     Disable = true;
     SetState(State::Clicked);
-    TopBar::ActiveSound::SoundClip = SoundClip;
-
-    using Games::GamesMasterController;
     std::string key = SoundKey();
-    GamesMasterController::ActiveGameStartbutton = key;
-    GamesMasterController::Phase = phase;
-    GamesMasterController::Words =
+    Games::SequenceDescription sequence;
+    sequence.phase = phase;
+    sequence.soundKey = key;
+    sequence.words =
         std::make_shared<std::vector<Games::WordPtr>>(Games::Word::WordList(phase, key));
-    GamesMasterController::AlienWords =
+    sequence.alienWords =
         std::make_shared<std::vector<Games::WordPtr>>(Games::Word::AlienWordList(phase, key));
-    WriteGraphemes();
+    sequence.correctGraphemes = sounds;
+    sequence.wrongGraphemes = WrongGraphemes();
+    sequence.clip = SoundClip;
+    Games::GamesMasterController::HandOver(sequence);
     StartCoroutine(StartGame());
 }
 
-void GameStartButton::WriteGraphemes() {
+std::vector<std::string> GameStartButton::WrongGraphemes() {
     std::vector<std::string> wrong, similar;
     std::string myClip = SoundClip ? SoundClip->name : std::string();
     for (auto& object : engine::GameObject::FindGameObjectsWithTag("GameStart")) {
@@ -161,8 +162,7 @@ void GameStartButton::WriteGraphemes() {
     for (const auto& s : wrong)
         line += s + ", ";
     engine::Debug::LogError(line);
-    Games::GamesMasterController::correctGraphemes = sounds;
-    Games::GamesMasterController::wrongGraphemes = wrong;
+    return wrong;
 }
 
 engine::Routine GameStartButton::StartGame() {

@@ -57,6 +57,7 @@ class GameStartButton : public engine::Component {
   private:
     engine::Routine Fill(float target);
     engine::Routine StartGame();
-    void WriteGraphemes();
+    // The spellings of the canvas's other buttons that sound nothing like this one.
+    std::vector<std::string> WrongGraphemes();
     engine::Ref<engine::RectTransform> FindFillRect() const;
 };

@@ -18,6 +18,7 @@
 #include "games/AutoCameraRect.h"
 #include "games/CompleteDialog.h"
 #include "games/LetterInk.h"
+#include "games/MiniGames.h"
 #include "games/ZibboBehaviour.h"
 #include "scenes/UIBar.h"
 #include "topbar/ExpBar.h"
@@ -30,6 +31,7 @@ using Controller = Games::GamesMasterController;
 using engine::GameObject;
 using engine::Ref;
 
+// Builders that stand in for a registered game's own (tests put scripted games in the slots).
 std::map<Controller::Game, MiniGameBuilder>& Builders() {
     static std::map<Controller::Game, MiniGameBuilder> builders;
     return builders;
@@ -147,10 +149,10 @@ Ref<ExpBar> BuildExpBar() {
     return bar;
 }
 
-Ref<Games::VeltoGame> BuildGameSlot(Controller::Game game, int index,
+Ref<Games::VeltoGame> BuildGameSlot(const Games::MiniGame& game, int index,
                                     const Ref<Controller>& controller,
                                     const Ref<engine::Animator>& zibbo) {
-    auto go = GameObject::Create(Controller::GameName(game));
+    auto go = GameObject::Create(game.name);
     go->SetActive(false);
     go->transform().SetPosition({kGameSpacing * static_cast<float>(index + 1), 0, -10});
     auto camera = AddCamera(go);
@@ -158,8 +160,12 @@ Ref<Games::VeltoGame> BuildGameSlot(Controller::Game game, int index,
     go->AddComponent<engine::RectTransform>()->sizeDelta = {35, 20};
     go->AddComponent<Games::AutoCameraRect>();
     Ref<Games::VeltoGame> component;
-    auto it = Builders().find(game);
-    if (it != Builders().end() && it->second) component = it->second(go);
+    auto it = Builders().find(game.Id());
+    if (it != Builders().end()) {
+        if (it->second) component = it->second(go);
+    } else if (game.build) {
+        component = game.build(go);
+    }
     if (component) {
         component->Controller = controller;
         component->Zibbo = zibbo;
@@ -170,7 +176,7 @@ Ref<Games::VeltoGame> BuildGameSlot(Controller::Game game, int index,
 
 }  // namespace
 
-void SetMiniGameBuilder(Controller::Game game, MiniGameBuilder builder) {
+void SetMiniGameBuilder(const Controller::Game& game, MiniGameBuilder builder) {
     Builders()[game] = std::move(builder);
 }
 
@@ -195,18 +201,9 @@ void BuildGameScene() {
     controller->ExpBar = expBar;
     controller->CompleteDialog = BuildDialog(controller, zibbo);
 
-    const std::pair<Controller::Game, Ref<Games::VeltoGame> Controller::*> slots[] = {
-        {Controller::Game::FindTheSound, &Controller::FindTheSoundGame},
-        {Controller::Game::Hangman, &Controller::HangmanGame},
-        {Controller::Game::HowLettersWork, &Controller::HowLettersWorkGame},
-        {Controller::Game::MatchingPictures, &Controller::MatchingPicturesGame},
-        {Controller::Game::SoundButton, &Controller::SoundButtoningGame},
-        {Controller::Game::PictureMatching, &Controller::PictureMatchingGame},
-        {Controller::Game::AlienWords, &Controller::AlienWordsGame},
-    };
     int index = 0;
-    for (auto& [game, field] : slots)
-        (*controller).*field = BuildGameSlot(game, index++, controller, zibbo);
+    for (const Games::MiniGame& game : Games::MiniGames())
+        controller->AddGame(game.Id(), BuildGameSlot(game, index++, controller, zibbo));
 }
 
 void RegisterGameScene() {

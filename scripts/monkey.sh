@@ -24,10 +24,17 @@ fi
 rm -rf "$out"
 mkdir -p "$out"
 scenes="LoadBundles PhaseSelect Phase1 Phase2 Phase3 Phase4 Phase5 Game Enroll PupilLogin"
-# Everything a child or a grown-up can reach without a classroom service (the sound buttoning
-# game comes only in a pupil's sequence).
-places="$scenes Game/FindTheSound Game/Hangman Game/HowLettersWork Game/MatchingPictures
-  Game/PictureMatching Game/AlienWords CompleteDialog ParentGate SettingsDialog TeacherDialog"
+# The mini-games come from the build's game list; those dealt only in a pupil's sequence are
+# reached on the pupils' road alone.
+games="$build/games/game-titles.txt"
+if [ ! -s "$games" ]; then
+  echo "No game list in $build yet: build it first (make build)." >&2
+  exit 1
+fi
+# Everything a child or a grown-up can reach without a classroom service.
+places="$scenes $(awk -F '\t' '$3 != "pupil" { printf "Game/%s ", $1 }' "$games")
+  CompleteDialog ParentGate SettingsDialog TeacherDialog"
+pupil_places=$(awk -F '\t' '$3 == "pupil" { printf "Game/%s ", $1 }' "$games")
 
 # With the classroom service built beside the game, a demo school on loopback: one start of each
 # round is the pupils' road (a teacher enrols the device, a pupil signs in, sequences go to the
@@ -55,7 +62,7 @@ if [ -x "$service" ] && [ "${MONKEY_SERVICE:-1}" != 0 ]; then
     trap 'kill "$service_pid" 2>/dev/null; wait "$service_pid" 2>/dev/null' EXIT
     teacher=$(sed -n 's/^demo teacher: //p' "$out/service.out")
     scenes="$scenes Pupil"
-    places="$places Game/SoundButton"
+    places="$places $pupil_places"
   else
     echo "monkey: the classroom service did not start (see $out/service.log); no pupils' road" >&2
   fi

@@ -7,14 +7,7 @@
 #include "engine/storage/Files.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/SecretStore.h"
-#include "games/alienwords/AlienWordsScene.h"
-#include "games/findthesound/FindTheSoundScene.h"
 #include "games/findthesound/SoundClipNames.h"
-#include "games/hangman/HangmanScene.h"
-#include "games/howletterswork/HowLettersWorkScene.h"
-#include "games/matchingpictures/MatchingPicturesScene.h"
-#include "games/picturematching/PictureMatchingScene.h"
-#include "games/soundbuttoning/SoundButtoningScene.h"
 #include "menus/GameStartButton.h"
 #include "scenes/GameScene.h"
 #include "scenes/GrownupScenes.h"
@@ -69,32 +62,10 @@ bool ApplySettings(const Options& options, std::string& error) {
 }
 
 void RegisterScenes() {
-    using Game = Games::GamesMasterController::Game;
+    // Every mini-game's slot in the game scene is built by the game's own registered builder.
     RegisterMenuScenes();
     RegisterGrownupScenes();
     RegisterGameScene();
-    SetMiniGameBuilder(Game::FindTheSound, [](const engine::Ref<engine::GameObject>& go) {
-        return engine::Ref<Games::VeltoGame>(Games::FindTheSound::BuildFindTheSoundGame(go));
-    });
-    SetMiniGameBuilder(Game::Hangman, [](const engine::Ref<engine::GameObject>& go) {
-        return engine::Ref<Games::VeltoGame>(Games::Hangman::BuildHangmanGame(go));
-    });
-    SetMiniGameBuilder(Game::SoundButton, [](const engine::Ref<engine::GameObject>& go) {
-        return engine::Ref<Games::VeltoGame>(Games::SoundButtoning::BuildSoundButtoningGame(go));
-    });
-    SetMiniGameBuilder(Game::HowLettersWork, [](const engine::Ref<engine::GameObject>& go) {
-        return engine::Ref<Games::VeltoGame>(Games::HowLettersWork::BuildHowLettersWorkGame(go));
-    });
-    SetMiniGameBuilder(Game::AlienWords, [](const engine::Ref<engine::GameObject>& go) {
-        return engine::Ref<Games::VeltoGame>(Games::AlienWords::BuildAlienWordsGame(go));
-    });
-    SetMiniGameBuilder(Game::MatchingPictures, [](const engine::Ref<engine::GameObject>& go) {
-        return engine::Ref<Games::VeltoGame>(
-            Games::MatchingPictures::BuildMatchingPicturesGame(go));
-    });
-    SetMiniGameBuilder(Game::PictureMatching, [](const engine::Ref<engine::GameObject>& go) {
-        return engine::Ref<Games::VeltoGame>(Games::PictureMatching::BuildPictureMatchingGame(go));
-    });
     // A wrong choice in find the sound says the sound its phase canvas button knows.
     Games::FindTheSound::SetSoundClipNameLookup([](const std::string& key, std::string& name) {
         auto it = GameStartButton::soundAudioClipMap.find(key);

@@ -144,14 +144,19 @@ std::vector<TeachNext> WhatToTeachNext(const std::map<std::int64_t, MasteryMap>&
     return list;
 }
 
+const std::vector<std::pair<std::string, std::string>>& GameTitles() {
+    static const std::vector<std::pair<std::string, std::string>> kTitles{
+#include "GameTitles.inc"
+    };
+    return kTitles;
+}
+
 std::string GameTitle(const std::string& name) {
-    static const std::map<std::string, std::string> kTitles{
-        {"FindTheSound", "Find the sound"},        {"Hangman", "Hangman"},
-        {"HowLettersWork", "How letters work"},    {"AlienWords", "Alien words"},
-        {"SoundButton", "Sound buttoning"},        {"SoundButtoning", "Sound buttoning"},
-        {"MatchingPictures", "Matching pictures"}, {"PictureMatching", "Picture matching"}};
-    auto it = kTitles.find(name);
-    return it != kTitles.end() ? it->second : name;
+    for (auto& [game, title] : GameTitles())
+        if (game == name) return title;
+    // Sound buttoning's records were once posted under this name.
+    if (name == "SoundButtoning") return GameTitle("SoundButton");
+    return name;
 }
 
 }  // namespace velto::server::teacher

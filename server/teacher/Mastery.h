@@ -58,6 +58,8 @@ struct TeachNext {
 // lower share of right answers, then curriculum order).
 std::vector<TeachNext> WhatToTeachNext(const std::map<std::int64_t, MasteryMap>& pupils);
 
+// Every mini-game's name and title, from the game list the build makes, in the games' order.
+const std::vector<std::pair<std::string, std::string>>& GameTitles();
 // A game's name as a teacher reads it ("FindTheSound" → "Find the sound").
 std::string GameTitle(const std::string& name);
 

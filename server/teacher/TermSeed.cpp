@@ -12,6 +12,7 @@
 #include "server/store/Devices.h"
 #include "server/store/Sessions.h"
 #include "server/teacher/Curriculum.h"
+#include "server/teacher/Mastery.h"
 
 namespace velto::server::teacher {
 namespace {
@@ -20,8 +21,6 @@ const char* kNames[] = {"Ada",   "Ben",  "Cleo",  "Dev",  "Ela",  "Finn", "Gus",
                         "Isla",  "Jay",  "Kit",   "Lola", "Milo", "Nia",  "Omar", "Pia",
                         "Quin",  "Rosa", "Sami",  "Tom",  "Uma",  "Vik",  "Wren", "Xena",
                         "Yusuf", "Zoe",  "Alfie", "Bea",  "Cai",  "Dara"};
-const char* kGames[] = {"FindTheSound", "Hangman",          "HowLettersWork", "AlienWords",
-                        "SoundButton",  "MatchingPictures", "PictureMatching"};
 
 // What a child tapped or dragged when wrong, in the keys each game records.
 nlohmann::json WrongMeta(const std::string& game, std::mt19937& random) {
@@ -48,6 +47,10 @@ std::int64_t SeedTerm(Database& db, const TermSeedOptions& o, std::int64_t now) 
         for (const std::string& key : p.keys)
             sounds.emplace_back(p.phase, key);
     if (sounds.empty()) throw std::runtime_error("the curriculum has no sounds");
+    std::vector<std::string> games;
+    for (auto& [name, title] : GameTitles())
+        games.push_back(name);
+    if (games.empty()) throw std::runtime_error("the game list is empty");
 
     std::int64_t classId = 0;
     db.Transact([&](Sql& sql) {
@@ -84,7 +87,8 @@ std::int64_t SeedTerm(Database& db, const TermSeedOptions& o, std::int64_t now) 
                 const int gamesWanted = phase == 2 ? 7 : 8;
                 for (int g = 0; g < gamesWanted && lives > 0; ++g) {
                     GameRecord game;
-                    game.name = kGames[std::uniform_int_distribution<int>(0, 6)(random)];
+                    game.name = games[static_cast<std::size_t>(std::uniform_int_distribution<int>(
+                        0, static_cast<int>(games.size()) - 1)(random))];
                     game.sound = sound;
                     game.words = "[]";
                     nlohmann::json attempts = nlohmann::json::array();

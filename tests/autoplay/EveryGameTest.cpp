@@ -18,11 +18,13 @@ namespace {
 
 using Controller = Games::GamesMasterController;
 
-const std::vector<Controller::Game> kAllGames = {
-    Controller::Game::FindTheSound,   Controller::Game::Hangman,
-    Controller::Game::HowLettersWork, Controller::Game::MatchingPictures,
-    Controller::Game::SoundButton,    Controller::Game::PictureMatching,
-    Controller::Game::AlienWords};
+// The names of the games a sequence deals, each once.
+std::set<std::string> Dealt(int phase, bool exploring, const std::string& sound) {
+    std::set<std::string> names;
+    for (auto& game : Controller::BuildGameList(phase, exploring, sound))
+        names.insert(game.Name());
+    return names;
+}
 
 // Attempts per game name, over every game of a session record.
 std::map<std::string, int> AttemptsByGame(const engine::JsonNode& record) {
@@ -66,9 +68,11 @@ TEST_F(RoadFixture, APupilsSequencePostsOneRecordWithAnAnswerFromEachOfTheSevenG
     auto record = engine::JsonNode::Parse(posts[0].body).node;
     EXPECT_EQ(record["playerId"].AsString(), "p-9");
     auto attempts = AttemptsByGame(record);
-    for (auto game : kAllGames)
-        EXPECT_GE(attempts[Controller::GameName(game)], 1) << Controller::GameName(game);
-    EXPECT_EQ(attempts.size(), kAllGames.size()) << "a game outside the seven";
+    auto dealt = Dealt(3, false, "sh");
+    EXPECT_EQ(dealt.size(), 7u);
+    for (auto& name : dealt)
+        EXPECT_GE(attempts[name], 1) << name;
+    EXPECT_EQ(attempts.size(), dealt.size()) << "a game outside the sequence";
     EXPECT_FALSE(tw.log.Contains("autoplay: no player for the game"));
 }
 
@@ -83,13 +87,10 @@ TEST_F(RoadFixture, AnExplorersSequenceShowsTheSixExplorerGamesAndNeverSoundButt
     std::set<std::string> seen;
     for (auto game : r.record["games"])
         seen.insert(game["name"].AsString());
-    for (auto game : kAllGames) {
-        std::string name = Controller::GameName(game);
-        if (game == Controller::Game::SoundButton)
-            EXPECT_EQ(seen.count(name), 0u) << "the explorer never plays sound buttoning";
-        else
-            EXPECT_EQ(seen.count(name), 1u) << name;
-    }
+    EXPECT_EQ(seen, Dealt(4, true, "ai"));
+    EXPECT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen.count(Controller::GameName(Controller::Game::SoundButton)), 0u)
+        << "the explorer never plays sound buttoning";
     for (auto& [name, count] : AttemptsByGame(r.record))
         EXPECT_GE(count, 1) << name;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A "Game" scene whose seven slots hold small scripted mini-games, a fresh data folder, the audio
+// A "Game" scene whose slots hold small scripted mini-games, a fresh data folder, the audio
 // player and a fake web service, for playing whole sequences through the controller.
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "engine/storage/SecretStore.h"
 #include "games/CompleteDialog.h"
 #include "games/GamesMasterController.h"
+#include "games/MiniGames.h"
 #include "scenes/GameScene.h"
 #include "service/ServiceSettings.h"
 #include "service/UserAccount.h"
@@ -109,10 +110,12 @@ class SequenceFixture : public testing::Test {
 
     void Build(int phase) {
         Controller::Phase = phase;
-        for (GameId id : {GameId::FindTheSound, GameId::Hangman, GameId::HowLettersWork,
-                          GameId::MatchingPictures, GameId::SoundButton, GameId::PictureMatching,
-                          GameId::AlienWords}) {
-            if (std::find(absent.begin(), absent.end(), id) != absent.end()) continue;
+        for (const Games::MiniGame& registered : Games::MiniGames()) {
+            GameId id = registered.Id();
+            if (std::find(absent.begin(), absent.end(), id) != absent.end()) {
+                SetMiniGameBuilder(id, nullptr);
+                continue;
+            }
             bool refuse = std::find(refusing.begin(), refusing.end(), id) != refusing.end();
             SetMiniGameBuilder(id, [this, id, refuse](const engine::Ref<engine::GameObject>& go) {
                 auto game = go->AddComponent<ScriptedGame>();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "games/CompleteDialog.h"
 #include "games/GamesMasterController.h"
+#include "games/MiniGames.h"
 #include "games/hangman/HangmanGame.h"
 #include "grownups/ParentGate.h"
 #include "grownups/SettingsDialog.h"
@@ -28,9 +30,17 @@ namespace {
 using Controller = Games::GamesMasterController;
 using Game = Controller::Game;
 
-constexpr Game kGames[] = {Game::FindTheSound,     Game::Hangman,     Game::HowLettersWork,
-                           Game::MatchingPictures, Game::SoundButton, Game::PictureMatching,
-                           Game::AlienWords};
+// The games a phase deals, to anyone, in any of its sequences.
+std::vector<Game> GamesOf(int phase) {
+    std::vector<Game> games;
+    for (const Games::MiniGame& game : Games::MiniGames())
+        for (const Games::Deal& deal : game.deals)
+            if (deal.phases.empty() || std::count(deal.phases.begin(), deal.phases.end(), phase)) {
+                games.push_back(game.Id());
+                break;
+            }
+    return games;
+}
 
 class GameLayoutTest : public LayoutTest {
   protected:
@@ -110,8 +120,7 @@ TEST_F(GameLayoutTest, EveryGameFitsEveryShapeAndGoesOnAfterTheScreenTurns) {
     for (Pick pick : {Pick{5, "ai-ay-a?e"}, Pick{4, "igh"}, Pick{2, "f-ff"}}) {
         OpenSound(pick.phase, pick.button);
         std::string sound = std::string(pick.button) + " ";
-        for (Game game : kGames) {
-            if (pick.phase == 2 && game == Game::AlienWords) continue;
+        for (const Game& game : GamesOf(pick.phase)) {
             CheckGameAtEveryShape(game, sound + Controller::GameName(game));
             ASSERT_EQ(Scene(), "Game");
         }
@@ -124,8 +133,8 @@ TEST_F(GameLayoutTest, EveryGameFitsEveryShapeAndGoesOnAfterTheScreenTurns) {
             CheckEveryShape(sound + "Hangman filled in");
         }
     }
-    for (Game game : kGames)
-        EXPECT_TRUE(played.count(game)) << Controller::GameName(game) << " was never played";
+    for (const Games::MiniGame& game : Games::MiniGames())
+        EXPECT_TRUE(played.count(game.Id())) << game.name << " was never played";
     ExpectNoFaults();
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <string>
 
 #include "app/velto/AppSetup.h"
@@ -18,6 +19,7 @@
 #include "engine/storage/SecretStore.h"
 #include "games/CompleteDialog.h"
 #include "games/GamesMasterController.h"
+#include "games/MiniGames.h"
 #include "games/hangman/HangmanGame.h"
 #include "grownups/ParentGate.h"
 #include "grownups/SettingsDialog.h"
@@ -138,27 +140,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     // How long a child has played each when the picture is taken: long enough for a move or
-    // two, short of the game's end.
-    struct Shown {
-        Game game;
-        const char* name;
-        double play;
-    };
-    const Shown games[] = {{Game::FindTheSound, "7-1-FindTheSound", 1.5},
-                           {Game::Hangman, "7-2-Hangman", 2.5},
-                           {Game::HowLettersWork, "7-3-HowLettersWork", 0.8},
-                           {Game::MatchingPictures, "7-4-MatchingPictures", 0},
-                           {Game::SoundButton, "7-5-SoundButton", 0.8},
-                           {Game::PictureMatching, "7-6-PictureMatching", 1.2},
-                           {Game::AlienWords, "7-7-AlienWords", 0}};
+    // two, short of the game's end (a game not named here: a second).
+    const std::map<std::string, double> play{{"FindTheSound", 1.5},   {"Hangman", 2.5},
+                                             {"HowLettersWork", 0.8}, {"MatchingPictures", 0},
+                                             {"SoundButton", 0.8},    {"PictureMatching", 1.2},
+                                             {"AlienWords", 0}};
     int played = 0;
-    for (const Shown& shown : games) {
+    for (const Games::MiniGame& game : Games::MiniGames()) {
         // The dots count the games played so far, as in a sequence.
         controller->CompleteGames = played++;
-        controller->ChangeGame(shown.game);
+        controller->ChangeGame(game.Id());
         s.Run(1);
-        if (shown.play > 0) s.PlayABit(controller, shown.game, shown.play);
-        ok &= s.Shot(shown.name);
+        auto it = play.find(game.name);
+        double seconds = it == play.end() ? 1.0 : it->second;
+        if (seconds > 0) s.PlayABit(controller, game.Id(), seconds);
+        ok &= s.Shot("7-" + std::to_string(played) + "-" + game.name);
     }
     for (int tries = 0; tries < 12; ++tries) {
         controller->ChangeGame(Game::Hangman);
@@ -166,7 +162,7 @@ int main(int argc, char** argv) {
         auto hangman = controller->HangmanGame.As<Games::Hangman::HangmanGame>();
         if (hangman->Sound.find('_') != std::string::npos) break;
     }
-    ok &= s.Shot("7-8-Hangman-split");
+    ok &= s.Shot("7-2b-Hangman-split");
 
     UserAccount::GetInstance().Identity().SetXP(40);
     // The last game of the sequence is up, and won.
