@@ -52,6 +52,11 @@ engine::Routine ParentGateButton::Hold() {
     if (action) action();
 }
 
+void ParentGateButton::CancelHold() {
+    if (timeoutRoutine) StopCoroutine(timeoutRoutine);
+    timeoutRoutine = {};
+}
+
 float ParentGateButton::HoldFraction() const {
     if (!timeoutRoutine) return 0;
     if (timeout <= 0) return 1;

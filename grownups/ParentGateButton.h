@@ -18,6 +18,8 @@ class ParentGateButton : public engine::Selectable {
 
     // How much of the hold has been done, 0 to 1; 0 while nobody presses.
     float HoldFraction() const;
+    // Ends a hold in progress without running the callback; the next press counts from zero.
+    void CancelHold();
 
   protected:
     void Awake() override;

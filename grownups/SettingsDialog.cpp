@@ -1,10 +1,12 @@
 #include "grownups/SettingsDialog.h"
 
+#include "delivery/Audio.h"
 #include "delivery/LoadAssets.h"
 #include "engine/core/Debug.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Application.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "service/Accounts.h"
 #include "service/Classes.h"
 #include "service/ServerAPI.h"
@@ -48,6 +50,25 @@ engine::Ref<ParentGate> SettingsDialog::FindGate() {
 void SettingsDialog::Show(bool value) {
     display = value;
     engine::ShowByScale(transform(), value);
+    if (value) ShowSoundState();
+}
+
+void SettingsDialog::ShowSoundState() {
+    bool on = engine::PlayerPrefs::GetInt(Audio::kAudioPlayingKey, 1) == 1;
+    if (SoundSwitch) SoundSwitch->SetIsOnWithoutNotify(on);
+    if (SoundSwitchText) SoundSwitchText->text = on ? "On" : "Off";
+}
+
+void SettingsDialog::setSound(bool on) {
+    if (Audio::selfObject) {
+        Audio::Instance()->setAudioState(on);
+    } else {
+        // No player yet (a screen built on its own): the setting still holds from its first start.
+        engine::PlayerPrefs::SetInt(Audio::kAudioPlayingKey, on ? 1 : 0);
+        engine::PlayerPrefs::Save();
+    }
+    engine::Debug::Log(on ? "Sound on" : "Sound off");
+    ShowSoundState();
 }
 
 void SettingsDialog::SetDisplay(bool value) {

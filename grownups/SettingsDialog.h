@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "grownups/ParentGate.h"
 
 class SettingsDialog : public engine::Component {
@@ -26,6 +27,9 @@ class SettingsDialog : public engine::Component {
     engine::Ref<ParentGate> Gate;
     // Tells the grown-up how the device is linked now; optional.
     engine::Ref<engine::Text> StatusText;
+    // The "Sound" switch: on while "AudioPlaying" is 1; off silences every clip and video.
+    engine::Ref<engine::Toggle> SoundSwitch;
+    engine::Ref<engine::Text> SoundSwitchText;
 
     bool Display() const { return display; }
     // True: update the entries and put the gate up, whose passing shows the dialog. False: hide
@@ -40,6 +44,8 @@ class SettingsDialog : public engine::Component {
     void openUpdate();
     // The "Login" entry: the enrolment screen.
     void openLogin();
+    // The "Sound" switch flipped: stored and applied to everything that sounds at once.
+    void setSound(bool on);
 
     bool unlinking() const { return unlinking_; }
 
@@ -50,6 +56,7 @@ class SettingsDialog : public engine::Component {
   private:
     engine::Routine Unlink();
     void Show(bool value);
+    void ShowSoundState();
     engine::Ref<ParentGate> FindGate();
     bool unlinking_ = false;
     int sceneListener_ = 0;

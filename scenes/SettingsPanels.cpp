@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "grownups/ParentGate.h"
 #include "grownups/ParentGateButton.h"
 #include "grownups/SettingsDialog.h"
@@ -26,6 +27,8 @@ const Color kShade{0.05f, 0.08f, 0.15f, 0.72f};
 const Color kAction{0.0f, 0.42f, 0.72f, 1};
 const Color kQuiet{0.36f, 0.40f, 0.47f, 1};
 const Color kWarn{0.76f, 0.16f, 0.12f, 1};
+// Deep enough for white words, like the others.
+const Color kOn{0.0f, 0.47f, 0.25f, 1};
 
 Ref<GameObject> Box(const std::string& name, const Ref<GameObject>& parent, Vector2 anchor,
                     Vector2 position, Vector2 size) {
@@ -70,14 +73,27 @@ Ref<ParentGate> BuildGate(const Ref<GameObject>& root) {
     auto gate = layer->AddComponent<ParentGate>();
     auto panel = Box("Panel", layer, {0.5f, 0.5f}, {0, -40}, {1060, 660});
     panel->AddComponent<engine::Image>()->color = kPanel;
-    Label(Box("Title", panel, {0.5f, 1}, {0, -80}, {980, 90}), "For grown-ups", 64, kInk);
-    Label(Box("Text", panel, {0.5f, 1}, {0, -200}, {940, 130}),
-          "Hold the button down for 2 seconds.", 44, kInk);
+    Label(Box("Title", panel, {0.5f, 1}, {0, -70}, {980, 90}), "For grown-ups", 64, kInk);
+    gate->Question = Label(Box("Text", panel, {0.5f, 1}, {0, -165}, {940, 80}),
+                           "Hold the star down for 2 seconds.", 44, kInk);
 
-    // "ParentGate/Button" holds the gate's hold; it sits on the layer so that path finds it.
-    auto button = Action<ParentGateButton>("Button", layer, {0, -70}, {420, 130}, "Hold", kAction);
-    gate->Button = button;
-    auto track = Box("HoldTrack", layer, {0.5f, 0.5f}, {0, -170}, {420, 18});
+    // Three shapes of one colour: only the question, in words, tells which one opens the gate.
+    auto shapes = Box("Shapes", layer, {0.5f, 0.5f}, {0, -40}, {900, 240});
+    for (const char* name : {"star", "circle", "square"}) {
+        std::string title = name;
+        title[0] = static_cast<char>(title[0] - 'a' + 'A');
+        auto shape = Box(title, shapes, {0.5f, 0.5f}, {0, 0}, {210, 210});
+        auto picture = shape->AddComponent<engine::Image>();
+        picture->sprite = engine::Resources::Load<engine::Sprite>("Gate/" + std::string(name));
+        picture->preserveAspect = true;
+        auto button = shape->AddComponent<ParentGateButton>();
+        button->targetGraphic = picture;
+        gate->Shapes.push_back({name, button});
+    }
+    gate->Places = {{-300, 0}, {0, 0}, {300, 0}};
+    gate->Button = gate->Shapes.front().button;
+
+    auto track = Box("HoldTrack", layer, {0.5f, 0.5f}, {0, -185}, {420, 18});
     track->AddComponent<engine::Image>()->color = {0.88f, 0.91f, 0.95f, 1};
     auto fill = Box("HoldFill", track, {0, 0.5f}, {0, 0}, {420, 18});
     auto fillRect = fill->GetComponent<engine::RectTransform>();
@@ -99,6 +115,27 @@ void BuildDialog(const Ref<GameObject>& root, const Ref<ParentGate>& gate) {
     Label(Box("Title", panel, {0.5f, 1}, {0, -70}, {900, 90}), "Settings", 64, kInk);
     dialog->StatusText =
         Label(Box("Status", panel, {0.5f, 1}, {0, -145}, {900, 56}), "", 36, kQuiet);
+
+    // Beside the title, clear of the entries: "Sound" and its switch, green while on.
+    Label(Box("SoundLabel", panel, {1, 1}, {-330, -70}, {150, 90}), "Sound", 44, kInk,
+          engine::TextAnchor::MiddleRight);
+    auto sound = Box("Sound", panel, {1, 1}, {-150, -70}, {170, 100});
+    auto soundFace = sound->AddComponent<engine::Image>();
+    soundFace->color = kQuiet;
+    auto on = Box("On", sound, {0.5f, 0.5f}, {0, 0}, {170, 100});
+    auto onFace = on->AddComponent<engine::Image>();
+    onFace->color = kOn;
+    onFace->raycastTarget = false;
+    auto soundSwitch = sound->AddComponent<engine::Toggle>();
+    soundSwitch->targetGraphic = soundFace;
+    soundSwitch->graphic = onFace;
+    soundSwitch->SetIsOnWithoutNotify(true);
+    dialog->SoundSwitch = soundSwitch;
+    dialog->SoundSwitchText =
+        Label(Box("Label", sound, {0.5f, 0.5f}, {0, 0}, {150, 100}), "On", 44, Color::White());
+    soundSwitch->onValueChanged.AddListener([dialog](bool value) {
+        if (dialog) dialog->setSound(value);
+    });
 
     // The entries hang where the code finds them by path.
     auto scroll = Box("ScrollContainer", layer, {0.5f, 0.5f}, {0, -70}, {760, 420});

@@ -80,7 +80,8 @@ void BuildTeacherDialog(const Ref<GameObject>& root, TopBar::TopBarController& b
     auto dialog = Box("TeacherDialog", root, {0.5f, 0.5f}, {0, -40}, {1100, 620});
     dialog->SetActive(false);
     auto panel = dialog->AddComponent<engine::Image>();
-    panel->color = {1, 1, 1, 0.97f};
+    // Solid: the screen behind showed through its words.
+    panel->color = {1, 1, 1, 1};
     auto text = Box("Text", dialog, {0.5f, 0.5f}, {0, 50}, {980, 440});
     auto label = Label(text,
                        "For grown-ups\n\nEach game practises one sound. Let your child tap, drag "

@@ -3,6 +3,7 @@
 // pupil plays a sequence and the device posts one signed session record for that pupil.
 
 #include "engine/ui/RectTransform.h"
+#include "grownups/ParentGate.h"
 #include "service/Accounts.h"
 #include "service/UserAccount.h"
 #include "tests/grownups/GrownupsFixture.h"
@@ -33,7 +34,7 @@ TEST_F(ClassroomRoad, TeacherEnrolsPupilSignsInPlaysAndTheSessionIsPosted) {
 
     // The grown-up opens settings behind the gate and picks the sign-in entry.
     Tap("UIBar/Settings");
-    auto hold = engine::ui::CentreOf(Get<engine::Selectable>("UIBar/ParentGate/Button"));
+    auto hold = engine::ui::CentreOf(Get<ParentGate>("UIBar/ParentGate")->Button);
     pointer.DownScreen(hold);
     tw.RunFor(2.1);
     pointer.UpScreen(hold);

@@ -22,6 +22,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/UIDriver.h"
 #include "engine/ui/UISystem.h"
+#include "grownups/ParentGate.h"
 #include "service/ServerAPI.h"
 #include "service/ServiceSettings.h"
 #include "tests/engine/storage/TempFolder.h"
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
 
     s.Open("PhaseSelect");
     s.Tap("UIBar/Settings");
-    auto hold = engine::ui::CentreOf(s.Get<engine::Selectable>("UIBar/ParentGate/Button"));
+    auto hold = engine::ui::CentreOf(s.Get<ParentGate>("UIBar/ParentGate")->Button);
     engine::Input::QueuePointerDown(hold);
     s.Seconds(1.1);
     ok &= s.Shot(out + "/parent-gate.png");

@@ -1,5 +1,8 @@
 // The settings button, the parent gate and the settings dialog of the persistent bar.
 
+#include <map>
+#include <set>
+
 #include "delivery/LoadAssets.h"
 #include "grownups/ParentGate.h"
 #include "grownups/SettingsDialog.h"
@@ -13,7 +16,6 @@ namespace velto::test {
 namespace {
 
 constexpr const char* kGate = "UIBar/ParentGate";
-constexpr const char* kGateButton = "UIBar/ParentGate/Button";
 constexpr const char* kDialog = "UIBar/SettingsDialog";
 constexpr const char* kContent = "UIBar/SettingsDialog/ScrollContainer/Viewport/Content/";
 
@@ -23,8 +25,22 @@ class Settings : public GrownupsFixture {
         GrownupsFixture::SetUp();
         LoadContent();
     }
+    engine::Ref<ParentGate> Gate() { return Get<ParentGate>(kGate); }
+    // The shape the gate asks for now, as a grown-up reads it from the question.
     engine::Vector2 GateButton() {
-        return engine::ui::CentreOf(Get<engine::Selectable>(kGateButton));
+        auto gate = Gate();
+        for (auto& shape : gate->Shapes)
+            if (gate->Question->text.find(" " + shape.name + " ") != std::string::npos)
+                return engine::ui::CentreOf(shape.button);
+        ADD_FAILURE() << "the question names no shape: " << gate->Question->text;
+        return {};
+    }
+    engine::Vector2 WrongShape(size_t which) {
+        auto gate = Gate();
+        std::vector<engine::Ref<ParentGateButton>> wrong;
+        for (auto& shape : gate->Shapes)
+            if (shape.name != gate->Asked()) wrong.push_back(shape.button);
+        return engine::ui::CentreOf(wrong.at(which % wrong.size()));
     }
     // The settings button, then a full hold on the gate.
     void OpenDialog() {
@@ -69,6 +85,75 @@ TEST_F(Settings, TheGateOpensOnlyAfterAWholeTwoSecondHold) {
     EXPECT_TRUE(tw.log.Contains("Waited 2 seconds; At: "));
     pointer.UpScreen(GateButton());
     EXPECT_TRUE(Shown(kDialog));
+}
+
+TEST_F(Settings, AHoldOnAWrongShapeNeverOpensTheGateAndAsksAgain) {
+    Tap("UIBar/Settings");
+    ASSERT_TRUE(Shown(kGate));
+    auto fill = engine::GameObject::Find("UIBar/ParentGate/HoldTrack/HoldFill");
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::string asked = Gate()->Asked();
+        std::string question = Gate()->Question->text;
+        EXPECT_EQ(question, "Hold the " + asked + " down for 2 seconds.");
+        engine::Vector2 wrong = WrongShape(static_cast<size_t>(round));
+        engine::Vector2 right = GateButton();
+        pointer.DownScreen(wrong);
+        tw.RunFor(1.0);
+        // The count fills alike for every shape: watching it tells a child nothing.
+        EXPECT_NEAR(fill->transform().localScale().x, 0.5f, 0.05f);
+        tw.RunFor(2.5);
+        pointer.UpScreen(wrong);
+        tw.Frames(1);
+        EXPECT_TRUE(Shown(kGate));
+        EXPECT_FALSE(Shown(kDialog));
+        // A new question: another shape, and every shape in another place.
+        EXPECT_NE(Gate()->Asked(), asked);
+        EXPECT_NE(engine::ui::CentreOf(Get<engine::Selectable>(
+                      "UIBar/ParentGate/Shapes/" +
+                      std::string(1, static_cast<char>(asked[0] - 'a' + 'A')) + asked.substr(1))),
+                  right);
+    }
+    // A finger on the right shape and another on a wrong one: the count starts again.
+    pointer.DownScreen(GateButton());
+    tw.RunFor(1.5);
+    Gate()->Shapes[0].button == Gate()->Button ? Gate()->Shapes[1].button->PointerPressed()
+                                               : Gate()->Shapes[0].button->PointerPressed();
+    tw.RunFor(1.0);
+    EXPECT_FALSE(Shown(kDialog));
+    pointer.UpScreen(GateButton());
+
+    // The asked shape held for the whole 2 seconds opens it.
+    tw.Frames(1);
+    pointer.DownScreen(GateButton());
+    tw.RunFor(ParentGate::kHoldSeconds + 0.05);
+    EXPECT_TRUE(Shown(kDialog));
+    EXPECT_FALSE(Shown(kGate));
+    pointer.UpScreen(GateButton());
+}
+
+TEST_F(Settings, EveryShowingOfTheGateAsksAnotherShapeInOtherPlaces) {
+    std::string last;
+    std::map<std::string, engine::Vector2> lastPlaces;
+    std::set<std::string> askedAll;
+    for (int i = 0; i < 8; ++i) {
+        Tap("UIBar/Settings");
+        ASSERT_TRUE(Shown(kGate));
+        auto gate = Gate();
+        EXPECT_NE(gate->Asked(), last);
+        last = gate->Asked();
+        askedAll.insert(last);
+        for (auto& shape : gate->Shapes) {
+            engine::Vector2 at = engine::ui::CentreOf(shape.button);
+            if (lastPlaces.count(shape.name)) {
+                EXPECT_NE(at, lastPlaces[shape.name]) << shape.name;
+            }
+            lastPlaces[shape.name] = at;
+        }
+        Tap("UIBar/ParentGate/Close");
+        ASSERT_FALSE(Shown(kGate));
+    }
+    EXPECT_EQ(askedAll.size(), 3u);
 }
 
 TEST_F(Settings, TheGateClosesWithoutPassingAndWithEveryNewScreen) {

@@ -6,6 +6,7 @@
 
 #include "engine/net/Http.h"
 #include "engine/ui/RectTransform.h"
+#include "grownups/ParentGate.h"
 #include "service/Accounts.h"
 #include "service/UserAccount.h"
 #include "tests/grownups/GrownupsFixture.h"
@@ -65,7 +66,7 @@ TEST_F(RealClassroomRoad, EnrolSignInSeeProgressAndPlay) {
     LoadContent();
 
     Tap("UIBar/Settings");
-    auto hold = engine::ui::CentreOf(Get<engine::Selectable>("UIBar/ParentGate/Button"));
+    auto hold = engine::ui::CentreOf(Get<ParentGate>("UIBar/ParentGate")->Button);
     pointer.DownScreen(hold);
     tw.RunFor(2.1);
     pointer.UpScreen(hold);
