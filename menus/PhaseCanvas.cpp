@@ -10,15 +10,17 @@
 #include "engine/ui/Image.h"
 #include "menus/GameStartButton.h"
 #include "service/UserAccount.h"
+#include "topbar/InstructionButton.h"
 #include "topbar/TopBarController.h"
 
 void PhaseCanvas::Start() {
     TopBar = TopBar::TopBarController::Instance;
     GameStartButton::Disable = true;
 
-    TopBar->SetInstruction({});
+    // The phase's introduction says what to do here; the instruction button says it again.
+    TopBar->SetInstruction({"intro-phase" + std::to_string(phase)});
     if (auto picture = TopBar->InstructionButton->GetComponent<engine::Image>())
-        picture->SetEnabled(false);
+        picture->SetEnabled(true);
     TopBar->SetPhase(phase);
     TopBar->SetShowLives(false);
     TopBar->SetShowProgress(false);

@@ -11,6 +11,7 @@
 #include "menus/PhaseCanvas.h"
 #include "service/Accounts.h"
 #include "service/UserAccount.h"
+#include "topbar/InstructionButton.h"
 #include "topbar/TopBarController.h"
 
 namespace {
@@ -47,6 +48,12 @@ void PhaseSelect::Start() {
         engine::SceneManager::LoadScene("PupilLogin");
         return;
     }
+    // A child who cannot read is told what to do here: once by itself on the first visit of a
+    // run, and again whenever the instruction button is tapped.
+    TopBar->SetInstruction({::TopBar::InstructionButton::kOnceKey});
+    if (auto picture = TopBar->InstructionButton->GetComponent<engine::Image>())
+        picture->SetEnabled(true);
+    TopBar->InstructionButton->Play();
 
     TopBar->SetPhase(1);
     TopBar->SetShowBar(false);

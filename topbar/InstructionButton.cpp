@@ -11,7 +11,7 @@ void InstructionButton::Awake() {
     if (!button) return;
     auto me = self<InstructionButton>();
     button->onClick.AddListener([me] {
-        if (me) me->Play();
+        if (me) me->Replay();
     });
 }
 
@@ -24,6 +24,13 @@ void InstructionButton::Play() {
         }
         if (auto clip = Assets::GetInstruction(key)) clips.push_back(clip);
     }
+    Audio::Instance()->PlayQueued(clips);
+}
+
+void InstructionButton::Replay() {
+    std::vector<engine::AudioClipPtr> clips;
+    for (const std::string& key : InstructionKey)
+        if (auto clip = Assets::GetInstruction(key)) clips.push_back(clip);
     Audio::Instance()->PlayQueued(clips);
 }
 

@@ -17,6 +17,8 @@ class InstructionButton : public engine::Component {
 
     // Queues the clips of the keys in order; keys without a clip are left out.
     void Play();
+    // The button's tap: a child asking to hear it again hears every key, the welcome too.
+    void Replay();
 
   protected:
     void Awake() override;

@@ -29,6 +29,7 @@
 #include "service/UserAccount.h"
 #include "tests/engine/storage/TempFolder.h"
 #include "tests/support/TestWorld.h"
+#include "topbar/InstructionButton.h"
 
 namespace velto::test {
 
@@ -39,6 +40,7 @@ inline void ResetRunStatics() {
     GameStartButton::SoundMap.reset();
     GameStartButton::soundAudioClipMap.clear();
     PhaseCanvas::clearIntroAudioPlayed();
+    TopBar::InstructionButton::oncePlayInstruction = false;
     Games::GamesMasterController::Phase = -1;
     UserAccount::destroyInstance();
     UserAccount::state = UserAccount::State::Exploring;
