@@ -8,7 +8,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev libzip-dev
   libsecret-1-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  libpqxx-dev libsodium-dev postgresql util-linux
+  libpqxx-dev libsodium-dev postgresql util-linux libboost1.81-dev haproxy sslscan
   espeak-ng sox libsox-fmt-all ffmpeg libvorbis-dev librsvg2-bin imagemagick
   fonts-sil-andika fonts-noto-color-emoji xvfb xauth openssl zip unzip
   chromium

@@ -9,7 +9,7 @@
 
 namespace velto::server {
 
-void AddClassRoutes(httplib::Server& http, const RouteContext& context) {
+void AddClassRoutes(HttpRoutes& http, const RouteContext& context) {
     SignedRoute(http, context, "/classes/classes",
                 [](Sql& sql, const Device& device, const httplib::Request& req) {
                     if (!ParseJsonBody(req).is_object())

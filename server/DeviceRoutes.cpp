@@ -6,7 +6,7 @@
 
 namespace velto::server {
 
-void AddDeviceRoutes(httplib::Server& http, const RouteContext& context) {
+void AddDeviceRoutes(HttpRoutes& http, const RouteContext& context) {
     SignedRoute(http, context, "/self-revoke-device",
                 [now = context.now](Sql& sql, const Device& device, const httplib::Request& req) {
                     nlohmann::json body = ParseJsonBody(req);

@@ -139,7 +139,7 @@ void RegisterParent(const RouteContext& context, const httplib::Request& req,
 
 }  // namespace
 
-void AddEnrollmentRoutes(httplib::Server& http, const RouteContext& context) {
+void AddEnrollmentRoutes(HttpRoutes& http, const RouteContext& context) {
     PostRoute(http, "/devices/enroll-device",
               [context](const httplib::Request& req, httplib::Response& res) {
                   EnrolExisting(context, req, res);

@@ -11,7 +11,7 @@
 
 namespace velto::server {
 
-void AddPhaseRoutes(httplib::Server& http, const RouteContext& context) {
+void AddPhaseRoutes(HttpRoutes& http, const RouteContext& context) {
     SignedRoute(
         http, context, "/students/phases",
         [](Sql& sql, const Device& device, const httplib::Request& req) {

@@ -7,13 +7,13 @@
 
 namespace velto::server {
 
-void AddEnrollmentRoutes(httplib::Server& http, const RouteContext& context);
-void AddClassRoutes(httplib::Server& http, const RouteContext& context);
-void AddPhaseRoutes(httplib::Server& http, const RouteContext& context);
-void AddSessionRoutes(httplib::Server& http, const RouteContext& context);
-void AddDeviceRoutes(httplib::Server& http, const RouteContext& context);
+void AddEnrollmentRoutes(HttpRoutes& http, const RouteContext& context);
+void AddClassRoutes(HttpRoutes& http, const RouteContext& context);
+void AddPhaseRoutes(HttpRoutes& http, const RouteContext& context);
+void AddSessionRoutes(HttpRoutes& http, const RouteContext& context);
+void AddDeviceRoutes(HttpRoutes& http, const RouteContext& context);
 
-inline void AddGameRoutes(httplib::Server& http, const RouteContext& context) {
+inline void AddGameRoutes(HttpRoutes& http, const RouteContext& context) {
     AddEnrollmentRoutes(http, context);
     AddClassRoutes(http, context);
     AddPhaseRoutes(http, context);

@@ -1,5 +1,9 @@
 #include "server/Service.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -23,7 +27,32 @@ constexpr const char* kAllowedHeaders =
 }  // namespace
 
 bool IsLoopbackHost(const std::string& host) {
-    return host == "localhost" || host == "::1" || host == "[::1]" || host.rfind("127.", 0) == 0;
+    std::string name = host;
+    if (name.size() > 2 && name.front() == '[' && name.back() == ']')
+        name = name.substr(1, name.size() - 2);
+    if (name.empty()) return false;
+    // What the name resolves to decides, not how it is spelled: "127.0.0.1.example.org" or a
+    // name of this machine's public address must not pass.
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || !found) return false;
+    bool loopback = true;
+    for (addrinfo* a = found; a; a = a->ai_next) {
+        if (a->ai_family == AF_INET) {
+            const auto* in = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
+            loopback = loopback && (ntohl(in->sin_addr.s_addr) >> 24) == 127;
+        } else if (a->ai_family == AF_INET6) {
+            const auto* in6 = reinterpret_cast<const sockaddr_in6*>(a->ai_addr);
+            loopback = loopback && IN6_IS_ADDR_LOOPBACK(&in6->sin6_addr);
+        } else {
+            loopback = false;
+        }
+    }
+    freeaddrinfo(found);
+    return loopback;
 }
 
 bool IsOrigin(const std::string& origin) {
@@ -42,7 +71,7 @@ bool IsOrigin(const std::string& origin) {
     return true;
 }
 
-void PostRoute(httplib::Server& http, const std::string& path,
+void PostRoute(HttpRoutes& http, const std::string& path,
                std::function<void(const httplib::Request&, httplib::Response&)> handler) {
     http.Post(path, [path, handler = std::move(handler)](const httplib::Request& req,
                                                          httplib::Response& res) {
@@ -64,74 +93,44 @@ void PostRoute(httplib::Server& http, const std::string& path,
 Service::Service(Database& db, ServiceOptions options)
     : options_(std::move(options)), context_{db, options_.clock ? options_.clock : SystemSeconds} {
     const bool tls = !options_.certFile.empty() || !options_.keyFile.empty();
-    if (tls) {
-        if (options_.certFile.empty() || options_.keyFile.empty())
-            throw ServiceError("HTTPS needs both --cert and --key");
-        auto server = std::make_unique<httplib::SSLServer>(options_.certFile.c_str(),
-                                                           options_.keyFile.c_str());
-        if (!server->is_valid())
-            throw ServiceError("the certificate " + options_.certFile + " or its key " +
-                               options_.keyFile + " cannot be read or do not match");
-        http_ = std::move(server);
-    } else {
-        if (!IsLoopbackHost(options_.host))
-            throw ServiceError(
-                "plain HTTP is served on a loopback address only; give --cert "
-                "and --key to listen on " +
-                options_.host);
-        http_ = std::make_unique<httplib::Server>();
-    }
+    if (tls && (options_.certFile.empty() || options_.keyFile.empty()))
+        throw ServiceError("HTTPS needs both --cert and --key");
+    if (!tls && !IsLoopbackHost(options_.host))
+        throw ServiceError(
+            "plain HTTP is served on a loopback address only; give --cert "
+            "and --key to listen on " +
+            options_.host);
     for (const std::string& origin : options_.allowedOrigins)
         if (!IsOrigin(origin))
             throw ServiceError("--allow-origin takes scheme://host[:port], not " + origin);
 
-    const int threads = options_.threads < 1 ? 1 : options_.threads;
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    http_->set_payload_max_length(kMaxBodyBytes);
-    http_->set_read_timeout(10, 0);
-    http_->set_write_timeout(10, 0);
-    http_->set_keep_alive_max_count(1000);
-    http_->set_keep_alive_timeout(options_.keepAliveSeconds);
-    // Address reuse lets a restart bind at once; port sharing is left off, so a second service
-    // on a port in use fails instead of splitting the requests with the first.
-    http_->set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
+    HttpLimits limits = options_.limits;
+    limits.workers = options_.threads < 1 ? 1 : options_.threads;
+    limits.keepAlive = std::chrono::seconds(options_.keepAliveSeconds);
+    limits.maxBodyBytes = kMaxBodyBytes;
+    try {
+        http_ = std::make_unique<HttpServer>(routes_, limits,
+                                             HttpTls{options_.certFile, options_.keyFile});
+    } catch (const HttpSetupError& e) {
+        throw ServiceError(e.what());
+    }
 
-    http_->set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request& req, httplib::Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            if (res.status == 413) {
-                LogEvent(req.method + " " + req.path + " refused: the body is over 1 MB");
-                Reply(res, 413, ErrorReply(codes::kTooLarge, "The request is larger than 1 MB"));
-            } else if (res.status == 404) {
-                Reply(res, 404, ErrorReply(codes::kNotFound, "There is no such path"));
-            } else if (res.status >= 500) {
-                Reply(res, res.status, InternalErrorReply());
-            } else {
-                Reply(res, res.status, ErrorReply(codes::kBadRequest, "The request is not valid"));
-            }
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    // A body announced as too large is refused before a byte of it is read (a chunked one is cut
-    // off at the limit by the payload length above).
-    http_->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-        const std::string length = req.get_header_value("Content-Length");
-        if (length.empty() || length.size() > 18 ||
-            std::stoll(length.find_first_not_of("0123456789") == std::string::npos
-                           ? length
-                           : "0") <= static_cast<long long>(kMaxBodyBytes))
-            return httplib::Server::HandlerResponse::Unhandled;
-        LogEvent(req.method + " " + req.path + " refused: the body is over 1 MB");
-        Reply(res, 413, ErrorReply(codes::kTooLarge, "The request is larger than 1 MB"));
-        res.set_header("Connection", "close");
-        return httplib::Server::HandlerResponse::Handled;
+    routes_.SetErrorReply([](const httplib::Request& req, httplib::Response& res) {
+        if (res.status == 413) {
+            LogEvent(req.method + " " + req.path + " refused: the body is over 1 MB");
+            Reply(res, 413, ErrorReply(codes::kTooLarge, "The request is larger than 1 MB"));
+        } else if (res.status == 404) {
+            Reply(res, 404, ErrorReply(codes::kNotFound, "There is no such path"));
+        } else if (res.status >= 500) {
+            Reply(res, res.status, InternalErrorReply());
+        } else {
+            Reply(res, res.status, ErrorReply(codes::kBadRequest, "The request is not valid"));
+        }
     });
     AddCors();
-    AddGameRoutes(*http_, context_);
+    AddGameRoutes(routes_, context_);
     for (const auto& add : options_.extraRoutes)
-        add(*http_, context_, tls);
+        add(routes_, context_, tls);
 }
 
 Service::~Service() {
@@ -146,14 +145,14 @@ void Service::AddCors() {
             if (o == origin) return origin;
         return "";
     };
-    http_->set_post_routing_handler([allowed](const httplib::Request& req, httplib::Response& res) {
+    routes_.SetFinish([allowed](const httplib::Request& req, httplib::Response& res) {
         std::string origin = allowed(req);
         // A preflight's answer names the origin already; a second copy makes browsers refuse it.
         if (origin.empty() || res.has_header("Access-Control-Allow-Origin")) return;
         res.set_header("Access-Control-Allow-Origin", origin);
         res.set_header("Vary", "Origin");
     });
-    http_->Options(".*", [allowed](const httplib::Request& req, httplib::Response& res) {
+    routes_.Options(".*", [allowed](const httplib::Request& req, httplib::Response& res) {
         res.status = 204;
         std::string origin = allowed(req);
         if (origin.empty()) return;
@@ -166,20 +165,21 @@ void Service::AddCors() {
 }
 
 void Service::Listen() {
-    errno = 0;
-    if (options_.port == 0) {
-        port_ = http_->bind_to_any_port(options_.host);
-        if (port_ > 0) return;
-    } else if (http_->bind_to_port(options_.host, options_.port)) {
-        port_ = options_.port;
-        return;
+    bool loopback = false;
+    try {
+        port_ = http_->Bind(options_.host, options_.port, loopback);
+    } catch (const HttpSetupError& e) {
+        const std::string why = e.error == EADDRINUSE ? "the port is in use"
+                                : e.error != 0        ? std::strerror(e.error)
+                                                      : e.what();
+        throw ServiceError("cannot listen on " + options_.host + ":" +
+                           std::to_string(options_.port) + ": " + why);
     }
-    const int error = errno;
-    std::string why = error == EADDRINUSE ? "the port is in use"
-                      : error != 0        ? std::strerror(error)
-                                          : "the address is not one of this machine's";
-    throw ServiceError("cannot listen on " + options_.host + ":" + std::to_string(options_.port) +
-                       ": " + why);
+    if (!loopback && options_.certFile.empty())
+        throw ServiceError(
+            "plain HTTP is served on a loopback address only; give --cert "
+            "and --key to listen on " +
+            options_.host);
 }
 
 std::string Service::BaseUrl() const {
@@ -191,17 +191,16 @@ std::string Service::BaseUrl() const {
 }
 
 void Service::Run() {
-    http_->listen_after_bind();
+    http_->Run();
 }
 
 void Service::Start() {
     thread_ = std::thread([this] { Run(); });
-    while (!http_->is_running())
-        std::this_thread::yield();
+    http_->WaitRunning();
 }
 
 void Service::Stop() {
-    if (http_) http_->stop();
+    if (http_) http_->Stop();
     if (thread_.joinable()) thread_.join();
 }
 

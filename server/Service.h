@@ -6,8 +6,6 @@
 // More routes (a teacher's pages, for example) are added on Http() with the same RouteContext
 // before Start() or Run().
 
-#include <httplib.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "server/http/HttpRoutes.h"
+#include "server/http/HttpServer.h"
 #include "server/storage/Database.h"
 
 namespace velto::server {
@@ -33,16 +33,17 @@ struct ServiceOptions {
     std::string keyFile;
     // Origins (scheme://host[:port]) whose pages may call the service from a browser.
     std::vector<std::string> allowedOrigins;
-    // Request threads; each open connection holds one while it is kept alive.
+    // Workers that run the routes; connections themselves hold none.
     int threads = 128;
-    // How long an idle kept-alive connection stays open; stopping waits for the longest.
+    // How long an idle kept-alive connection stays open.
     int keepAliveSeconds = 5;
+    // Deadlines and caps of the HTTP core (threads and keepAliveSeconds above win over theirs).
+    HttpLimits limits;
     // Unix seconds; the system clock unless a test sets another.
     std::function<std::int64_t()> clock;
     // More routes (the teacher's pages), added with the game's before the service starts;
     // tls tells them whether their cookies must be Secure.
-    std::vector<std::function<void(httplib::Server&, const struct RouteContext&, bool tls)>>
-        extraRoutes;
+    std::vector<std::function<void(HttpRoutes&, const struct RouteContext&, bool tls)>> extraRoutes;
 };
 
 // What every route needs.
@@ -51,14 +52,15 @@ struct RouteContext {
     std::function<std::int64_t()> now;
 };
 
-// Request bodies larger than this are refused before they are read.
+// Request bodies larger than this are refused as they are read (before, when announced).
 inline constexpr std::size_t kMaxBodyBytes = 1024 * 1024;
 
 // Registers a POST route whose failures all end as JSON replies (Refusal as its status and code,
 // a database failure as an internal error) with a line in the log.
-void PostRoute(httplib::Server& http, const std::string& path,
+void PostRoute(HttpRoutes& http, const std::string& path,
                std::function<void(const httplib::Request&, httplib::Response&)> handler);
 
+// Whether every address host names is a loopback one ("localhost", "127.0.0.1", "::1").
 bool IsLoopbackHost(const std::string& host);
 // Whether origin is scheme://host[:port] with an http or https scheme and nothing after.
 bool IsOrigin(const std::string& origin);
@@ -72,7 +74,8 @@ class Service {
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
 
-    // Binds the address. Throws ServiceError("cannot listen on …").
+    // Binds the address. Throws ServiceError("cannot listen on …"), and for plain HTTP on an
+    // address that turns out not to be a loopback one.
     void Listen();
     int Port() const { return port_; }
     std::string BaseUrl() const;
@@ -82,15 +85,17 @@ class Service {
     void Start();
     void Stop();
 
-    httplib::Server& Http() { return *http_; }
+    HttpRoutes& Http() { return routes_; }
     RouteContext& Context() { return context_; }
+    HttpCounters Counters() const { return http_->Counters(); }
 
   private:
     void AddCors();
 
     ServiceOptions options_;
     RouteContext context_;
-    std::unique_ptr<httplib::Server> http_;
+    HttpRoutes routes_;
+    std::unique_ptr<HttpServer> http_;
     int port_ = 0;
     std::thread thread_;
 };

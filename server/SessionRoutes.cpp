@@ -27,7 +27,7 @@ std::optional<std::string> IdempotencyKey(const httplib::Request& req) {
 
 }  // namespace
 
-void AddSessionRoutes(httplib::Server& http, const RouteContext& context) {
+void AddSessionRoutes(HttpRoutes& http, const RouteContext& context) {
     SignedRoute(http, context, "/save-session",
                 [now = context.now](Sql& sql, const Device& device, const httplib::Request& req) {
                     std::optional<std::string> key = IdempotencyKey(req);

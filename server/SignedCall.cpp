@@ -59,7 +59,7 @@ nlohmann::json ParseJsonBody(const httplib::Request& req) {
     return body;
 }
 
-void SignedRoute(httplib::Server& http, const RouteContext& context, const std::string& path,
+void SignedRoute(HttpRoutes& http, const RouteContext& context, const std::string& path,
                  SignedHandler handler) {
     PostRoute(http, path,
               [&db = context.db, handler = std::move(handler)](const httplib::Request& req,

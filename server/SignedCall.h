@@ -27,7 +27,7 @@ using SignedHandler =
 
 // A POST route that verifies the call, then runs handler in the same transaction and answers
 // with what it returns.
-void SignedRoute(httplib::Server& http, const RouteContext& context, const std::string& path,
+void SignedRoute(HttpRoutes& http, const RouteContext& context, const std::string& path,
                  SignedHandler handler);
 
 }  // namespace velto::server

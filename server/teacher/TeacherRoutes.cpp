@@ -42,7 +42,7 @@ class Routes : public std::enable_shared_from_this<Routes> {
   public:
     Routes(const RouteContext& context, bool secure) : context_(context), secure_(secure) {}
 
-    void Add(httplib::Server& http) {
+    void Add(HttpRoutes& http) {
         Get(http, "/teacher/?", [this](auto& req, auto& res) {
             SeeOther(res, SignedIn(req) ? "/teacher/classes" : "/teacher/login");
         });
@@ -263,13 +263,13 @@ class Routes : public std::enable_shared_from_this<Routes> {
         }
     }
     // The server's handlers share the routes, which so live as long as the server.
-    void Get(httplib::Server& http, const std::string& pattern, Handler handler) {
+    void Get(HttpRoutes& http, const std::string& pattern, Handler handler) {
         http.Get(pattern, [self = shared_from_this(), handler](const httplib::Request& req,
                                                                httplib::Response& res) {
             self->Guard("GET", req, res, handler);
         });
     }
-    void Post(httplib::Server& http, const std::string& pattern, Handler handler) {
+    void Post(HttpRoutes& http, const std::string& pattern, Handler handler) {
         http.Post(pattern, [self = shared_from_this(), handler](const httplib::Request& req,
                                                                 httplib::Response& res) {
             self->Guard("POST", req, res, handler);
@@ -513,7 +513,7 @@ class Routes : public std::enable_shared_from_this<Routes> {
 
 }  // namespace
 
-void AddTeacherRoutes(httplib::Server& http, const RouteContext& context, bool secureCookies) {
+void AddTeacherRoutes(HttpRoutes& http, const RouteContext& context, bool secureCookies) {
     std::make_shared<Routes>(context, secureCookies)->Add(http);
 }
 

@@ -9,6 +9,6 @@
 
 namespace velto::server::teacher {
 
-void AddTeacherRoutes(httplib::Server& http, const RouteContext& context, bool secureCookies);
+void AddTeacherRoutes(HttpRoutes& http, const RouteContext& context, bool secureCookies);
 
 }  // namespace velto::server::teacher
