@@ -266,8 +266,9 @@ struct HttpServer::Impl {
                     co_return;
                 }
             }
-            const bool keepAlive =
-                parser.keep_alive() && !stopping && served + 1 < limits.maxRequestsPerConnection;
+            const bool keepAlive = parser.keep_alive() && !stopping &&
+                                   limits.keepAlive.count() > 0 &&
+                                   served + 1 < limits.maxRequestsPerConnection;
             auto request = MakeRequest(parser.release(), Socket(*stream));
             httplib::Response response;
             co_await asio::post(workers, asio::use_awaitable);
