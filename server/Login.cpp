@@ -7,25 +7,20 @@ namespace velto::server {
 LoginResult Login(Database& db, const std::string& typed, const std::string& password,
                   std::int64_t now) {
     const std::string email = NormalizeEmail(typed);
-    bool locked = false;
+    bool allowed = false;
     std::optional<Account> account;
     db.Transact([&](Sql& sql) {
-        locked = LoginThrottle::IsLocked(sql, email, now);
-        account = locked ? std::nullopt : FindAccount(sql, email);
+        allowed = LoginThrottle::Claim(sql, email, now);
+        account = allowed ? FindAccount(sql, email) : std::nullopt;
     });
-    if (locked) return {LoginOutcome::Throttled, std::nullopt};
+    if (!allowed) return {LoginOutcome::Throttled, std::nullopt};
     bool right = false;
     if (account)
         right = VerifyPassword(account->passwordHash, password);
     else
         VerifyAgainstNothing(password);
-    db.Transact([&](Sql& sql) {
-        if (right)
-            LoginThrottle::Clear(sql, email);
-        else
-            LoginThrottle::RecordFailure(sql, email, now);
-    });
     if (!right) return {LoginOutcome::Wrong, std::nullopt};
+    db.Transact([&](Sql& sql) { LoginThrottle::Clear(sql, email); });
     return {LoginOutcome::Ok, account};
 }
 

@@ -18,7 +18,8 @@ struct LoginResult {
     std::optional<Account> account;
 };
 
-// email as typed; it is normalised here. The password check runs outside any transaction.
+// email as typed; it is normalised here. The attempt is counted before the password check, which
+// runs outside any transaction, so a locked address is refused whatever its password.
 LoginResult Login(Database& db, const std::string& email, const std::string& password,
                   std::int64_t now);
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "server/Log.h"
+#include "server/Passwords.h"
 #include "server/Replies.h"
 #include "server/Routes.h"
 
@@ -82,6 +83,9 @@ void PostRoute(HttpRoutes& http, const std::string& path,
             Reply(res, refusal.status, ErrorReply(refusal.code, refusal.what()));
         } catch (const DatabaseError& e) {
             LogLine("POST " + path + " failed: database: " + e.what());
+            Reply(res, 503, InternalErrorReply());
+        } catch (const PasswordsBusy& e) {
+            LogLine("POST " + path + " failed: " + e.what());
             Reply(res, 503, InternalErrorReply());
         } catch (const std::exception& e) {
             LogLine("POST " + path + " failed: " + e.what());

@@ -96,26 +96,36 @@ bool LoginThrottle::IsLocked(Sql& sql, const std::string& email, std::int64_t no
     return !rows.empty() && rows[0].Int(0) > now;
 }
 
-void LoginThrottle::RecordFailure(Sql& sql, const std::string& email, std::int64_t now) {
-    auto rows =
-        sql.Query("SELECT failures, first_failure_at FROM login_throttle WHERE email = ?", {email});
-    std::int64_t failures = 1;
-    std::int64_t first = now;
-    if (!rows.empty() && now - rows[0].Int(1) < kFailureWindow) {
-        failures = rows[0].Int(0) + 1;
-        first = rows[0].Int(1);
-    }
-    std::int64_t lockedUntil = failures >= kMaxFailures ? now + kLockSeconds : 0;
-    if (failures >= kMaxFailures) {
-        // The lock starts a fresh window once it ends.
-        failures = 0;
-        first = now;
-    }
-    sql.Query(
+bool LoginThrottle::Claim(Sql& sql, const std::string& email, std::int64_t now) {
+    // Every expression reads the row as it was: "locked" is a lock still running, "fresh" a
+    // window (or a lock) that is over, which starts counting again from this attempt.
+    const std::string locked = "(login_throttle.locked_until > ?)";
+    const std::string fresh = "(NOT " + locked +
+                              " AND (login_throttle.locked_until <> 0 OR "
+                              "? - login_throttle.first_failure_at >= ?))";
+    auto rows = sql.Query(
         "INSERT INTO login_throttle (email, failures, first_failure_at, locked_until) "
-        "VALUES (?, ?, ?, ?) ON CONFLICT (email) DO UPDATE SET failures = excluded.failures, "
-        "first_failure_at = excluded.first_failure_at, locked_until = excluded.locked_until",
-        {email, failures, first, lockedUntil});
+        "VALUES (?, 1, ?, ?) ON CONFLICT (email) DO UPDATE SET "
+        "failures = CASE WHEN " +
+            fresh +
+            " THEN 1 ELSE login_throttle.failures + 1 END, "
+            "first_failure_at = CASE WHEN " +
+            fresh +
+            " THEN ? ELSE login_throttle.first_failure_at "
+            "END, "
+            "locked_until = CASE WHEN " +
+            locked + " THEN login_throttle.locked_until WHEN " + fresh +
+            " THEN ? WHEN login_throttle.failures + 1 >= ? THEN ? ELSE 0 END "
+            "RETURNING failures",
+        {email, now, kMaxFailures <= 1 ? now + kLockSeconds : 0,
+         // failures
+         now, now, kFailureWindow,
+         // first_failure_at
+         now, now, kFailureWindow, now,
+         // locked_until
+         now, now, now, kFailureWindow, kMaxFailures <= 1 ? now + kLockSeconds : 0,
+         static_cast<std::int64_t>(kMaxFailures), now + kLockSeconds});
+    return !rows.empty() && rows[0].Int(0) <= kMaxFailures;
 }
 
 void LoginThrottle::Clear(Sql& sql, const std::string& email) {

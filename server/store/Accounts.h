@@ -41,13 +41,19 @@ void SetPasswordHash(Sql& sql, std::int64_t accountId, const std::string& hash);
 
 // Failed logins per address: after kMaxFailures within kFailureWindow seconds, the address is
 // refused without a password check for kLockSeconds.
+//
+// Each attempt is counted as a failure before its password is checked, in one statement that
+// also reads the count back, so parallel guesses cannot all pass a check made before any of them
+// is recorded; a right password then clears the count.
 struct LoginThrottle {
     static constexpr int kMaxFailures = 5;
     static constexpr std::int64_t kFailureWindow = 15 * 60;
     static constexpr std::int64_t kLockSeconds = 15 * 60;
 
+    // Counts one attempt; false when the address is locked (this attempt included), so its
+    // password must not be checked.
+    static bool Claim(Sql& sql, const std::string& email, std::int64_t now);
     static bool IsLocked(Sql& sql, const std::string& email, std::int64_t now);
-    static void RecordFailure(Sql& sql, const std::string& email, std::int64_t now);
     static void Clear(Sql& sql, const std::string& email);
 };
 

@@ -210,6 +210,27 @@ TEST_P(StorageTest, FailedLoginsAreThrottledPerAddress) {
               LoginOutcome::Ok);
 }
 
+TEST_P(StorageTest, ParallelWrongPasswordsCannotRacePastTheLock) {
+    SeedSchool(*db);
+    const std::int64_t t = 1'000'000;
+    std::atomic<int> wrong{0};
+    std::atomic<int> throttled{0};
+    std::vector<std::thread> guesses;
+    for (int i = 0; i < 200; ++i)
+        guesses.emplace_back([&, i] {
+            auto outcome = Login(*db, kTeacherEmail, "guess " + std::to_string(i), t).outcome;
+            ++(outcome == LoginOutcome::Wrong ? wrong : throttled);
+        });
+    for (std::thread& g : guesses)
+        g.join();
+    // Only the attempts the lock allows had their password checked at all.
+    EXPECT_EQ(wrong.load(), LoginThrottle::kMaxFailures);
+    EXPECT_EQ(throttled.load(), 200 - LoginThrottle::kMaxFailures);
+    EXPECT_EQ(Login(*db, kTeacherEmail, kTeacherPassword, t + 1).outcome, LoginOutcome::Throttled);
+    EXPECT_EQ(Login(*db, kTeacherEmail, kTeacherPassword, t + LoginThrottle::kLockSeconds).outcome,
+              LoginOutcome::Ok);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StorageTest, testing::Values(Backend::Sqlite, Backend::Postgres),
                          BackendName);
 
