@@ -1,6 +1,7 @@
 #include "server/AdminCommands.h"
 
 #include <chrono>
+#include <ctime>
 #include <istream>
 #include <ostream>
 #include <stdexcept>
@@ -21,11 +22,35 @@ std::int64_t Now() {
         .count();
 }
 
+std::string UtcDate(std::int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", &utc);
+    return text;
+}
+
+// Newlines would forge lines of `list` and of the log, and escapes would reach a terminal.
+bool HasControlCharacter(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) return true;
+        // U+0080 to U+009F, the C1 controls, in UTF-8.
+        if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9f)
+            return true;
+    }
+    return false;
+}
+
 std::string Option(const AdminCommand& c, const std::string& name) {
     auto found = c.options.find(name);
     std::string value = found == c.options.end() ? std::string() : found->second;
     if (!IsStorableText(value, 254))
         throw std::runtime_error(name + " is too long or holds a NUL character");
+    if (HasControlCharacter(value))
+        throw std::runtime_error(name + " holds a control character (a newline, tab or escape)");
     return value;
 }
 
@@ -105,15 +130,21 @@ void RunAdminCommand(Database& db, const AdminCommand& c, std::istream& in, std:
         const std::string email = NormalizeEmail(Required(c, "--email"));
         auto [password, made] = PasswordFor(c, in);
         const std::string hash = HashPassword(password);
+        int revoked = 0;
         db.Transact([&](Sql& sql) {
             auto account = FindAccount(sql, email);
             if (!account) throw std::runtime_error("there is no account with the address " + email);
-            SetPasswordHash(sql, account->id, hash);
-            LoginThrottle::Clear(sql, email);
+            ChangePassword(sql, account->id, email, hash);
+            // A password is changed because the old one got out: whoever holds it may have
+            // enrolled a device with it too.
+            revoked = c.keepDevices ? 0 : RevokeAccountDevices(sql, account->id, Now());
         });
         out << "password of " << email << " set";
         if (made) out << ": " << password;
         out << "\n";
+        if (revoked > 0)
+            out << revoked << (revoked == 1 ? " device" : " devices")
+                << " unlinked; enrol again with the new password\n";
     } else if (name == "add-class") {
         std::int64_t id = 0;
         db.Transact([&](Sql& sql) {
@@ -150,12 +181,31 @@ void RunAdminCommand(Database& db, const AdminCommand& c, std::istream& in, std:
         out << "device revoked\n";
     } else if (name == "list") {
         db.Transact([&](Sql& sql) {
+            // The devices that work now; unlinked ones only as a count.
+            auto devices = [&](std::int64_t accountId, const std::string& indent) {
+                std::int64_t revoked = 0;
+                for (const SqlRow& d :
+                     sql.Query("SELECT id, installation_id, enrolled_at, revoked_at FROM devices "
+                               "WHERE account_id = ? ORDER BY id",
+                               {accountId})) {
+                    if (!d.IsNull(3)) {
+                        ++revoked;
+                        continue;
+                    }
+                    out << indent << "device " << d.Text(0) << ": " << d.Text(1) << " (enrolled "
+                        << UtcDate(d.Int(2)) << ")\n";
+                }
+                if (revoked > 0)
+                    out << indent << revoked << " unlinked device" << (revoked == 1 ? "" : "s")
+                        << "\n";
+            };
             for (const SqlRow& school : sql.Query("SELECT id, name FROM schools ORDER BY id")) {
                 out << "school " << school.Text(0) << ": " << school.Text(1) << "\n";
                 for (const SqlRow& t :
                      sql.Query("SELECT id, email FROM accounts WHERE school_id = ? ORDER BY id",
                                {school.Int(0)})) {
                     out << "  teacher " << t.Text(0) << ": " << t.Text(1) << "\n";
+                    devices(t.Int(0), "    ");
                     for (const ClassInfo& k : ClassesOfTeacher(sql, t.Int(0))) {
                         out << "    class " << k.id << ": " << k.name << "\n";
                         for (const PupilInfo& p : k.pupils)
@@ -165,8 +215,10 @@ void RunAdminCommand(Database& db, const AdminCommand& c, std::istream& in, std:
                 }
             }
             for (const SqlRow& p :
-                 sql.Query("SELECT id, email FROM accounts WHERE role = 'parent' ORDER BY id"))
+                 sql.Query("SELECT id, email FROM accounts WHERE role = 'parent' ORDER BY id")) {
                 out << "parent " << p.Text(0) << ": " << p.Text(1) << "\n";
+                devices(p.Int(0), "  ");
+            }
         });
     } else {
         throw std::runtime_error("unknown admin command " + name);

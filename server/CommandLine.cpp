@@ -15,14 +15,16 @@ Admin commands:
   add-school --name NAME
   add-teacher --school NAME --email EMAIL [--name NAME] [--password-stdin]
   add-parent --email EMAIL [--name NAME] [--password-stdin]
-  set-password --email EMAIL [--password-stdin]
+  set-password --email EMAIL [--password-stdin] [--keep-devices]
   add-class --teacher EMAIL --name NAME
   add-pupil --teacher EMAIL --class NAME --name NAME
   enrol-device --email EMAIL --device INSTALLATION-ID   (prints the new device key)
   revoke-device --device INSTALLATION-ID
-  list
+  list   (schools, teachers, classes, pupils, parents and each account's devices)
   migrate
-Without --password-stdin a new password is made and printed once.
+Without --password-stdin a new password is made and printed once. set-password signs the
+account out of the teacher's pages and unlinks its devices, unless --keep-devices.
+Names and addresses may not hold control characters (newlines, tabs, escapes).
 )";
 
 namespace {
@@ -99,6 +101,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 line.command.database = value(a);
             } else if (a == "--password-stdin") {
                 line.command.passwordFromStdin = true;
+            } else if (a == "--keep-devices") {
+                line.command.keepDevices = true;
             } else if (a.rfind("--", 0) == 0) {
                 if (line.command.name.empty())
                     throw std::invalid_argument("the admin command comes before " + a);
@@ -124,6 +128,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (line.command.passwordFromStdin && line.command.name != "add-teacher" &&
             line.command.name != "add-parent" && line.command.name != "set-password")
             throw std::invalid_argument(line.command.name + " takes no --password-stdin");
+        if (line.command.keepDevices && line.command.name != "set-password")
+            throw std::invalid_argument(line.command.name + " takes no --keep-devices");
         if (line.command.dataDir.empty() && line.command.database.empty())
             throw std::invalid_argument("admin needs --data-dir DIR or --database URL");
         return line;

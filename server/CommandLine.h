@@ -29,6 +29,8 @@ struct AdminCommand {
     std::string name;                            // "add-school", "add-teacher", …
     std::map<std::string, std::string> options;  // "--email" → value
     bool passwordFromStdin = false;
+    // set-password leaves the account's enrolled devices working.
+    bool keepDevices = false;
 };
 
 struct CommandLine {

@@ -96,6 +96,13 @@ bool LoginThrottle::IsLocked(Sql& sql, const std::string& email, std::int64_t no
     return !rows.empty() && rows[0].Int(0) > now;
 }
 
+void ChangePassword(Sql& sql, std::int64_t accountId, const std::string& email,
+                    const std::string& hash) {
+    SetPasswordHash(sql, accountId, hash);
+    LoginThrottle::Clear(sql, email);
+    sql.Query("DELETE FROM web_sessions WHERE account_id = ?", {accountId});
+}
+
 bool LoginThrottle::Claim(Sql& sql, const std::string& email, std::int64_t now) {
     // Every expression reads the row as it was: "locked" is a lock still running, "fresh" a
     // window (or a lock) that is over, which starts counting again from this attempt.

@@ -68,4 +68,12 @@ bool RevokeInstallation(Sql& sql, const std::string& installationId, std::int64_
                 .empty();
 }
 
+int RevokeAccountDevices(Sql& sql, std::int64_t accountId, std::int64_t now) {
+    return static_cast<int>(
+        sql.Query("UPDATE devices SET revoked_at = ? WHERE account_id = ? AND revoked_at IS NULL "
+                  "RETURNING id",
+                  {now, accountId})
+            .size());
+}
+
 }  // namespace velto::server

@@ -31,6 +31,8 @@ bool HasRevokedDevice(Sql& sql, const std::string& installationId);
 // Records the nonce for the device; false when the device used it before.
 bool UseNonce(Sql& sql, std::int64_t deviceId, const std::string& nonce);
 void RevokeDevice(Sql& sql, std::int64_t deviceId, std::int64_t now);
+// Revokes every active device of the account; how many there were.
+int RevokeAccountDevices(Sql& sql, std::int64_t accountId, std::int64_t now);
 // Revokes the installation's active device; false when it had none.
 bool RevokeInstallation(Sql& sql, const std::string& installationId, std::int64_t now);
 

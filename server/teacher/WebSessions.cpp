@@ -53,11 +53,14 @@ std::optional<WebSession> WebSessions::Find(Sql& sql, const std::string& token, 
     if (token.size() != 64) return std::nullopt;
     const std::string hash = Sha256Hex(token);
     SqlRows rows = sql.Query(
-        "SELECT account_id, csrf FROM web_sessions WHERE token_hash = ? AND expires_at >= ?",
+        "SELECT account_id, csrf, expires_at FROM web_sessions WHERE token_hash = ? AND "
+        "expires_at >= ?",
         {hash, now});
     if (rows.empty()) return std::nullopt;
-    sql.Query("UPDATE web_sessions SET expires_at = ? WHERE token_hash = ?",
-              {now + kLifetime, hash});
+    // A page view is a read; writing the session row on every one would make each a write.
+    if (rows[0].Int(2) < now + kLifetime - kRenewSeconds)
+        sql.Query("UPDATE web_sessions SET expires_at = ? WHERE token_hash = ?",
+                  {now + kLifetime, hash});
     return WebSession{rows[0].Int(0), rows[0].Text(1)};
 }
 

@@ -26,11 +26,14 @@ class WebSessions {
   public:
     // Idle sessions end after this many seconds.
     static constexpr std::int64_t kLifetime = 8 * 60 * 60;
+    // A session's end moves on at most this often.
+    static constexpr std::int64_t kRenewSeconds = 60;
     static constexpr const char* kCookie = "velto_teacher";
     static constexpr const char* kLoginCookie = "velto_login";
 
     static NewWebSession Create(Sql& sql, std::int64_t accountId, std::int64_t now);
-    // The live session of a token, or none; a found session is kept alive for kLifetime more.
+    // The live session of a token, or none; a found session is kept alive for kLifetime more
+    // (its row written once kRenewSeconds have passed since it last was).
     static std::optional<WebSession> Find(Sql& sql, const std::string& token, std::int64_t now);
     static void End(Sql& sql, const std::string& token);
 

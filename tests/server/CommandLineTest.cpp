@@ -45,6 +45,12 @@ TEST(CommandLineTest, BadOptionsAndUnusableAddressesAreRefusedOnOneLine) {
         {{"admin", "--data-dir", folder.path(), "add-class", "--teacher", "no@one.test", "--name",
           "X"},
          "no teacher"},
+        {{"admin", "--data-dir", folder.path(), "add-school", "--name", "Hill\nschool 9: Fake"},
+         "control character"},
+        {{"admin", "--data-dir", folder.path(), "add-school", "--name", "Red\x1b[31m"},
+         "control character"},
+        {{"admin", "--data-dir", folder.path(), "revoke-device", "--device", "t", "--keep-devices"},
+         "takes no --keep-devices"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -140,6 +146,54 @@ TEST(CommandLineTest, AdminCommandsBuildASchool) {
                               "Hill Primary", "--email", "x@y.test", "--password-stdin"},
                              "short\n"),
                   "at least 8 characters");
+}
+
+TEST(CommandLineTest, ANewPasswordSignsTheAccountOutAndUnlinksItsDevices) {
+    TempFolder folder;
+    auto admin = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"admin", "--data-dir", folder.path()});
+        ProcessResult r = RunService(args, "a new long password\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    };
+    admin({"add-school", "--name", "Hill Primary"});
+    admin({"add-teacher", "--school", "Hill Primary", "--email", "hill@school.test",
+           "--password-stdin"});
+    admin({"enrol-device", "--email", "hill@school.test", "--device", "tab1"});
+    admin({"enrol-device", "--email", "hill@school.test", "--device", "tab2"});
+    std::string list = admin({"list"});
+    EXPECT_TRUE(std::regex_search(list, std::regex("\n    device \\d+: tab1 \\(enrolled ")))
+        << list;
+
+    auto signedIn = [&] {
+        auto db = server::OpenDatabase("", folder.path());
+        db->Transact([](server::Sql& sql) {
+            sql.Query(
+                "INSERT INTO web_sessions (token_hash, account_id, csrf, created_at, expires_at) "
+                "VALUES ('h', 1, 'c', 1, 9999999999)");
+        });
+    };
+    auto state = [&] {
+        auto db = server::OpenDatabase("", folder.path());
+        std::string s;
+        db->Transact([&](server::Sql& sql) {
+            s = "sessions=" + sql.Query("SELECT COUNT(*) FROM web_sessions").at(0).Text(0) +
+                " devices=" +
+                sql.Query("SELECT COUNT(*) FROM devices WHERE revoked_at IS NULL").at(0).Text(0);
+        });
+        return s;
+    };
+    signedIn();
+    EXPECT_EQ(admin({"set-password", "--email", "hill@school.test", "--password-stdin",
+                     "--keep-devices"}),
+              "password of hill@school.test set\n");
+    EXPECT_EQ(state(), "sessions=0 devices=2");
+    signedIn();
+    EXPECT_EQ(admin({"set-password", "--email", "hill@school.test", "--password-stdin"}),
+              "password of hill@school.test set\n2 devices unlinked; enrol again with the new "
+              "password\n");
+    EXPECT_EQ(state(), "sessions=0 devices=0");
+    EXPECT_NE(admin({"list"}).find("    2 unlinked devices\n"), std::string::npos);
 }
 
 }  // namespace
