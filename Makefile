@@ -2,17 +2,19 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Warnings stop the build only when asked (CI and developers set VELTO_WERROR=ON in the environment).
+VELTO_WERROR ?= OFF
 
 WEB ?= build-web
 WEB_PORT ?= 8080
 
-.PHONY: deps configure build run classroom test test-sanitize bench clean teacher-shots fuzz monkey web web-deps run-web test-web
+.PHONY: deps configure build run classroom test test-sanitize test-clang build-types bench clean teacher-shots fuzz monkey web web-deps run-web test-web
 
 deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DVELTO_WERROR=$(VELTO_WERROR) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -33,6 +35,15 @@ test-sanitize: export UBSAN_OPTIONS = print_stacktrace=1:halt_on_error=1
 test-sanitize: export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 test-sanitize:
 	@$(MAKE) --no-print-directory test BUILD=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DVELTO_SANITIZE=ON -DVELTO_BENCH=OFF"
+
+# The game, the service and the tests built with clang (Release) and run.
+test-clang:
+	@$(MAKE) --no-print-directory test BUILD=build-clang CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DVELTO_BENCH=OFF"
+
+# The build types that no test run uses, compiled with the default compiler.
+build-types:
+	@$(MAKE) --no-print-directory build BUILD=build-release CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Release"
+	@$(MAKE) --no-print-directory build BUILD=build-minsize CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=MinSizeRel"
 
 # The monkey from every scene in turn for MONKEY_SECONDS (600 by default), in the sanitizer build.
 monkey: export ASAN_OPTIONS = detect_leaks=1:abort_on_error=1:strict_string_checks=1
@@ -77,4 +88,4 @@ test-web: web
 	@node web/tests/classroom-test.mjs $(WEB) $(BUILD)
 
 clean:
-	rm -rf build build-asan build-fuzz build-web
+	rm -rf build build-asan build-clang build-release build-minsize build-fuzz build-web

@@ -101,9 +101,12 @@ void SettingsDialog::updateButtonsVisibility() {
                                                        : kLinkedForSchool;
         // For the grown-up who wonders whether the children's work has reached the school.
         std::size_t waiting = SessionOutbox::Waiting();
-        if (waiting > 0)
-            StatusText->text += " " + std::to_string(waiting) +
-                                (waiting == 1 ? " result waits" : " results wait") + " to be sent.";
+        if (waiting > 0) {
+            std::string& text = StatusText->text;
+            text += ' ';
+            text += std::to_string(waiting);
+            text += waiting == 1 ? " result waits to be sent." : " results wait to be sent.";
+        }
     }
 }
 

@@ -18,6 +18,7 @@ export EM_PKG_CONFIG_PATH=$PREFIX/lib/pkgconfig
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 if [ ! -f "$WEB/cmake/build.ninja" ]; then
   emcmake cmake -S . -B "$WEB/cmake" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release -DVELTO_BENCH=OFF \
+    -DVELTO_WERROR="${VELTO_WERROR:-OFF}" \
     -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch" \
     -DVELTO_WEB_RESOURCES="$DESKTOP/resources" >"$WEB/cmake-configure.log" 2>&1 || {

@@ -19,7 +19,8 @@ std::string NumberedPlaceholders(std::string_view sql) {
             quote = c;
             out.push_back(c);
         } else if (c == '?') {
-            out += "$" + std::to_string(next++);
+            out += '$';
+            out += std::to_string(next++);
         } else {
             out.push_back(c);
         }
@@ -51,7 +52,8 @@ class PostgresConnection {
         std::string key(sql);
         auto found = names.find(key);
         if (found != names.end()) return found->second;
-        std::string name = "s" + std::to_string(names.size());
+        std::string name(1, 's');
+        name += std::to_string(names.size());
         connection.prepare(name, NumberedPlaceholders(sql));
         return names.emplace(std::move(key), std::move(name)).first->second;
     }

@@ -34,7 +34,7 @@ using velto::test::FakeService;
 
 class Screens {
   public:
-    Screens(engine::World& world, engine::SdlBackend& window) : world_(world), window_(window) {}
+    explicit Screens(engine::SdlBackend& window) : window_(window) {}
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -76,7 +76,6 @@ class Screens {
     }
 
   private:
-    engine::World& world_;
     engine::SdlBackend& window_;
 };
 
@@ -116,7 +115,7 @@ int main(int argc, char** argv) {
         std::cerr << "grownup_screens: no window (" << window.failure() << ")\n";
         return 1;
     }
-    Screens s(world, window);
+    Screens s(window);
     bool ok = true;
 
     s.Open("Enroll");

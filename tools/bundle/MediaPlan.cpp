@@ -50,8 +50,8 @@ class Planner {
     void AddSound(const CurriculumPhase& phase, const std::string& spelling) {
         const SoundPhonemes* sound = SoundOf(phase, spelling);
         if (!sound) return;
-        Add({SoundRecordingName(sound->name), Voice::Sound, "[[" + sound->pure + "]]",
-             sound->hold, sound->keep});
+        Add({SoundRecordingName(sound->name), Voice::Sound, "[[" + sound->pure + "]]", sound->hold,
+             sound->keep});
     }
 
     // A button teaches one sound: its spellings must all make it.
@@ -190,7 +190,8 @@ std::string Shaping(const Recording& r) {
     if (r.keep > 0) {
         std::ostringstream keep;
         keep << "keep:" << r.keep;
-        shape += (shape.empty() ? "" : ",") + keep.str();
+        if (!shape.empty()) shape += ',';
+        shape += keep.str();
     }
     return shape.empty() ? "-" : shape;
 }
@@ -237,8 +238,9 @@ std::vector<Recording> ReadRecordings(std::istream& in, const std::string& fileN
         else if (ok && f[1] == "sentence")
             r.voice = Voice::Sentence;
         else
-            throw std::runtime_error(fileName + ":" + std::to_string(number) +
-                                     ": expected \"NAME<tab>word|sound|sentence<tab>SHAPING<tab>INPUT\"");
+            throw std::runtime_error(
+                fileName + ":" + std::to_string(number) +
+                ": expected \"NAME<tab>word|sound|sentence<tab>SHAPING<tab>INPUT\"");
         r.name = f[0];
         r.input = f[3];
         recordings.push_back(std::move(r));
@@ -264,10 +266,9 @@ std::vector<Picture> ReadPictures(std::istream& in, const std::string& fileName)
         if (!ok)
             throw std::runtime_error(fileName + ":" + std::to_string(number) +
                                      ": expected \"WORD<tab>emoji|drawing<tab>SOURCE\"");
-        pictures.push_back({f[0],
-                            f[1] == "emoji" ? PictureSource::Kind::Emoji
-                                            : PictureSource::Kind::Drawing,
-                            f[2]});
+        pictures.push_back(
+            {f[0], f[1] == "emoji" ? PictureSource::Kind::Emoji : PictureSource::Kind::Drawing,
+             f[2]});
     }
     return pictures;
 }
