@@ -104,16 +104,14 @@ engine::JsonNode Word::GetJson() {
 
 std::vector<WordPtr> Word::WordList(int Phase, const std::string& Key) {
     // The three lines come first; before SetJson the third has no document to write and fails.
-    engine::Debug::Log("WordList:Phase: " + std::to_string(Phase));
-    engine::Debug::Log("WordList:Key: " + Key);
+    engine::Debug::LogDebug("WordList:Phase: " + std::to_string(Phase));
+    engine::Debug::LogDebug("WordList:Key: " + Key);
     const WordListIndex& list = RequireList();
-    // The whole document only at the debug level: written at every game start, it would
-    // otherwise cost as much as the game's set-up.
+    // Dumped only at the debug level: written at every game start, it would otherwise cost as
+    // much as the game's set-up.
     if (engine::Debug::DebugEnabled())
-        engine::Debug::LogDocument("WordList:WordsJson: ", GetJson().Dump());
-    else
         engine::Debug::LogDocument("WordList:WordsJson: ",
-                                   list.source() ? std::string_view(list.source()->text) : "null");
+                                   list.source() ? GetJson().Dump() : std::string("null"));
     return WordsOfSound(Phase, Key, false);
 }
 

@@ -177,8 +177,8 @@ engine::Routine Assets::InitializeBundle(LoadedCallback startedDownloadCallback,
         engine::PlayerPrefs::Save();
     }
 
-    engine::Debug::Log("[Assets] Update time: " +
-                       Seconds(engine::Time::realtimeSinceStartup() - started));
+    engine::Debug::LogDebug("[Assets] Update time: " +
+                            Seconds(engine::Time::realtimeSinceStartup() - started));
     if (Callback) Callback(Loaded);
 }
 
@@ -195,6 +195,6 @@ engine::AudioClipPtr Assets::GetInstruction(const std::string& key) {
 }
 
 engine::TextAssetPtr Assets::GetWordJson() {
-    engine::Debug::Log("Assets: GetWordJson");
+    engine::Debug::LogDebug("Assets: GetWordJson");
     return Noticed(Bundle ? Bundle->LoadTextAsset("wordlist") : nullptr);
 }

@@ -36,7 +36,7 @@ void LoadAssets::Start() {
         return;
     }
 
-    engine::Debug::Log("first run");
+    engine::Debug::LogDebug("first run");
     Show(NetworkErrorIndicator, false);
     Show(Retry, false);
     Show(ProgressStatus, false);
@@ -50,8 +50,8 @@ void LoadAssets::Start() {
             Show(me->ProgressText, true);
         },
         [me](bool success) {
-            engine::Debug::Log("loadied");
-            engine::Debug::Log(success ? "True" : "False");
+            engine::Debug::LogDebug("loadied");
+            engine::Debug::LogDebug(success ? "True" : "False");
             if (!me) return;
             if (success) {
                 me->DownloadWords();
@@ -103,7 +103,7 @@ void LoadAssets::Download() {
 }
 
 void LoadAssets::DownloadWords() {
-    engine::Debug::Log("Loading words");
+    engine::Debug::LogDebug("Loading words");
     Games::Word::SetJson(Assets::GetWordJson());
     if (ProgressStatus) ProgressStatus->text = "Initializing";
     if (ProgressText) ProgressText->text.clear();
@@ -137,7 +137,7 @@ engine::Routine LoadAssets::Next() {
         std::function<bool()> played = [video] { return !video || video->Complete(); };
         co_await engine::WaitUntil(played);
     }
-    engine::Debug::Log("Loading next scene");
+    engine::Debug::LogDebug("Loading next scene");
     if (Accounts::isLoggedIn() && !Accounts::isParentLogin()) {
         engine::SceneManager::LoadScene("PupilLogin");
     } else {

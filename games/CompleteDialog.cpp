@@ -44,7 +44,7 @@ engine::Vector3 CompleteDialog::VoidCameraPosition() const {
 }
 
 void CompleteDialog::Win() {
-    engine::Debug::Log("SHOWWIN");
+    engine::Debug::LogDebug("SHOWWIN");
     SetEnabled(true);
     Image->sprite = WinSprite;
     Show();
@@ -55,7 +55,7 @@ void CompleteDialog::Win() {
 }
 
 void CompleteDialog::Lose() {
-    engine::Debug::Log("SHOWLOSE");
+    engine::Debug::LogDebug("SHOWLOSE");
     SetEnabled(true);
     Image->sprite = LoseSprite;
     Image->transform().SetLocalScale({1.2f, 1, 0});
@@ -76,7 +76,7 @@ void CompleteDialog::Lose() {
 
 engine::Routine CompleteDialog::DelaySound(engine::AudioClipPtr Sound) {
     co_await engine::WaitForSeconds(kSoundDelay);
-    engine::Debug::Log("DelayedSound");
+    engine::Debug::LogDebug("DelayedSound");
     if (Sound) Audio::Instance()->Play(Sound);
     co_await engine::WaitForSeconds(kReturnDelay);
     OpenPhaseCanvas();

@@ -148,8 +148,8 @@ engine::Routine GamesMasterController::SetUp() {
 
 GamesMasterController::Game GamesMasterController::NextGame() {
     Game g = GameList.at(static_cast<size_t>(GameIndex));
-    engine::Debug::Log("picking game");
-    engine::Debug::Log(GameName(g));
+    engine::Debug::LogDebug("picking game");
+    engine::Debug::LogDebug(GameName(g));
     ++GameIndex;
     if (GameIndex >= static_cast<int>(GameList.size())) GameIndex = 0;
     return g;

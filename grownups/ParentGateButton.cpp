@@ -31,21 +31,21 @@ void ParentGateButton::OnDown() {
     if (timeoutRoutine) StopCoroutine(timeoutRoutine);
     holdStart_ = engine::Time::time();
     timeoutRoutine = StartCoroutine(Hold());
-    engine::Debug::Log("Pointer down, start");
+    engine::Debug::LogDebug("Pointer down, start");
 }
 
 void ParentGateButton::OnUp() {
     if (timeoutRoutine) StopCoroutine(timeoutRoutine);
     timeoutRoutine = {};
-    engine::Debug::Log("Pointer up, end");
+    engine::Debug::LogDebug("Pointer up, end");
 }
 
 engine::Routine ParentGateButton::Hold() {
-    engine::Debug::Log("Waiting for " + Seconds(timeout) +
-                       " seconds; At: " + Seconds(engine::Time::fixedTime()));
+    engine::Debug::LogDebug("Waiting for " + Seconds(timeout) +
+                            " seconds; At: " + Seconds(engine::Time::fixedTime()));
     co_await engine::WaitForSeconds(timeout);
-    engine::Debug::Log("Waited " + Seconds(timeout) +
-                       " seconds; At: " + Seconds(engine::Time::fixedTime()));
+    engine::Debug::LogDebug("Waited " + Seconds(timeout) +
+                            " seconds; At: " + Seconds(engine::Time::fixedTime()));
     // The hold is over whatever the callback does (it may hide the gate or change the scene).
     timeoutRoutine = {};
     auto action = callback;

@@ -161,13 +161,14 @@ std::vector<std::string> GameStartButton::WrongGraphemes() {
     std::string line;
     for (const auto& s : wrong)
         line += s + ", ";
-    engine::Debug::LogError(line);
+    engine::Debug::LogDebug(line);
     return wrong;
 }
 
 engine::Routine GameStartButton::StartGame() {
-    engine::Debug::Log("starting game");
-    if (UserAccount::GetInstance().isExploring()) engine::Debug::Log("starting exploring game");
+    engine::Debug::LogDebug("starting game");
+    if (UserAccount::GetInstance().isExploring())
+        engine::Debug::LogDebug("starting exploring game");
     auto bar = TopBar::TopBarController::Instance;
     if (auto picture = bar->InstructionButton->GetComponent<engine::Image>())
         picture->SetEnabled(true);

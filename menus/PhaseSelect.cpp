@@ -78,7 +78,7 @@ void PhaseSelect::Start() {
         if (auto icon = engine::GameObject::Find(mark.path)) engine::Destroy(icon);
     }
 
-    engine::Debug::Log("Setting colors");
+    engine::Debug::LogDebug("Setting colors");
     auto settings = engine::GameObject::Find("UIBar/Settings");
     if (!settings) {
         engine::Debug::LogError("PhaseSelect: no \"UIBar/Settings\" to colour");

@@ -118,8 +118,8 @@ engine::Routine ServerAPI::CallWithBody(std::string path, std::string body,
 
 engine::Routine ServerAPI::Post(std::string path, std::string body, bool sign,
                                 engine::HttpHeaders extraHeaders, APIResponse callback) {
-    engine::Debug::Log("Calling server api: " + path);
-    engine::Debug::Log(body);
+    engine::Debug::LogDebug("Calling server api: " + path);
+    engine::Debug::LogDebug(body);
 
     std::shared_ptr<engine::HttpRequest> request;
     std::string failure;
@@ -154,14 +154,14 @@ void ServerAPI::signRequest(engine::HttpHeaders& headers, const std::string& con
 
 std::string ServerAPI::GetUniqueId() {
     std::string id = engine::PlayerPrefs::GetString(kUniqueIdKey);
-    engine::Debug::Log("Playerprefs id " + id);
+    engine::Debug::LogDebug("Playerprefs id " + id);
     if (id.empty()) {
-        engine::Debug::Log("Generating a unique key");
+        engine::Debug::LogDebug("Generating a unique key");
         id = engine::Crypto::ToHex(engine::Crypto::RandomBytes(64));
         engine::PlayerPrefs::SetString(kUniqueIdKey, id);
         engine::PlayerPrefs::Save();
     }
-    engine::Debug::Log("ID: " + id);
+    engine::Debug::LogDebug("ID: " + id);
     return id;
 }
 

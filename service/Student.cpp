@@ -39,7 +39,7 @@ float Student::CurrentLevelPercent() const {
 void Student::SaveLocal() const {
     engine::PlayerPrefs::SetString(kNameKey, name);
     engine::PlayerPrefs::SetInt(kXpKey, xp);
-    engine::Debug::Log("Saving: " + std::to_string(xp));
+    engine::Debug::LogDebug("Saving: " + std::to_string(xp));
     engine::PlayerPrefs::Save();
 }
 

@@ -4,6 +4,7 @@
 //   ?autoplay=N   the autoplayer plays N sequences (1 when N is 1) and prints each record
 //   &seed=N  &asset-host=URL  &service=URL  &wrong-share=X  &autoplay-phase=N  &autoplay-sound=KEY
 //   &autoplay-pupil=NAME  &scene=NAME   as the options of the same names
+//   &debug-log    also the per-step diagnostic lines (as --debug-log)
 (function () {
   'use strict';
   var params = new URLSearchParams(location.search);
@@ -16,6 +17,7 @@
    'scene'].forEach(function (k) {
     if (params.has(k)) args.push('--' + k, params.get(k));
   });
+  if (params.has('debug-log')) args.push('--debug-log');
 
   var status = document.getElementById('status');
   var tap = document.getElementById('tap');

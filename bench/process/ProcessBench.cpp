@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     Start({velto, "--headless", "--data-dir", data, "--frames", "400"}, "");
     std::vector<double> starts, bare;
     for (int i = 0; i < 5; ++i) {
-        Run r = Start({velto, "--data-dir", data}, "Loading next scene");
+        Run r = Start({velto, "--data-dir", data, "--debug-log"}, "Loading next scene");
         if (!r.sawLine) {
             std::fprintf(stderr, "process bench: velto never reached the first menu\n");
             return 1;

@@ -49,43 +49,11 @@ bool Debug::DebugEnabled() {
     return State().debug;
 }
 
-std::string Debug::Preview(std::string_view document, std::size_t characters) {
-    std::string out;
-    bool inString = false, escaped = false;
-    for (char c : document) {
-        if (out.size() >= characters) {
-            // Never end inside a UTF-8 sequence.
-            while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80)
-                out.pop_back();
-            if (!out.empty() && (static_cast<unsigned char>(out.back()) & 0x80)) out.pop_back();
-            break;
-        }
-        if (inString) {
-            out.push_back(c);
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-        if (c == '"') inString = true;
-        out.push_back(c);
-    }
-    return out;
-}
-
 void Debug::LogDocument(std::string_view lead, std::string_view document) {
+    if (!State().debug) return;
     std::string line(lead);
-    if (State().debug) {
-        line.append(document);
-    } else {
-        line.append(Preview(document));
-        line.append("... (" + std::to_string(document.size()) + " bytes)");
-    }
-    Emit(false, line, false);
+    line.append(document);
+    Emit(false, line, true);
 }
 int Debug::AddListener(Listener listener) {
     LogState& s = State();

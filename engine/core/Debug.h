@@ -25,12 +25,9 @@ class Debug {
     // DebugEnabled() first.
     static void LogDebug(std::string_view text);
     static void SetDebugEnabled(bool enabled);
-    // An ordinary line that carries a whole document (a word list, a dump): the lead and the whole
-    // document at the debug level; otherwise the lead, the document's first characters (white
-    // space between its tokens left out) and its size, so a start does not write megabytes.
+    // A debug line that carries a whole document (a word list, a dump): the lead and the whole
+    // document, written only at the debug level so a start does not write megabytes.
     static void LogDocument(std::string_view lead, std::string_view document);
-    // The first characters of a JSON-like text without the white space between its tokens.
-    static std::string Preview(std::string_view document, std::size_t characters = 80);
     static bool DebugEnabled();
 
     // Listener ids let a test capture lines for its own lifetime only.

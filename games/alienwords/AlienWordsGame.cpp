@@ -100,7 +100,7 @@ engine::Routine AlienWordsGame::Win() {
     int round = round_;
     WordPtr word = ActiveWord;
     GameWord->setLocked(true);
-    engine::Debug::Log("Running win");
+    engine::Debug::LogDebug("Running win");
     auto& clips = word && word->isAlien ? NomNomSounds : PagesSounds;
     if (clips.empty()) engine::Debug::LogError("Alien words: no clip to play after a right drop");
     if (auto clip = PickClip(clips)) {

@@ -40,8 +40,8 @@ void AlienWordsWord::SetWord(const WordPtr& word) {
         if (letter) engine::DestroyImmediate(letter);
     Letters = word->FillTransform(
         gameObjectRef(), LetterInk(PhaseColor::factory(GamesMasterController::Phase)), false);
-    engine::Debug::Log(word->word + " " + std::to_string(Letters.size()) + " " +
-                       std::to_string(word->Sounds.size()));
+    engine::Debug::LogDebug(word->word + " " + std::to_string(Letters.size()) + " " +
+                            std::to_string(word->Sounds.size()));
     Word = word;
     Hidden = false;
     if (Collider)

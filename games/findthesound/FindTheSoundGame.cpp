@@ -166,7 +166,7 @@ void FindTheSoundGame::Reset() {
             if (child->gameObject().name() != "sound-circ")
                 doomed.push_back(child->gameObject().self());
         for (auto& child : doomed) {
-            engine::Debug::Log("Destroying child: " + child->name());
+            engine::Debug::LogDebug("Destroying child: " + child->name());
             engine::DestroyImmediate(child);
         }
     }

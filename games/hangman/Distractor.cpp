@@ -71,7 +71,7 @@ void Distractor::Start() {
 void Distractor::OnMouseUp() {
     if (!DragAndDrop) return;
     if (Touching && game && game->notify(Sound)) {
-        engine::Debug::Log("flying away");
+        engine::Debug::LogDebug("flying away");
         DragAndDrop->FlyAway();
         // Its letters now stand in the blank; the button itself is done.
         gameObject().SetActive(false);

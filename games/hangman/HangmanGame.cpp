@@ -113,9 +113,9 @@ bool HangmanGame::PrepareWord(const std::vector<std::string>& spellings) {
         return false;
     }
     for (const std::string& candidate : AvailableDistractors) {
-        engine::Debug::Log(candidate);
-        if (candidate == "sl") engine::Debug::LogError("FOUND SL");
-        if (candidate == "le") engine::Debug::LogError("FOUND LE");
+        engine::Debug::LogDebug(candidate);
+        if (candidate == "sl") engine::Debug::LogDebug("FOUND SL");
+        if (candidate == "le") engine::Debug::LogDebug("FOUND LE");
     }
     if (!InitDistractors()) {
         engine::Debug::LogError("Hangman: phase " + std::to_string(GamesMasterController::Phase) +

@@ -7,7 +7,7 @@
 namespace Games::PictureMatching {
 
 void DraggableWord::OnDrop() {
-    engine::Debug::Log("hit colliders : " + std::to_string(Colliders.size()));
+    engine::Debug::LogDebug("hit colliders : " + std::to_string(Colliders.size()));
 }
 
 }  // namespace Games::PictureMatching

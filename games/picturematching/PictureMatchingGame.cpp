@@ -70,7 +70,7 @@ void PictureMatchingGame::Reset() {
 
 void PictureMatchingGame::Notify(const std::string& Message, const std::string& Picture,
                                  const WordPtr& Word) {
-    engine::Debug::LogError("running notify " + Message + " " + Picture);
+    engine::Debug::LogDebug("running notify " + Message + " " + Picture);
     if (Message == "Win") {
         for (size_t k = 0; k < orderedPictureObjects.size() && k < kWordsInPlay; ++k) {
             auto& picture = orderedPictureObjects[k];

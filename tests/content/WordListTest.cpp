@@ -23,6 +23,7 @@ constexpr const char* kList = R"({"stages": {
 class WordListTest : public testing::Test {
   protected:
     void SetUp() override {
+        log.IncludeDebug();
         Word::SetJson(std::make_shared<engine::TextAsset>(engine::TextAsset{"wordlist", kList}));
     }
     void TearDown() override { Word::WordsJson.reset(); }
@@ -117,6 +118,7 @@ TEST_F(WordListTest, OtherSoundsOfTheSameLength) {
 
 TEST(WordListBeforeSetJsonTest, ListsFailWithNullReference) {
     velto::test::LogCapture log;
+    log.IncludeDebug();
     Word::WordsJson.reset();
     EXPECT_THROW(Word::WordList(2, "m"), engine::NullReference);
     // The phase and key lines are written before the missing document stops the call.
@@ -141,6 +143,7 @@ TEST(WordListBeforeSetJsonTest, TextThatIsNotJsonIsReportedAndGivesEmptyLists) {
 // node reads it, failures included.
 TEST(WordListIndexTest, RecordsReadAsAJsonNodeReadsThem) {
     velto::test::LogCapture log;
+    log.IncludeDebug();
     for (const char* array :
          {R"([{"word": "mat", "sounds": "m,a,t", "sounds_audio": ["a", "", null, 3, true]}])",
           R"([{"word": 12, "sounds": 2.50, "alien": "True", "has_image": " false "}])",
@@ -224,25 +227,23 @@ TEST(WordListIndexTest, PathsOfOtherTypesAndRepeatedNamesReadAsAJsonNodeReadsThe
     Word::WordsJson.reset();
 }
 
-// The whole list is written only at the debug level; otherwise its start and its size.
-TEST(WordListIndexTest, TheDocumentLinesCarryAPrefixAndTheSizeUnlessDebugging) {
+// The whole list is written only at the debug level; at the ordinary level nothing of it, so a
+// start's log stays short.
+TEST(WordListIndexTest, TheDocumentLinesAreWrittenWholeAndOnlyAtTheDebugLevel) {
     std::string list =
         std::string(R"({"stages": {"2": {"m": {"word": [{"word": "mat"}]}}}, "pad": ")") +
         std::string(500, 'x') + "\"}";
     velto::test::LogCapture log;
     Word::SetJson(std::make_shared<engine::TextAsset>(engine::TextAsset{"wordlist", list}));
     Word::WordList(2, "m");
-    std::string size = "(" + std::to_string(list.size()) + " bytes)";
-    EXPECT_TRUE(log.Contains("Word:SetJson:{\"stages\":{\"2\":{\"m\":"));
-    EXPECT_TRUE(log.Contains("WordList:WordsJson: {\"stages\":{\"2\":"));
-    EXPECT_TRUE(log.Contains(size));
-    EXPECT_FALSE(log.Contains(std::string(100, 'x')));
+    EXPECT_FALSE(log.Contains("Word:SetJson:"));
+    EXPECT_FALSE(log.Contains("WordList:"));
+    EXPECT_TRUE(log.lines().empty()) << log.All();
 
     velto::test::LogCapture whole;
-    engine::Debug::SetDebugEnabled(true);
+    whole.IncludeDebug();
     Word::SetJson(std::make_shared<engine::TextAsset>(engine::TextAsset{"wordlist", list}));
     Word::WordList(2, "m");
-    engine::Debug::SetDebugEnabled(false);
     EXPECT_TRUE(whole.ContainsLine("Word:SetJson:" + list));
     EXPECT_TRUE(
         whole.ContainsLine("WordList:WordsJson: " + engine::JsonNode::Parse(list).node.Dump()));

@@ -109,6 +109,7 @@ class AssetsTest : public testing::Test {
 };
 
 TEST_F(AssetsTest, UnreachableHostWorksOfflineOnTheStoredVersion) {
+    world.log.IncludeDebug();
     Assets::AssetHost = "http://127.0.0.1:1";
     Cache(oldBundle, 7);
     RunPass();
@@ -311,6 +312,7 @@ class FolderHostTest : public AssetsTest {
 };
 
 TEST_F(FolderHostTest, DownloadsAndAnswersLookups) {
+    world.log.IncludeDebug();
     Publish("2", Entries("ship"));
     RunPass();
     EXPECT_TRUE(results[0]);
@@ -548,15 +550,16 @@ TEST(AssetBundleTest, EntriesAreCheckedOnEveryReadAndBoundedInSize) {
         EXPECT_LT(line.text.size(), 1000u);
 }
 
-TEST(AssetBundleTest, AWordListIsLoggedOnlyInPart) {
+// A megabyte word list leaves no trace in an ordinary run's log.
+TEST(AssetBundleTest, AWordListIsNotLoggedAtTheOrdinaryLevel) {
     velto::test::LogCapture log;
     std::string list = WordListOf("ship");
     list.insert(list.size() - 1, ", \"padding\": \"" + std::string(1 << 20, 'x') + "\"");
     Games::Word::SetJson(std::make_shared<engine::TextAsset>(engine::TextAsset{"wordlist", list}));
     Games::Word::WordList(1, "m");
     Games::Word::WordsJson.reset();
-    EXPECT_TRUE(log.Contains("Word:SetJson:{"));
-    EXPECT_TRUE(log.Contains("WordList:WordsJson: {"));
+    EXPECT_FALSE(log.Contains("Word:SetJson:"));
+    EXPECT_FALSE(log.Contains("WordList:WordsJson:"));
     for (const auto& line : log.lines())
         EXPECT_LT(line.text.size(), 1000u);
 }

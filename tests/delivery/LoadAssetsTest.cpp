@@ -37,6 +37,7 @@ void Restart(TestWorld& tw) {
 }
 
 TEST_F(RoadFixture, CurrentContentShowsNoLabelAndOpensTheMenu2125sAfterTheWords) {
+    tw.log.IncludeDebug();
     LoadContent();
     EXPECT_EQ(tw.log.Count("should play video"), 1);
     Restart(tw);
@@ -66,6 +67,7 @@ TEST_F(RoadFixture, CurrentContentShowsNoLabelAndOpensTheMenu2125sAfterTheWords)
 // The window's frame loop wakes when a timed wait ends; a later start then reaches the menu on
 // the very frame its last wait ends, with no frame lost to a video that is not playing.
 TEST_F(RoadFixture, FramesThatWakeForTheWaitsOpenTheMenuTheMomentTheyEnd) {
+    tw.log.IncludeDebug();
     LoadContent();
     Restart(tw);
 

@@ -25,6 +25,7 @@ class CompleteDialogTest : public SequenceFixture {
 };
 
 TEST_F(CompleteDialogTest, WinReturnsToThePhaseSixSecondsLaterWithoutATap) {
+    w.log.IncludeDebug();
     WinSequence();
     w.RunFor(5.9);
     EXPECT_TRUE(loaded.empty());
@@ -34,6 +35,7 @@ TEST_F(CompleteDialogTest, WinReturnsToThePhaseSixSecondsLaterWithoutATap) {
 }
 
 TEST_F(CompleteDialogTest, ATapReturnsAtOnceBeforeTheSound) {
+    w.log.IncludeDebug();
     WinSequence();
     Pointer(w).TapScreen({200, 500});
     w.Frame();

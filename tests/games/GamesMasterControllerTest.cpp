@@ -85,6 +85,7 @@ TEST_F(ControllerTest, AMissingGameIsSkippedAndTheListWrapsAround) {
 }
 
 TEST_F(ControllerTest, TheTenthSkipEndsTheSequenceWithTheLoseDialog) {
+    w.log.IncludeDebug();
     refusing = {GameId::FindTheSound,     GameId::Hangman,     GameId::HowLettersWork,
                 GameId::MatchingPictures, GameId::SoundButton, GameId::PictureMatching,
                 GameId::AlienWords};
@@ -119,6 +120,7 @@ TEST_F(ControllerTest, TwelveOfSixteenRightGiveElevenXpAndSeventyThreePercent) {
 }
 
 TEST_F(ControllerTest, LostSequencePostsXpOneOnceHoweverManyLivesMoreAreLost) {
+    w.log.IncludeDebug();
     MakePupil();
     Start(3);
     controller->Win();

@@ -157,6 +157,7 @@ TEST_F(PupilLoginScreen, NoConnectionKeepsTheEnrolment) {
 }
 
 TEST_F(PupilLoginScreen, TheServicesRefusalUnenrolsAndLeadsToPhaseSelection) {
+    tw.log.IncludeDebug();
     service.Answer("/classes/classes",
                    {200, R"({"status": "error", "message": "Unknown device"})"});
     Open("PupilLogin");

@@ -54,6 +54,7 @@ class Settings : public GrownupsFixture {
 };
 
 TEST_F(Settings, TheGateOpensOnlyAfterAWholeTwoSecondHold) {
+    tw.log.IncludeDebug();
     Tap("UIBar/Settings");
     EXPECT_TRUE(Shown(kGate));
     EXPECT_FALSE(Shown(kDialog));
@@ -231,6 +232,7 @@ TEST_F(Settings, TheStandAloneSupportButtonAsksForTheGateFirst) {
 }
 
 TEST_F(Settings, UnlinkingForgetsTheEnrolmentOnlineOrOffline) {
+    tw.log.IncludeDebug();
     for (bool online : {true, false}) {
         SCOPED_TRACE(online ? "online" : "offline");
         Enrol();

@@ -184,6 +184,7 @@ TEST_F(PhaseMenus, TheFirstTapWinsAndTheGameOpensAfterTheSoundsClip) {
 
 // The tap that opened the canvas may come twice; for its first half second no button reacts.
 TEST_F(PhaseMenus, TapsInTheCanvasesFirstHalfSecondAreIgnored) {
+    tw.log.IncludeDebug();
     engine::SceneManager::Register("Game", [] {});
     engine::SceneManager::LoadScene("Phase3");
     tw.Frame();

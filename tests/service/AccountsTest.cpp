@@ -47,6 +47,7 @@ TEST_F(AccountsTest, AFreshInstallationPlaysAsTheGuestExplorer) {
 }
 
 TEST_F(AccountsTest, AfterDestroyInstanceTheNextUserIsAnExplorerLoadedFromTheDevice) {
+    world.log.IncludeDebug();
     UserAccount& first = UserAccount::GetInstance();
     first.Identity().SetName("Robin");
     first.Identity().SetXP(42);

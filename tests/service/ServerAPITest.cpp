@@ -28,6 +28,7 @@ bool IsNonce(const std::string& text) {
 using ServerAPITest = ServiceFixture;
 
 TEST_F(ServerAPITest, SignedCallCarriesIdentityTypeAndASignatureTheServiceCanCheck) {
+    world.log.IncludeDebug();
     ServerAPI::setDeviceKey("k3y-of-the-device");
     service.SetDeviceKey("k3y-of-the-device");
     service.Answer("/students/phases", {200, R"({"status":"ok","phases":[{"id":2}],"n":1.5})"});
@@ -235,6 +236,7 @@ TEST_F(ServerAPITest, TheDeviceKeyIsKeptInTheSecretStoreAcrossRuns) {
 }
 
 TEST_F(ServerAPITest, TheInstallationIdIsCreatedOnceAndOutlivesARestart) {
+    world.log.IncludeDebug();
     const std::string first = ServerAPI::GetUniqueId();
     EXPECT_TRUE(std::regex_match(first, std::regex("[0-9a-f]{128}"))) << first;
     EXPECT_EQ(world.log.Count("Generating a unique key"), 1);

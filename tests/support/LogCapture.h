@@ -1,6 +1,8 @@
 #pragma once
-// Collects the log lines written while it lives.
+// Collects the log lines written while it lives. Debug lines are written only while the debug level
+// is on, so a test that reads them says so (IncludeDebug), and the level is put back afterwards.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,20 @@ class LogCapture {
     LogCapture() {
         id_ = engine::Debug::AddListener([this](const engine::LogLine& l) { lines_.push_back(l); });
     }
-    ~LogCapture() { engine::Debug::RemoveListener(id_); }
+    ~LogCapture() {
+        engine::Debug::RemoveListener(id_);
+        if (debugWas_) engine::Debug::SetDebugEnabled(*debugWas_);
+    }
+    void IncludeDebug() {
+        if (!debugWas_) debugWas_ = engine::Debug::DebugEnabled();
+        engine::Debug::SetDebugEnabled(true);
+    }
+    std::vector<std::string> debugLines() const {
+        std::vector<std::string> out;
+        for (auto& l : lines_)
+            if (l.debug) out.push_back(l.text);
+        return out;
+    }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
@@ -50,6 +65,7 @@ class LogCapture {
 
   private:
     int id_ = 0;
+    std::optional<bool> debugWas_;
     std::vector<engine::LogLine> lines_;
 };
 

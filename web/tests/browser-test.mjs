@@ -58,7 +58,9 @@ async function main() {
     const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
     const page = await context.newPage();
     const con = new Console(page);
-    const query = (seed) => `${site.url}/?autoplay=1&seed=${seed}&wrong-share=0&asset-host=${assets.url}`;
+    // The test follows the game's per-step lines, which the page writes only with debug-log.
+    const query = (seed) =>
+      `${site.url}/?autoplay=1&seed=${seed}&wrong-share=0&debug-log=1&asset-host=${assets.url}`;
 
     // 1. The bundle from the asset host; the autoplayer's record on the console.
     const first = await playOneSequence(page, con, query(7), 'first visit', true);

@@ -37,7 +37,8 @@ export class Console {
     });
   }
   add(text) {
-    const line = { text, at: Date.now() };
+    // A test that asked for the per-step lines (debug-log) reads them by their own text.
+    const line = { text: text.replace(/^\[debug\] /, ''), at: Date.now() };
     this.lines.push(line);
     if (process.env.VELTO_WEB_VERBOSE) console.log(`  page ${line.at - T0}: ${text}`);
     for (const w of [...this.waiters]) if (w.test(line)) w.done(line);

@@ -133,6 +133,7 @@ TEST_F(AlienWordsTest, FourWordsTwoOfEachKindAndTheMouthOnlyWhileItIsPlayed) {
 }
 
 TEST_F(AlienWordsTest, ARightDropForEachWordWinsAtOnceAfterTheLastRoutine) {
+    tw.log.IncludeDebug();
     OpenGame(4, "ai");
     controller->Lives = 2;
     std::set<std::string> shown;

@@ -178,6 +178,7 @@ TEST_F(FindTheSoundTest, AWrongTapWithNoLifeLeftIsReportedAndHeardButTakesNoLife
 }
 
 TEST_F(FindTheSoundTest, ANewDealClearsTheLettersOfTheLastOneAndNamesEachInTheLog) {
+    tw.log.IncludeDebug();
     Open(4, "ai", {"ee", "oa", "igh"});
     std::multiset<std::string> expected;
     for (auto& place : Game()->placements)

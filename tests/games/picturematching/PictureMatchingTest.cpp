@@ -111,6 +111,7 @@ TEST_F(PictureMatchingTest, TheMarkerHiddenIsTheMatchedPicturesWhateverTheShuffl
 }
 
 TEST_F(PictureMatchingTest, AWrongWordCostsALifeGlidesBackAndEveryNotifyIsLogged) {
+    tw.log.IncludeDebug();
     OpenGame();
     auto picture = ScenePicture(1);
     auto wrong = WordNotFor(picture);
@@ -125,16 +126,19 @@ TEST_F(PictureMatchingTest, AWrongWordCostsALifeGlidesBackAndEveryNotifyIsLogged
     EXPECT_EQ(controller->Lives, 2);
     EXPECT_EQ(Heard(Game()->fail->name, before), 1);
     EXPECT_TRUE(tw.log.ContainsLine("hit colliders : 1"));
-    auto errors = tw.log.errors();
-    EXPECT_NE(std::find(errors.begin(), errors.end(), "running notify Fail " + picture->Word->word),
-              errors.end());
+    // A wrong word is play, not a fault: its line is a diagnostic, never an error.
+    EXPECT_TRUE(tw.log.errors().empty()) << tw.log.All();
+    auto notes = tw.log.debugLines();
+    EXPECT_NE(std::find(notes.begin(), notes.end(), "running notify Fail " + picture->Word->word),
+              notes.end());
     tw.RunFor(0.3);
     EXPECT_EQ(wrong->transform().position(), home);
 
     Drop(WordFor(picture), At(picture));
-    errors = tw.log.errors();
-    EXPECT_NE(std::find(errors.begin(), errors.end(), "running notify Win " + picture->Word->word),
-              errors.end());
+    notes = tw.log.debugLines();
+    EXPECT_NE(std::find(notes.begin(), notes.end(), "running notify Win " + picture->Word->word),
+              notes.end());
+    EXPECT_TRUE(tw.log.errors().empty()) << tw.log.All();
 }
 
 TEST_F(PictureMatchingTest, DuringASoundingOutNoWordMovesAndAMatchedPictureTakesNoDrop) {
