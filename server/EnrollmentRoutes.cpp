@@ -22,6 +22,8 @@ namespace {
 constexpr const char* kWrongLogin = "Invalid email address/username or password";
 constexpr const char* kTooMany =
     "Too many failed attempts for this address; please try again in 15 minutes";
+constexpr const char* kNotRegistered =
+    "Please check the e-mail address and password, or ask your school for an account.";
 constexpr std::size_t kMinPassword = 8;
 constexpr std::size_t kMaxPassword = 1000;
 
@@ -100,6 +102,13 @@ void RegisterParent(const RouteContext& context, const httplib::Request& req,
     auto form = ReadForm(req, res, kFailed);
     if (!form) return;
     const std::string email = NormalizeEmail(form->email);
+    // Checked before anything is looked up, so that these replies are the same whether the
+    // address has an account or not.
+    if (!LooksLikeEmail(email))
+        return Refuse(res, codes::kRegistration, kFailed, "Please give a valid e-mail address.");
+    if (form->password.size() < kMinPassword)
+        return Refuse(res, codes::kRegistration, kFailed,
+                      "The password must have at least 8 characters.");
     bool exists = false;
     context.db.Transact([&](Sql& sql) { exists = FindAccount(sql, email).has_value(); });
     if (exists) {
@@ -107,17 +116,13 @@ void RegisterParent(const RouteContext& context, const httplib::Request& req,
         if (login.outcome == LoginOutcome::Throttled)
             return Refuse(res, codes::kThrottled, kFailed, kTooMany);
         if (login.outcome != LoginOutcome::Ok) {
+            // The form does not tell who has an account; an owner who forgot the password is
+            // helped by the school's admin.
             LogEvent("POST " + req.path + " refused: wrong password for a registered address");
-            return Refuse(res, codes::kWrongLogin, kFailed,
-                          "This e-mail address is registered already with another password.");
+            return Refuse(res, codes::kRegistration, kFailed, kNotRegistered);
         }
         return AnswerWithNewKey(context, res, *login.account, form->device);
     }
-    if (!LooksLikeEmail(email))
-        return Refuse(res, codes::kRegistration, kFailed, "Please give a valid e-mail address.");
-    if (form->password.size() < kMinPassword)
-        return Refuse(res, codes::kRegistration, kFailed,
-                      "The password must have at least 8 characters.");
     const std::string hash = HashPassword(form->password);
     Account account;
     try {
@@ -128,8 +133,7 @@ void RegisterParent(const RouteContext& context, const httplib::Request& req,
         });
     } catch (const StoreConflict&) {
         // Registered a moment ago by another request.
-        return Refuse(res, codes::kRegistration, kFailed,
-                      "This e-mail address is registered already with another password.");
+        return Refuse(res, codes::kRegistration, kFailed, kNotRegistered);
     }
     account.role = Role::Parent;
     account.email = email;

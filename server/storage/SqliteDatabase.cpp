@@ -111,7 +111,7 @@ SqliteDatabase::SqliteDatabase(const std::string& path) {
     sqlite3_extended_result_codes(db_, 1);
     try {
         SqliteStatements setup(db_);
-        setup.Script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+        setup.Script("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
         auto mode = setup.Query("PRAGMA journal_mode", {});
         if (mode.empty() || mode[0].Text(0) != "wal")
             throw DatabaseError("SQLite: the file cannot be put in write-ahead-log mode");

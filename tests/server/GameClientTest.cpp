@@ -134,6 +134,13 @@ TEST_F(GameClientTest, ParentRegistrationAndWrongPasswordsAnswerAsTheScreenExpec
     EXPECT_FALSE(taken.ok);
     EXPECT_EQ(taken.message, "Registration failed.");
     EXPECT_FALSE(taken.firstMessage.empty());
+    // Nothing the form answers tells whether an address has an account.
+    EXPECT_EQ(taken.firstMessage.find("registered"), std::string::npos) << taken.firstMessage;
+    auto shortForTaken =
+        game.PostEnrolment(ServiceEndpoints::kRegisterAppParent, kParentEmail, "short");
+    auto shortForNew =
+        game.PostEnrolment(ServiceEndpoints::kRegisterAppParent, "nobody@home.test", "short");
+    EXPECT_EQ(shortForTaken.firstMessage, shortForNew.firstMessage);
 
     // The account decides, not the path.
     auto teacherViaParentPath =

@@ -42,6 +42,20 @@ TEST(ServiceFeaturesTest, HttpsWithACertificateMadeByOpenssl) {
                     "application/x-www-form-urlencoded");
     ASSERT_TRUE(result) << httplib::to_string(result.error());
     EXPECT_EQ(StatusOf(result), "ok");
+    EXPECT_EQ(result->get_header_value("Strict-Transport-Security"), "max-age=31536000");
+
+    // Suites without forward secrecy or with CBC, and TLS before 1.2, find no partner.
+    auto handshake = [&](const std::string& options) {
+        const std::string command =
+            "openssl s_client -connect 127.0.0.1:" + std::to_string(service.Port()) + " " +
+            options + " < /dev/null > " + certs / "s_client.log" + " 2>&1";
+        return std::system(command.c_str()) == 0;
+    };
+    EXPECT_TRUE(handshake("-tls1_2 -cipher ECDHE-RSA-AES128-GCM-SHA256"));
+    EXPECT_TRUE(handshake("-tls1_3"));
+    EXPECT_FALSE(handshake("-tls1_2 -cipher AES128-GCM-SHA256"));
+    EXPECT_FALSE(handshake("-tls1_2 -cipher ECDHE-RSA-AES128-SHA256:ECDHE-RSA-AES128-SHA"));
+    EXPECT_FALSE(handshake("-tls1_1 -cipher ALL@SECLEVEL=0"));
 
     // Plain HTTP to the TLS port gets no reply.
     EXPECT_NE(StatusOf(service.Client().Post("/classes/classes", "{}", "application/json")), "ok");

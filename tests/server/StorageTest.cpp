@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "server/Login.h"
@@ -229,6 +230,27 @@ TEST_P(StorageTest, ParallelWrongPasswordsCannotRacePastTheLock) {
     EXPECT_EQ(Login(*db, kTeacherEmail, kTeacherPassword, t + 1).outcome, LoginOutcome::Throttled);
     EXPECT_EQ(Login(*db, kTeacherEmail, kTeacherPassword, t + LoginThrottle::kLockSeconds).outcome,
               LoginOutcome::Ok);
+}
+
+TEST(SqliteFileTest, TheDataFolderAndItsFilesAreTheServiceUsersAlone) {
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    const fs::path data = fs::path(folder.path()) / "data";
+    fs::create_directories(data);
+    fs::permissions(data, fs::perms::all);
+    auto db = OpenDatabase("", data.string());
+    db->Transact([](Sql& sql) { sql.Query("SELECT COUNT(*) FROM schools"); });
+    EXPECT_EQ(fs::status(data).permissions(), fs::perms::owner_all);
+    for (const char* file : {"velto.sqlite", "velto.sqlite-wal", "velto.sqlite-shm"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(fs::exists(data / file));
+        EXPECT_EQ(fs::status(data / file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+    }
+    std::string synchronous;
+    db->Transact([&](Sql& sql) { synchronous = sql.Query("PRAGMA synchronous").at(0).Text(0); });
+    // FULL: a save answered "ok" is on the disk, power cut or not.
+    EXPECT_EQ(synchronous, "2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageTest, testing::Values(Backend::Sqlite, Backend::Postgres),
