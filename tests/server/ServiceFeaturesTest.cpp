@@ -67,8 +67,15 @@ TEST(ServiceFeaturesTest, HttpsWithACertificateMadeByOpenssl) {
 TEST(ServiceFeaturesTest, PlainHttpOnlyOnLoopback) {
     RunningService service;
     server::ServiceOptions options;
-    options.host = "0.0.0.0";
-    EXPECT_THROW(server::Service(service.db(), options), server::ServiceError);
+    // Names count by the addresses they stand for: "0" is every address, however it is spelled.
+    for (const char* host : {"0.0.0.0", "0", "::"}) {
+        options.host = host;
+        EXPECT_THROW(server::Service(service.db(), options), server::ServiceError) << host;
+    }
+    for (const char* host : {"localhost", "127.0.0.2", "::1"}) {
+        options.host = host;
+        EXPECT_NO_THROW(server::Service(service.db(), options)) << host;
+    }
     options.host = "127.0.0.1";
     options.allowedOrigins = {"https://school.test/path"};
     EXPECT_THROW(server::Service(service.db(), options), server::ServiceError);
