@@ -10,31 +10,19 @@
 
 #include "engine/core/Debug.h"
 #include "engine/net/HttpHeaderCheck.h"
+#include "engine/net/PlainHttpRule.h"
 
 namespace engine {
-namespace {
-bool IsLoopbackAddress(const char* ip) {
-    if (!ip) return false;
-    std::string address = ip;
-    return address.rfind("127.", 0) == 0 || address == "::1" ||
-           address.rfind("::ffff:127.", 0) == 0;
-}
-}  // namespace
 
 int HttpTransfer::OnConnected(void* self, char* peerIp, char*, int, int) {
-    // Runs before every request of the transfer, the first and each redirect's. Plain http may
-    // only carry a request from a loopback address to a loopback address: anything else would
-    // send the e-mail, the password, the signed body or the bundle in clear text.
+    // Runs before every request of the transfer, the first and each redirect's.
     auto* t = static_cast<HttpTransfer*>(self);
-    bool loopback = IsLoopbackAddress(peerIp);
-    if (t->requests_++ == 0) t->startedOnLoopback_ = loopback;
+    std::string_view peer = peerIp ? std::string_view(peerIp) : std::string_view();
+    if (t->requests_++ == 0) t->startedOnLoopback_ = IsLoopbackAddress(peer);
     const char* scheme = nullptr;
     curl_easy_getinfo(t->easy, CURLINFO_SCHEME, &scheme);
-    bool plain = scheme && EqualsIgnoringCase(scheme, "http");
-    if (plain && !(loopback && t->startedOnLoopback_)) {
-        t->writeError_ = "refused plain http to " +
-                         std::string(peerIp ? peerIp : "an unknown address") +
-                         ": only https leaves this machine";
+    if (auto refusal = RefusePlainHop(scheme ? scheme : "", peer, t->startedOnLoopback_)) {
+        t->writeError_ = *refusal;
         return CURL_PREREQFUNC_ABORT;
     }
     return CURL_PREREQFUNC_OK;
