@@ -155,6 +155,38 @@ TEST_F(TeacherPageTest, SignInIsThrottledAndSaysSoPlainly) {
     EXPECT_TRUE(browser.session.empty());
 }
 
+// Login CSRF: another site must not sign a browser in to an account of its choosing, even with
+// that account's right password, unless the form's token is this browser's own login cookie.
+TEST_F(TeacherPageTest, ASignInWithoutThisBrowsersOwnTokenIsRefusedWhateverThePassword) {
+    const std::string credentials = "&email=" + server::teacher::UrlEncode(kTeacherEmail) +
+                                    "&password=" + server::teacher::UrlEncode(kTeacherPassword);
+    struct Case {
+        const char* what;
+        bool keepCookie;
+        std::string form;
+    };
+    Browser probe(service);
+    auto page = probe.Get("/teacher/login");
+    const std::string pageToken = Browser::Csrf(page->body);
+    const Case cases[] = {
+        {"an empty token and no cookie", false, "csrf=" + credentials},
+        {"no token field and no cookie", false, credentials.substr(1)},
+        {"the page's token without its cookie", false, "csrf=" + pageToken + credentials},
+        {"an empty token beside a cookie", true, "csrf=" + credentials},
+    };
+    for (const Case& c : cases) {
+        Browser browser(service);
+        browser.Get("/teacher/login");
+        if (!c.keepCookie) browser.login.clear();
+        auto r = browser.Post("/teacher/login", c.form);
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_EQ(r->status, 403) << c.what;
+        EXPECT_TRUE(browser.session.empty()) << c.what;
+    }
+    Browser own(service);
+    EXPECT_TRUE(own.SignIn(kTeacherEmail, kTeacherPassword)) << "the browser's own form signs in";
+}
+
 TEST_F(TeacherPageTest, SessionCookieIsHttpOnlyStrictAndEndsWithSignOut) {
     Browser browser(service);
     auto page = browser.Get("/teacher/login");
