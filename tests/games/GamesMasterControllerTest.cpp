@@ -71,6 +71,9 @@ TEST_F(ControllerTest, PhaseOneCountsSevenGamesLikePhaseTwo) {
     WinAll(*this, *controller);
     EXPECT_EQ(controller->CompleteGames, 7);
     EXPECT_TRUE(controller->win);
+    // Only phase 2 leaves the alien words game out: phase 1 deals it seventh.
+    EXPECT_EQ(Played(), (Strings{"FindTheSound", "Hangman", "HowLettersWork", "MatchingPictures",
+                                 "Hangman", "PictureMatching", "AlienWords"}));
 }
 
 TEST_F(ControllerTest, AMissingGameIsSkippedAndTheListWrapsAround) {
@@ -97,6 +100,34 @@ TEST_F(ControllerTest, TheTenthSkipEndsTheSequenceWithTheLoseDialog) {
     EXPECT_EQ(w.log.Count("SHOWLOSE"), 1);
     EXPECT_TRUE(engine::Camera::main() == controller->VoidCamera);
 }
+
+// XP is floor(right x 15 / answers), never rounded: 9 of 14 is 9.64 and gives 9, 13 of 16 is
+// 12.19 and gives 12.
+struct XpCase {
+    int right, wrong, xp;
+};
+class XpTest : public ControllerTest, public testing::WithParamInterface<XpCase> {};
+
+TEST_P(XpTest, XpIsTheFloorOfTheShareOfRightAnswers) {
+    const XpCase c = GetParam();
+    Start(2);
+    int rightLeft = c.right, wrongLeft = c.wrong;
+    for (int game = 0; game < 7; ++game) {
+        int answers = (rightLeft + wrongLeft) / (7 - game);
+        for (int i = 0; i < answers; ++i) {
+            // A wrong answer is followed by a right one, which gives the life back.
+            bool right = wrongLeft == 0 || (rightLeft > 0 && i % 2 == 1);
+            (right ? rightLeft : wrongLeft)--;
+            Answer(right);
+        }
+        controller->Win();
+    }
+    ASSERT_EQ(rightLeft + wrongLeft, 0);
+    EXPECT_EQ(controller->Session->XP, c.xp);
+}
+INSTANTIATE_TEST_SUITE_P(Shares, XpTest,
+                         testing::Values(XpCase{9, 5, 9}, XpCase{7, 7, 7}, XpCase{15, 1, 14},
+                                         XpCase{13, 3, 12}, XpCase{14, 0, 15}));
 
 TEST_F(ControllerTest, TwelveOfSixteenRightGiveElevenXpAndSeventyThreePercent) {
     Start(2);
