@@ -303,6 +303,20 @@ TEST_F(SoundButtoningTest, AFoundLetterIsNeverRecordedAgain) {
     EXPECT_EQ(Colour(0), Ink());
 }
 
+// However a button comes to hold them, the letters of a found sound never score it a second time:
+// otherwise one sound found twice would end the word with another still unfound.
+TEST_F(SoundButtoningTest, AFoundSoundPickedAgainIsNeverRight) {
+    OpenSoundButtoning(3, "sh");
+    using Games::SoundButtoning::ChosenLetterMap;
+    ChosenLetterMap sh{{Target(0)->Sort, Target(0)}, {Target(1)->Sort, Target(1)}};
+    ASSERT_TRUE(Game()->ChooseLetters(sh));
+    Drop("-", 0, 2);
+    ASSERT_TRUE(Target(0)->Completed);
+    EXPECT_FALSE(Game()->ChooseLetters(sh));
+    ChosenLetterMap i{{Target(2)->Sort, Target(2)}};
+    EXPECT_TRUE(Game()->ChooseLetters(i)) << "an unfound sound still scores";
+}
+
 TEST_F(SoundButtoningTest, AContactHeldWhileItsLetterWasFoundMakesTheNextDropWrong) {
     OpenSoundButtoning(3, "sh");
     // A dot resting over h (placed, not dragged) holds s and h as contacts and picks h.
