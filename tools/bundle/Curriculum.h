@@ -23,16 +23,34 @@ struct CurriculumButton {
     int line = 0;
 };
 
+// A tricky word: one with a part that the phase's sounds do not yet decode.
+struct CurriculumTricky {
+    std::string text;  // as written, capitals kept ("I", "Mr")
+    // The tricky part: its first letter and its number of letters (ASCII words, one byte a letter).
+    int trickyAt = 0;
+    int trickyLength = 0;
+    std::string say;  // espeak input replacing the written word, empty to speak the text
+    int line = 0;
+};
+
 struct CurriculumPhase {
     int number = 0;
     std::vector<CurriculumButton> buttons;
     // spelling -> the sound it makes in this phase, for a spelling of more than one sound ("er"
     // as in "hammer" in one phase and as in "her" in another)
     std::map<std::string, std::string> spellingSounds;
+    std::vector<CurriculumTricky> tricky;  // in source order
 };
 
 struct Curriculum {
     std::vector<CurriculumPhase> phases;
 };
+
+// Recordings are named in small letters only: "I" is heard from "i".
+inline std::string TrickyRecordingName(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
 
 }  // namespace velto::bundle

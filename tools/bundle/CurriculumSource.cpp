@@ -31,6 +31,7 @@ class Reader {
         if (tokens[0] == "sound") return Sound(tokens);
         if (tokens[0] == "spelling") return Spelling(tokens);
         if (tokens[0] == "alien") return Word({tokens.begin() + 1, tokens.end()}, true);
+        if (tokens[0] == "tricky") return Tricky(tokens);
         Word(tokens, false);
     }
 
@@ -100,6 +101,38 @@ class Reader {
             }
         }
         result_.phases.back().buttons.back().words.push_back(std::move(word));
+    }
+
+    // "tricky s[ai]d": the word with its tricky part in brackets.
+    void Tricky(const std::vector<std::string>& tokens) {
+        if (result_.phases.empty()) Fail("\"tricky\" before the first \"phase\"");
+        if (tokens.size() < 2)
+            Fail("expected \"tricky WORD\" with the tricky part in brackets, as \"tricky s[ai]d\"");
+        const std::string& marked = tokens[1];
+        size_t open = marked.find('['), close = marked.find(']');
+        if (open == std::string::npos || close == std::string::npos || close <= open + 1 ||
+            marked.find_first_of("[]", close + 1) != std::string::npos ||
+            marked.find('[', open + 1) < close)
+            Fail("\"" + marked + "\" needs one tricky part in brackets, as \"s[ai]d\"");
+        CurriculumTricky word;
+        word.text = marked.substr(0, open) + marked.substr(open + 1, close - open - 1) +
+                    marked.substr(close + 1);
+        for (char c : word.text)
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+                Fail("tricky word \"" + word.text +
+                     "\" may only hold the letters a to z and A to Z");
+        word.trickyAt = static_cast<int>(open);
+        word.trickyLength = static_cast<int>(close - open - 1);
+        word.line = line_;
+        for (size_t i = 2; i < tokens.size(); ++i) {
+            if (tokens[i].rfind("say:", 0) != 0) Fail("unknown option \"" + tokens[i] + "\"");
+            word.say = tokens[i].substr(4);
+            if (word.say.empty()) Fail("\"say:\" needs espeak input");
+        }
+        for (const CurriculumTricky& t : result_.phases.back().tricky)
+            if (t.text == word.text)
+                Fail("tricky word \"" + word.text + "\" appears twice in the phase");
+        result_.phases.back().tricky.push_back(std::move(word));
     }
 
     std::string fileName_;

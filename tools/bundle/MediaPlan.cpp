@@ -176,6 +176,9 @@ MediaPlan PlanMedia(const Curriculum& curriculum, const SoundTable& sounds,
                 planner.OnePicturePerWord(phase, button, word, pictures, wordBySource);
             }
         }
+        for (const CurriculumTricky& word : phase.tricky)
+            planner.Add({TrickyRecordingName(word.text), Voice::Word,
+                         word.say.empty() ? word.text : word.say});
     }
     planner.UnusedPictures(pictures);
     for (const Sentence& sentence : sentences)

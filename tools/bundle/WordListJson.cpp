@@ -44,6 +44,21 @@ nlohmann::ordered_json BuildWordList(const Curriculum& curriculum, const SoundTa
     }
     nlohmann::ordered_json list;
     list["stages"] = stages;
+    // Beside "stages", where readers that know no tricky words never look.
+    nlohmann::ordered_json tricky = nlohmann::ordered_json::object();
+    for (const CurriculumPhase& phase : curriculum.phases) {
+        if (phase.tricky.empty()) continue;
+        nlohmann::ordered_json words = nlohmann::ordered_json::array();
+        for (const CurriculumTricky& word : phase.tricky)
+            words.push_back({{"word", word.text},
+                             {"recording", TrickyRecordingName(word.text)},
+                             {"tricky_at", word.trickyAt},
+                             {"tricky_length", word.trickyLength},
+                             {"alien", false},
+                             {"has_image", false}});
+        tricky[std::to_string(phase.number)] = words;
+    }
+    if (!tricky.empty()) list["tricky"] = tricky;
     return list;
 }
 

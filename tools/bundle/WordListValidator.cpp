@@ -73,6 +73,28 @@ class Checker {
         }
     }
 
+    // The tricky words of each phase: "tricky" -> phase -> word records, each with its recording
+    // and its tricky part inside the word.
+    void Tricky(const Json& wordList) {
+        if (!wordList.is_object() || !wordList.contains("tricky")) return;
+        const Json& tricky = wordList["tricky"];
+        if (!tricky.is_object()) return Report("word list: \"tricky\" is not an object of phases");
+        for (const auto& [phase, words] : tricky.items()) {
+            std::string where = "tricky words of phase " + phase;
+            if (!IsPhaseNumber(phase) || !wordList["stages"].contains(phase)) {
+                Report(where + ": the word list has no phase " + phase);
+                continue;
+            }
+            if (!words.is_array() || words.empty()) {
+                Report(where + ": not an array of words, or empty");
+                continue;
+            }
+            int index = 0;
+            for (const Json& record : words)
+                TrickyWord(where, ++index, record);
+        }
+    }
+
     void Recordings() {
         for (const auto& [name, levels] : bundle_.levels) {
             std::string reason = InaudibleReason(levels);
@@ -107,6 +129,27 @@ class Checker {
 
   private:
     void Report(std::string message) { problems_.push_back(std::move(message)); }
+
+    void TrickyWord(const std::string& phase, int index, const Json& record) {
+        std::string entry = phase + ", entry " + std::to_string(index);
+        if (!record.is_object()) return Report(entry + ": not an object");
+        if (!IsNonEmptyText(record, "word"))
+            return Report(entry + ": \"word\" is missing or not a text");
+        std::string text = record["word"].get<std::string>();
+        std::string where = phase + ", word \"" + text + "\"";
+        if (!IsNonEmptyText(record, "recording"))
+            Report(where + ": \"recording\" is missing or not a text");
+        else if (!bundle_.audio.count(record["recording"].get<std::string>()))
+            Report(where + ": the bundle has no recording \"" +
+                   record["recording"].get<std::string>() + "\"");
+        auto number = [&](const char* member) -> long long {
+            auto it = record.find(member);
+            return it != record.end() && it->is_number_integer() ? it->get<long long>() : -1;
+        };
+        long long at = number("tricky_at"), length = number("tricky_length");
+        if (at < 0 || length < 1 || at + length > static_cast<long long>(text.size()))
+            Report(where + ": \"tricky_at\" and \"tricky_length\" do not mark a part of the word");
+    }
 
     static std::vector<std::string> KeySpellings(const std::string& key) {
         std::string spelled = key;
@@ -276,7 +319,9 @@ std::vector<std::string> ValidateWordList(const Json& wordList, const Json& phas
     bool hasStages =
         wordList.is_object() && wordList.contains("stages") && wordList["stages"].is_object();
     if (hasStages) checker.Canvases(wordList, phaseSounds);
-    if (hasStages && phaseSounds.is_object()) checker.SpellingsHeardAsButtons(wordList, phaseSounds);
+    if (hasStages && phaseSounds.is_object())
+        checker.SpellingsHeardAsButtons(wordList, phaseSounds);
+    if (hasStages) checker.Tricky(wordList);
     checker.Recordings();
     return problems;
 }

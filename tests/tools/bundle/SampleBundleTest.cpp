@@ -142,6 +142,22 @@ TEST_F(SampleBundle, ButtonsThatMakeOneSoundShareOneRecording) {
     EXPECT_EQ(phaseSounds["5"]["ur-ir-er"], "sound-ur");
 }
 
+// The phases a tricky words sequence is played in each list their tricky words, every one heard
+// from its own recording.
+TEST_F(SampleBundle, PhasesTwoToFiveHaveTrickyWordsWithRecordings) {
+    Json wordList = Json::parse(entries_->at("text/wordlist.json"));
+    for (const char* phase : {"2", "3", "4", "5"}) {
+        ASSERT_TRUE(wordList["tricky"].contains(phase)) << "phase " << phase;
+        const Json& words = wordList["tricky"][phase];
+        // Three or four words are shown in each round.
+        EXPECT_GE(words.size(), 4u) << "phase " << phase;
+        for (const Json& word : words)
+            EXPECT_TRUE(entries_->count("audio/" + word["recording"].get<std::string>() + ".ogg"))
+                << "phase " << phase << ": " << word["word"];
+    }
+    EXPECT_FALSE(wordList["tricky"].contains("1"));
+}
+
 TEST_F(SampleBundle, EveryPictureComesFromTheReviewedTable) {
     std::istringstream tableText(ReadFile(VELTO_PICTURE_TABLE));
     PictureTable table = ParsePictureTable(tableText, "pictures.txt");

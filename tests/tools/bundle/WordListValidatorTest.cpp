@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "tools/bundle/CurriculumSource.h"
@@ -22,6 +23,8 @@ phase 3
 sound sh
 ship  sh,i,p
 alien shom sh,o,m
+tricky s[ai]d
+tricky [I]
 phase 5
 sound ai a_e
 cake  c,a*k*e
@@ -63,13 +66,14 @@ class WordListValidatorTest : public ::testing::Test {
         bundle = BundleContents{};
         wordList = BuildWordList(curriculum, Sounds(), Pictures());
         phaseSounds = BuildPhaseSounds(curriculum, Sounds());
-        bundle.audio = {"ship",    "shom",    "cake",    "rain",    "sound-sh", "sound-i",
-                        "sound-p", "sound-o", "sound-m", "sound-k", "sound-r",  "sound-ai",
-                        "sound-n"};
+        bundle.audio = {"ship",    "shom",     "cake",    "rain",    "sound-sh",
+                        "sound-i", "sound-p",  "sound-o", "sound-m", "sound-k",
+                        "sound-r", "sound-ai", "sound-n", "said",    "i"};
         bundle.images = {"ship", "cake"};
     }
     Json& Ship() { return wordList["stages"]["3"]["sh"]["word"][0]; }
     Json& Cake() { return wordList["stages"]["5"]["ai-a?e"]["word"][0]; }
+    Json& Said() { return wordList["tricky"]["3"][0]; }
 
     Json wordList;
     Json phaseSounds;
@@ -84,6 +88,13 @@ TEST_F(WordListValidatorTest, GeneratedListPasses) {
     EXPECT_EQ(phaseSounds["5"]["ai-a?e"], "sound-ai");
     EXPECT_EQ(Cake()["has_image"], true);
     EXPECT_EQ(wordList["stages"]["5"]["ai-a?e"]["word"][1]["has_image"], false);  // rain
+    // Tricky words sit beside the phases, the part a child cannot yet decode marked by letters.
+    EXPECT_EQ(wordList["tricky"], Json::parse(R"({"3": [
+        {"word": "said", "recording": "said", "tricky_at": 1, "tricky_length": 2,
+         "alien": false, "has_image": false},
+        {"word": "I", "recording": "i", "tricky_at": 0, "tricky_length": 1,
+         "alien": false, "has_image": false}]})"));
+    EXPECT_FALSE(wordList["stages"]["3"].contains("tricky")) << "older readers take it for a sound";
 }
 
 struct BrokenCase {
@@ -182,6 +193,22 @@ TEST_F(WordListValidatorTest, EachBrokenListGivesItsMessage) {
          "phase 3, sound \"sh\", word \"shom\": \"alien\" is false in the \"alien\" list"},
         {"no real words", [](auto& t) { t.wordList["stages"]["3"]["sh"]["word"] = Json::array(); },
          "phase 3, sound \"sh\": \"word\" holds no words"},
+        {"tricky not object", [](auto& t) { t.wordList["tricky"] = Json::array(); },
+         "word list: \"tricky\" is not an object of phases"},
+        {"tricky phase unknown", [](auto& t) { t.wordList["tricky"]["4"] = {t.Said()}; },
+         "tricky words of phase 4: the word list has no phase 4"},
+        {"tricky phase empty", [](auto& t) { t.wordList["tricky"]["5"] = Json::array(); },
+         "tricky words of phase 5: not an array of words, or empty"},
+        {"tricky record", [](auto& t) { t.Said() = "said"; },
+         "tricky words of phase 3, entry 1: not an object"},
+        {"tricky recording missing", [](auto& t) { t.bundle.audio.erase("i"); },
+         "tricky words of phase 3, word \"I\": the bundle has no recording \"i\""},
+        {"tricky part past the end", [](auto& t) { t.Said()["tricky_length"] = 4; },
+         "tricky words of phase 3, word \"said\": \"tricky_at\" and \"tricky_length\" do not "
+         "mark a part of the word"},
+        {"tricky part empty", [](auto& t) { t.Said()["tricky_length"] = 0; },
+         "tricky words of phase 3, word \"said\": \"tricky_at\" and \"tricky_length\" do not "
+         "mark a part of the word"},
     };
     for (const BrokenCase& c : cases) {
         SetUp();
@@ -211,6 +238,17 @@ TEST(CurriculumSourceTest, SyntaxFaultsNameFileAndLine) {
          "words.txt:2: expected \"spelling SPELLING SOUND\", for example \"spelling er ur\""},
         {"phase 3\nspelling er er\nspelling er ur\n",
          "words.txt:3: the sound of spelling \"er\" is given twice in the phase"},
+        {"tricky the\n", "words.txt:1: \"tricky\" before the first \"phase\""},
+        {"phase 2\ntricky the\n",
+         "words.txt:2: \"the\" needs one tricky part in brackets, as \"s[ai]d\""},
+        {"phase 2\ntricky [t]h[e]\n",
+         "words.txt:2: \"[t]h[e]\" needs one tricky part in brackets, as \"s[ai]d\""},
+        {"phase 2\ntricky th[]e\n",
+         "words.txt:2: \"th[]e\" needs one tricky part in brackets, as \"s[ai]d\""},
+        {"phase 2\ntricky d[o]n't\n",
+         "words.txt:2: tricky word \"don't\" may only hold the letters a to z and A to Z"},
+        {"phase 2\ntricky th[e]\ntricky [th]e\n",
+         "words.txt:3: tricky word \"the\" appears twice in the phase"},
     };
     for (auto [source, message] : cases) {
         std::istringstream in(source);
@@ -266,13 +304,26 @@ TEST(SoundTableTest, ButtonSpellingsOfDifferentSoundsAreRefused) {
     }
 }
 
+// Each tricky word gets its recording, named in small letters and said as written unless the
+// source says otherwise.
+TEST(MediaPlanTest, TrickyWordsAreRecorded) {
+    std::istringstream source("phase 5\ntricky [Mr] say:mister\ntricky p[eo]ple\n");
+    Curriculum curriculum = ParseCurriculum(source, "words.txt");
+    MediaPlan plan = PlanMedia(curriculum, Sounds(), {}, ".", {});
+    std::map<std::string, std::string> inputs;
+    for (const Recording& r : plan.recordings)
+        inputs[r.name] = r.input;
+    EXPECT_EQ(inputs, (std::map<std::string, std::string>{{"mr", "mister"}, {"people", "people"}}));
+}
+
 // A word has a picture exactly when the reviewed table has its line; a line for a word the
 // curriculum does not hold is a stale review and is refused.
 TEST(PictureTableTest, PicturesComeOnlyFromTheTable) {
     std::istringstream source("phase 3\nsound sh\nship sh,i,p\nshop sh,o,p\n");
     Curriculum curriculum = ParseCurriculum(source, "words.txt");
     std::istringstream table("ship emoji:🚢 a ship\n");
-    MediaPlan plan = PlanMedia(curriculum, Sounds(), ParsePictureTable(table, "pictures.txt"), ".", {});
+    MediaPlan plan =
+        PlanMedia(curriculum, Sounds(), ParsePictureTable(table, "pictures.txt"), ".", {});
     ASSERT_EQ(plan.pictures.size(), 1u);
     EXPECT_EQ(plan.pictures[0].word, "ship");
     EXPECT_EQ(plan.pictures[0].source, "🚢");
