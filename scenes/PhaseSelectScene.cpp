@@ -8,6 +8,7 @@
 #include "menus/PhaseSelect.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
+#include "topbar/WidePhoneSizes.h"
 
 using namespace MenuWidgets;
 
@@ -56,6 +57,9 @@ void BuildPhaseSelect() {
     });
     auto updateLabel = Box("Label", update, {0.5f, 0.5f}, {0, 0}, {450, 100});
     Label(updateLabel, "Check for new words", 40, engine::Color::White());
+    // 10 mm tall on a phone, as the bar's buttons.
+    update->AddComponent<TopBar::WidePhoneSizes>()->OnPhone(
+        update->GetComponent<engine::RectTransform>(), {-270, 110}, {470, 160});
 }
 
 }  // namespace

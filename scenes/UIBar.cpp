@@ -13,6 +13,7 @@
 #include "topbar/DotTemplate.h"
 #include "topbar/TopBarController.h"
 #include "topbar/WaitingResultsSign.h"
+#include "topbar/WidePhoneSizes.h"
 
 namespace {
 
@@ -109,6 +110,28 @@ void BuildTeacherDialog(const Ref<GameObject>& root, TopBar::TopBarController& b
     dialog->SetActive(true);
 }
 
+Ref<engine::RectTransform> RectAt(const Ref<GameObject>& root, const std::string& path) {
+    auto t = root->transform().Find(path);
+    return t ? t->gameObject().GetComponent<engine::RectTransform>() : Ref<engine::RectTransform>();
+}
+
+// On a wide phone the child's buttons are 10 mm across and the bar a little taller to hold them;
+// the grown-ups' gear keeps its size and only follows the bar's middle.
+void BuildPhoneBar(const Ref<GameObject>& root) {
+    constexpr float kPhoneBarHeight = 166;
+    constexpr Vector2 kPhoneButton{160, 160};
+    auto phone = root->AddComponent<TopBar::WidePhoneSizes>();
+    phone->OnPhone(RectAt(root, "Background"), {0, 0}, {0, kPhoneBarHeight});
+    phone->OnPhone(RectAt(root, "Background/Back"), {100, 0}, kPhoneButton);
+    phone->OnPhone(RectAt(root, "Background/StudentName"), {372, 24}, {360, 64});
+    phone->OnPhone(RectAt(root, "Background/LevelLabel"), {352, -34}, {280, 50});
+    phone->OnPhone(RectAt(root, "Background/Exp"), {367, -34}, {80, 50});
+    phone->OnPhone(RectAt(root, "Background/Teacher"), {-650, 0}, kPhoneButton);
+    phone->OnPhone(RectAt(root, "Background/Speaker"), {-480, 0}, kPhoneButton);
+    phone->OnPhone(RectAt(root, "Background/Instruction"), {-310, 0}, kPhoneButton);
+    phone->OnPhone(RectAt(root, "Settings"), {-120, -kPhoneBarHeight / 2}, {118, 118});
+}
+
 }  // namespace
 
 void RegisterUIBar() {
@@ -180,5 +203,6 @@ Ref<GameObject> BuildUIBar() {
         if (sound) sound->Tap();
     });
     BuildSettingsPanels(root);
+    BuildPhoneBar(root);
     return root;
 }

@@ -1,5 +1,7 @@
 #include "games/alienwords/AlienWordsWord.h"
 
+#include <algorithm>
+
 #include "content/PhaseColor.h"
 #include "content/Utf16Text.h"
 #include "engine/core/Debug.h"
@@ -45,7 +47,8 @@ void AlienWordsWord::SetWord(const WordPtr& word) {
     Word = word;
     Hidden = false;
     if (Collider)
-        Collider->size = {static_cast<float>(ToUtf16(word->word).size()), kColliderHeight};
+        Collider->size = {std::max(static_cast<float>(ToUtf16(word->word).size()), kColliderHeight),
+                          kColliderHeight};
 }
 
 void AlienWordsWord::Reset() {

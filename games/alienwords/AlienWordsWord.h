@@ -23,7 +23,9 @@ class AlienWordsGame;
 
 class AlienWordsWord : public DragAndDropBehaviour {
   public:
-    static constexpr float kColliderHeight = 1.5f;
+    // A little taller than the letters (two units) and never narrower than it is tall: at 1.5
+    // the part a finger could take was 6 mm tall on a phone, shorter than the word it moves.
+    static constexpr float kColliderHeight = 2.5f;
 
     WordPtr Word;
     engine::Ref<engine::BoxCollider2D> Collider;

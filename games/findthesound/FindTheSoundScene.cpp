@@ -6,6 +6,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
+#include "games/WidePhoneLayout.h"
 #include "games/findthesound/FindTheSoundGame.h"
 #include "games/findthesound/SelectableSound.h"
 
@@ -21,6 +22,10 @@ constexpr engine::Vector3 kPlaces[] = {{-6.75f, 0, 0},  {-2.25f, 0, 0},    {2.25
 constexpr float kChoiceScale = 1.4f;
 constexpr float kCircleRadius = 1.2f;
 constexpr int kCircleOrder = 10;
+// On a wide phone the choices grow by a third into the width beside them: a split spelling's
+// letters were 6 mm tall there.
+constexpr float kPhoneScale = 1.35f;
+constexpr engine::Vector3 kPhonePlace{0, -0.8f, 0};
 }  // namespace
 
 engine::Ref<FindTheSoundGame> BuildFindTheSoundGame(
@@ -47,6 +52,8 @@ engine::Ref<FindTheSoundGame> BuildFindTheSoundGame(
         choice->AddComponent<SelectableSound>();
         game->placements.push_back(choice);
     }
+    gameObject->AddComponent<WidePhoneLayout>()->OnPhone(choices, kPhonePlace,
+                                                         {kPhoneScale, kPhoneScale, 1});
     return game;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "games/WidePhoneLayout.h"
 #include "games/hangman/Distractor.h"
 #include "games/hangman/HangmanGame.h"
 
@@ -24,6 +25,13 @@ constexpr float kTrigraphScale = 0.8f;
 constexpr float kWordScale = 1.5f;
 // Likewise a one-letter button, a little larger than the smallest a finger can take.
 constexpr float kButtonsScale = 1.2f;
+// On a wide phone the word and the buttons grow into the width: a letter of the word is a place to
+// drop a button on, and was 5 mm wide there; the buttons were 6.6 mm tall.
+constexpr float kPhoneWordScale = 2.95f;
+constexpr float kPhoneButtonsScale = 2.1f;
+constexpr engine::Vector3 kPhonePicturePlace{0, 4.1f, 0};
+constexpr engine::Vector3 kPhoneWordPlace{0, -1.8f, 0};
+constexpr engine::Vector3 kPhoneButtonsPlace{0, -7.5f, 0};
 }  // namespace
 
 engine::Resources::Template DistractorTemplate(int letters) {
@@ -75,6 +83,11 @@ engine::Ref<HangmanGame> BuildHangmanGame(const engine::Ref<engine::GameObject>&
     game->Buttons = engine::GameObject::Create("Buttons", &gameObject->transform());
     game->Buttons->transform().SetLocalPosition({0, -6.2f, 0});
     game->Buttons->transform().SetLocalScale({kButtonsScale, kButtonsScale, 1});
+
+    auto phone = gameObject->AddComponent<WidePhoneLayout>();
+    phone->OnPhone(picture, kPhonePicturePlace);
+    phone->OnPhone(game->Target, kPhoneWordPlace, {kPhoneWordScale, kPhoneWordScale, 1});
+    phone->OnPhone(game->Buttons, kPhoneButtonsPlace, {kPhoneButtonsScale, kPhoneButtonsScale, 1});
 
     game->MonographDistractor = DistractorTemplate(1);
     game->DigraphDistractor = DistractorTemplate(2);

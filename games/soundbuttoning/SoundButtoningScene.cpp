@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
+#include "games/WidePhoneLayout.h"
 #include "games/soundbuttoning/SoundButtonWord.h"
 
 namespace Games::SoundButtoning {
@@ -22,6 +23,9 @@ constexpr engine::Vector3 kWordPlace{0, -1, 0};
 constexpr engine::Vector3 kButtonsPlace{0, -7.5f, 0};
 constexpr float kButtonStep = 7;
 constexpr float kButtonScale = 1.8f;
+// On a wide phone the buttons grow into the room beside them: a one-sound dot was 7 mm there.
+constexpr float kPhoneButtonsScale = 1.4f;
+constexpr engine::Vector3 kPhoneButtonsPlace{0, -7.4f, 0};
 // Above the letters and their marks, so a button held over the word stays in sight.
 constexpr int kButtonOrder = 55;
 
@@ -93,6 +97,8 @@ engine::Ref<SoundButtoningGame> BuildSoundButtoningGame(
         game->Buttons.push_back(BuildSoundButton(symbol, game, &buttons->transform(), {x, 0, 0}));
         x += kButtonStep;
     }
+    gameObject->AddComponent<WidePhoneLayout>()->OnPhone(
+        buttons, kPhoneButtonsPlace, {kPhoneButtonsScale, kPhoneButtonsScale, 1});
     return game;
 }
 

@@ -87,7 +87,7 @@ class GameLayoutTest : public LayoutTest {
             engine::Screen::SetSize(shape.width, shape.height);
             tw.Frames(2);
             if (!Play(game)) return;
-            for (auto& fault : ScreenLayout::Read().Faults())
+            for (auto& fault : ScreenLayout::Read().Faults(SizesFor(shape)))
                 faults[what + " begun at " + shape.name].insert(fault);
         }
         engine::Screen::SetSize(1920, 1080);

@@ -15,24 +15,35 @@
 
 namespace velto::test {
 
+// The device a shape stands for and how many of the picture's pixels it fits in an inch: a
+// 1024x768 or 1280x800 picture is what a 264 ppi tablet draws at two device pixels to each, a
+// phone's picture is its own pixels at 400 ppi, a Chromebook's 135 and a desktop monitor's 96.
 struct Shape {
     const char* name;
     int width, height;
+    const char* device;
+    float pixelsPerInch;
 };
-constexpr Shape kShapes[] = {{"4:3", 1024, 768},
-                             {"16:10", 1280, 800},
-                             {"16:9", 1920, 1080},
-                             {"19.5:9", 2340, 1080},
-                             {"21:9", 2520, 1080}};
+constexpr Shape kShapes[] = {
+    {"4:3", 1024, 768, "tablet", 264 / 2.0f},     {"16:10", 1280, 800, "tablet", 264 / 2.0f},
+    {"Chromebook", 1366, 768, "Chromebook", 135}, {"16:9", 1920, 1080, "desktop", 96},
+    {"19.5:9", 2340, 1080, "phone", 400},         {"21:9", 2520, 1080, "phone", 400}};
+
+inline PhysicalSize SizesFor(const Shape& shape, bool grownUpsScreen = false) {
+    PhysicalSize sizes;
+    sizes.pixelsPerMm = shape.pixelsPerInch / 25.4f;
+    sizes.grownUpsScreen = grownUpsScreen;
+    return sizes;
+}
 
 class LayoutTest : public RoadFixture {
   protected:
     // Lays the current scene out at every shape and gathers its faults under `what`.
-    void CheckEveryShape(const std::string& what) {
+    void CheckEveryShape(const std::string& what, bool grownUpsScreen = false) {
         for (const Shape& shape : kShapes) {
             engine::Screen::SetSize(shape.width, shape.height);
             tw.Frames(2);
-            for (auto& fault : ScreenLayout::Read().Faults())
+            for (auto& fault : ScreenLayout::Read().Faults(SizesFor(shape, grownUpsScreen)))
                 faults[what + " at " + shape.name].insert(fault);
         }
         CheckColours(what);

@@ -61,7 +61,8 @@ TEST_F(LayoutTest, MenusAndGrownUpScreensFitEveryShape) {
         engine::SceneManager::LoadScene(scene);
         tw.Frames(3);
         ASSERT_EQ(Scene(), scene);
-        CheckEveryShape(scene);
+        // Enrolment is a grown-up's form.
+        CheckEveryShape(scene, scene == "Enroll" || scene == "PupilLogin");
     }
     ExpectNoFaults();
 }

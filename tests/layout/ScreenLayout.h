@@ -103,6 +103,25 @@ inline bool AnswersTouch(const engine::GameObject& o) {
     return false;
 }
 
+// What a finger and an eye need, in millimetres, and how many of the screen's pixels make one on
+// the device a screen shape stands for.
+struct PhysicalSize {
+    float pixelsPerMm = 96 / 25.4f;
+    // A small finger's pad: a piece or drop place narrower than this is missed or hit beside.
+    float touchMm = 10;
+    // A letter tile a child of four reads from arm's length.
+    float letterTileMm = 8;
+    float Pixels(float mm) const { return mm * pixelsPerMm; }
+    // A screen only grown-ups work (enrolment): its controls keep the share of the screen.
+    bool grownUpsScreen = false;
+};
+
+inline bool ForGrownUps(const std::string& path) {
+    for (const char* prefix : {"UIBar/Settings", "UIBar/ParentGate", "UIBar/TeacherDialog"})
+        if (path.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
 class ScreenLayout {
   public:
     // The rim of a button's or circle's picture, as a share of its smaller side.
@@ -117,6 +136,8 @@ class ScreenLayout {
     std::vector<ScreenElement> mascot;
     // Where a game's pieces are dropped (hangman's blanks, a picture's place).
     std::vector<ScreenElement> dropPlaces;
+    // A word's letter tiles as drawn, the whole tile and not only its ink.
+    std::vector<ScreenElement> letterTiles;
     // Pieces of a game under a canvas picture, which takes their touches.
     std::vector<std::string> unreachable;
 
@@ -131,19 +152,38 @@ class ScreenLayout {
     }
 
     // One line per fault; empty when the screen is sound.
-    std::vector<std::string> Faults(float minTargetShare = 0.07f) const {
+    // `sizes` is the device the screen's shape stands for; besides its millimetres, nothing a
+    // finger takes may be under 7 % of the screen's shorter side.
+    std::vector<std::string> Faults(const PhysicalSize& sizes = {}) const {
         std::vector<std::string> out = unreachable;
         engine::Rect screen = Screen();
         for (auto& e : visible)
             if (!Covers(screen, e.rect, 2) || (e.within.width > 0 && !Covers(e.within, e.rect, 2)))
                 out.push_back("cut off by the screen's edge: " + e.path + " " + Show(e.rect));
         float shorter = std::min(screen.width, screen.height);
+        float least = std::max(0.07f * shorter, sizes.Pixels(sizes.touchMm)) - 0.5f;
+        auto mm = [&](float pixels) {
+            std::ostringstream s;
+            s.precision(3);
+            s << pixels / sizes.pixelsPerMm << " mm";
+            return s.str();
+        };
+        // Grown-ups' controls (the gear, the gate, the dialogs and the grown-ups' screens) are for
+        // grown-ups' fingers: they keep only the share of the screen.
+        float grownUps = 0.07f * shorter - 0.5f;
         for (auto& t : touchable)
-            if (std::min(t.rect.width, t.rect.height) < minTargetShare * shorter - 0.5f)
-                out.push_back("too small for a finger: " + t.path + " " + Show(t.rect));
+            if (std::min(t.rect.width, t.rect.height) <
+                (sizes.grownUpsScreen || ForGrownUps(t.path) ? grownUps : least))
+                out.push_back("too small for a finger: " + t.path + " " + Show(t.rect) + " " +
+                              mm(std::min(t.rect.width, t.rect.height)));
         for (auto& t : dropPlaces)
-            if (std::min(t.rect.width, t.rect.height) < minTargetShare * shorter - 0.5f)
-                out.push_back("too small to drop on: " + t.path + " " + Show(t.rect));
+            if (std::min(t.rect.width, t.rect.height) < least)
+                out.push_back("too small to drop on: " + t.path + " " + Show(t.rect) + " " +
+                              mm(std::min(t.rect.width, t.rect.height)));
+        for (auto& t : letterTiles)
+            if (t.rect.height < sizes.Pixels(sizes.letterTileMm) - 0.5f)
+                out.push_back("letter tile too small to read: " + t.path + " " + Show(t.rect) +
+                              " " + mm(t.rect.height));
         for (size_t i = 0; i < touchable.size(); ++i)
             for (size_t j = i + 1; j < touchable.size(); ++j) {
                 const auto &a = touchable[i], &b = touchable[j];
@@ -304,6 +344,12 @@ class ScreenLayout {
                 if (s->gameObject().name() == "Zibbo") {
                     mascot.push_back({ObjectPath(s->gameObject()), r, view});
                     continue;
+                }
+                if (s->sprite->sourcePath.find("/WordComponents") != std::string::npos &&
+                    owner == camera.get()) {
+                    engine::Bounds whole = s->bounds();
+                    letterTiles.push_back(
+                        {path, ToScreen(*camera, whole.min(), whole.max()), view});
                 }
                 bool underMascot = path.find("/Zibbo/") != std::string::npos;
                 if (!underMascot) sprites.push_back({path, r, view});
