@@ -207,12 +207,81 @@ ALTER TABLE pupils ADD COLUMN removed_at BIGINT;
 ALTER TABLE classes ADD COLUMN removed_at BIGINT;
 )sql";
 
+// Each pupil's totals per phase and sound, kept as sessions are saved, so that a class's map reads
+// a row per pupil and sound instead of every attempt ever made; and used nonces as two integers
+// without a row id, since a device keeps every one it used for as long as it is enrolled.
+constexpr const char* kSqliteV3 = R"sql(
+CREATE TABLE pupil_sound_totals (
+  pupil_id INTEGER NOT NULL REFERENCES pupils(id) ON DELETE CASCADE,
+  phase INTEGER NOT NULL,
+  sound TEXT NOT NULL,
+  right_answers INTEGER NOT NULL,
+  attempts INTEGER NOT NULL,
+  sequences INTEGER NOT NULL,
+  won INTEGER NOT NULL,
+  best_percent REAL NOT NULL,
+  PRIMARY KEY (pupil_id, phase, sound)
+) WITHOUT ROWID;
+INSERT INTO pupil_sound_totals (pupil_id, phase, sound, right_answers, attempts, sequences,
+                                won, best_percent)
+SELECT s.pupil_id, s.phase, s.sound, COALESCE(SUM(a.r), 0), COALESCE(SUM(a.n), 0), COUNT(*),
+       SUM(CASE WHEN s.xp >= 2 THEN 1 ELSE 0 END), MAX(s.percent_complete)
+FROM sessions s
+LEFT JOIN (SELECT session_id, SUM(success) AS r, COUNT(*) AS n FROM session_attempts
+           GROUP BY session_id) a ON a.session_id = s.id
+GROUP BY s.pupil_id, s.phase, s.sound;
+CREATE TABLE compact_nonces (
+  device_id INTEGER NOT NULL REFERENCES devices(id),
+  nonce INTEGER NOT NULL,
+  PRIMARY KEY (device_id, nonce)
+) WITHOUT ROWID;
+INSERT INTO compact_nonces (device_id, nonce)
+  SELECT device_id, CAST(nonce AS INTEGER) FROM nonces WHERE true
+  ON CONFLICT (device_id, nonce) DO NOTHING;
+DROP TABLE nonces;
+ALTER TABLE compact_nonces RENAME TO nonces;
+)sql";
+
+constexpr const char* kPostgresV3 = R"sql(
+CREATE TABLE pupil_sound_totals (
+  pupil_id BIGINT NOT NULL REFERENCES pupils(id) ON DELETE CASCADE,
+  phase INTEGER NOT NULL,
+  sound TEXT NOT NULL,
+  right_answers BIGINT NOT NULL,
+  attempts BIGINT NOT NULL,
+  sequences BIGINT NOT NULL,
+  won BIGINT NOT NULL,
+  best_percent DOUBLE PRECISION NOT NULL,
+  PRIMARY KEY (pupil_id, phase, sound)
+);
+INSERT INTO pupil_sound_totals (pupil_id, phase, sound, right_answers, attempts, sequences,
+                                won, best_percent)
+SELECT s.pupil_id, s.phase, s.sound, COALESCE(SUM(a.r), 0), COALESCE(SUM(a.n), 0), COUNT(*),
+       SUM(CASE WHEN s.xp >= 2 THEN 1 ELSE 0 END), MAX(s.percent_complete)
+FROM sessions s
+LEFT JOIN (SELECT session_id, SUM(success) AS r, COUNT(*) AS n FROM session_attempts
+           GROUP BY session_id) a ON a.session_id = s.id
+GROUP BY s.pupil_id, s.phase, s.sound;
+CREATE TABLE compact_nonces (
+  device_id BIGINT NOT NULL REFERENCES devices(id),
+  nonce INTEGER NOT NULL,
+  PRIMARY KEY (device_id, nonce)
+);
+INSERT INTO compact_nonces (device_id, nonce)
+  SELECT device_id, CAST(nonce AS INTEGER) FROM nonces
+  ON CONFLICT (device_id, nonce) DO NOTHING;
+DROP TABLE nonces;
+ALTER TABLE compact_nonces RENAME TO nonces;
+ALTER INDEX compact_nonces_pkey RENAME TO nonces_pkey;
+)sql";
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
     static const std::vector<Migration> list = {
         {1, "schools, accounts, classes, pupils, devices, sessions", kSqliteV1, kPostgresV1},
         {2, "teacher sign-in sessions, removed pupils and classes", kSqliteV2, kPostgresV2},
+        {3, "totals per pupil and sound, compact nonces", kSqliteV3, kPostgresV3},
     };
     return list;
 }

@@ -1,5 +1,7 @@
 #include "server/store/Devices.h"
 
+#include <charconv>
+
 #include <cctype>
 
 #include "server/Signature.h"
@@ -48,10 +50,16 @@ bool HasRevokedDevice(Sql& sql, const std::string& installationId) {
 }
 
 bool UseNonce(Sql& sql, std::int64_t deviceId, const std::string& nonce) {
+    // Kept as a number: "7" and "007" are one nonce, so neither is taken twice.
+    std::int64_t number = 0;
+    auto [end, error] = std::from_chars(nonce.data(), nonce.data() + nonce.size(), number);
+    if (nonce.empty() || error != std::errc() || end != nonce.data() + nonce.size() ||
+        number < -2147483648LL || number > 2147483647LL)
+        return false;
     return !sql.Query(
                    "INSERT INTO nonces (device_id, nonce) VALUES (?, ?) "
                    "ON CONFLICT (device_id, nonce) DO NOTHING RETURNING device_id",
-                   {deviceId, nonce})
+                   {deviceId, number})
                 .empty();
 }
 

@@ -28,7 +28,8 @@ std::string EnrolDevice(Sql& sql, const std::string& installationId, std::int64_
 std::optional<Device> ActiveDevice(Sql& sql, const std::string& installationId);
 // Whether the installation was enrolled once and is no longer.
 bool HasRevokedDevice(Sql& sql, const std::string& installationId);
-// Records the nonce for the device; false when the device used it before.
+// Records the nonce (a 32-bit number in decimal) for the device; false when the device used it
+// before, or when it is no such number.
 bool UseNonce(Sql& sql, std::int64_t deviceId, const std::string& nonce);
 void RevokeDevice(Sql& sql, std::int64_t deviceId, std::int64_t now);
 // Revokes every active device of the account; how many there were.

@@ -29,6 +29,31 @@ void InsertRows(Sql& sql, const std::string& head, std::size_t columns,
     }
 }
 
+// The pupil's running totals for the record's phase and sound, in the save's own transaction, so
+// they always agree with the sessions stored.
+void AddToTotals(Sql& sql, std::int64_t pupilId, const SessionRecord& r) {
+    std::int64_t right = 0;
+    std::int64_t attempts = 0;
+    for (const GameRecord& game : r.games)
+        for (const auto& attempt : game.attempts) {
+            ++attempts;
+            right += attempt.success ? 1 : 0;
+        }
+    // A lost sequence is worth 1 XP and a skipped one 0.
+    const std::int64_t won = r.xp >= 2 ? 1 : 0;
+    sql.Query(
+        "INSERT INTO pupil_sound_totals (pupil_id, phase, sound, right_answers, attempts, "
+        "sequences, won, best_percent) VALUES (?, ?, ?, ?, ?, 1, ?, ?) "
+        "ON CONFLICT (pupil_id, phase, sound) DO UPDATE SET "
+        "right_answers = pupil_sound_totals.right_answers + excluded.right_answers, "
+        "attempts = pupil_sound_totals.attempts + excluded.attempts, "
+        "sequences = pupil_sound_totals.sequences + 1, "
+        "won = pupil_sound_totals.won + excluded.won, "
+        "best_percent = CASE WHEN excluded.best_percent > pupil_sound_totals.best_percent "
+        "THEN excluded.best_percent ELSE pupil_sound_totals.best_percent END",
+        {pupilId, std::int64_t{r.phase}, r.sound, right, attempts, won, r.percentComplete});
+}
+
 }  // namespace
 
 SaveOutcome SaveSession(Sql& sql, const SessionToStore& s) {
@@ -59,14 +84,13 @@ SaveOutcome SaveSession(Sql& sql, const SessionToStore& s) {
     InsertRows(
         sql, "INSERT INTO session_attempts (session_id, game_index, attempt_index, success, meta)",
         5, attempts);
+    AddToTotals(sql, s.pupilId, r);
     return SaveOutcome::Stored;
 }
 
 std::vector<SoundProgress> BestProgress(Sql& sql, std::int64_t pupilId) {
     auto rows = sql.Query(
-        "SELECT phase, sound, MAX(percent_complete) FROM sessions WHERE pupil_id = ? "
-        "GROUP BY phase, sound ORDER BY phase, sound",
-        {pupilId});
+        "SELECT phase, sound, best_percent FROM pupil_sound_totals WHERE pupil_id = ?", {pupilId});
     std::vector<SoundProgress> out;
     out.reserve(rows.size());
     for (const SqlRow& row : rows)

@@ -10,29 +10,21 @@
 namespace velto::server::teacher {
 namespace {
 
-// Attempts and sequences per phase and sound, for the pupils the condition picks; the first
-// parameter column is the pupil's id.
+// Attempts and sequences per phase and sound, for the pupils the condition picks, from the
+// totals each save keeps; the first parameter column is the pupil's id.
 void Fill(Sql& sql, const std::string& pupils, const SqlParams& params,
           std::map<std::int64_t, MasteryMap>& out) {
-    SqlRows attempts = sql.Query(
-        "SELECT s.pupil_id, s.phase, s.sound, COALESCE(SUM(a.success), 0), COUNT(a.session_id) "
-        "FROM sessions s JOIN session_attempts a ON a.session_id = s.id WHERE s.pupil_id " +
-            pupils + " GROUP BY s.pupil_id, s.phase, s.sound",
+    SqlRows rows = sql.Query(
+        "SELECT pupil_id, phase, sound, right_answers, attempts, sequences, won "
+        "FROM pupil_sound_totals WHERE pupil_id " +
+            pupils,
         params);
-    for (const SqlRow& row : attempts) {
+    for (const SqlRow& row : rows) {
         Cell& cell = out[row.Int(0)][{static_cast<int>(row.Int(1)), row.Text(2)}];
         cell.right = row.Int(3);
         cell.attempts = row.Int(4);
-    }
-    SqlRows sequences = sql.Query(
-        "SELECT pupil_id, phase, sound, COUNT(*), SUM(CASE WHEN xp >= 2 THEN 1 ELSE 0 END) "
-        "FROM sessions WHERE pupil_id " +
-            pupils + " GROUP BY pupil_id, phase, sound",
-        params);
-    for (const SqlRow& row : sequences) {
-        Cell& cell = out[row.Int(0)][{static_cast<int>(row.Int(1)), row.Text(2)}];
-        cell.sequences = row.Int(3);
-        cell.won = row.Int(4);
+        cell.sequences = row.Int(5);
+        cell.won = row.Int(6);
     }
 }
 

@@ -115,6 +115,10 @@ TEST_P(StorageTest, AnotherEnrolmentRevokesTheOldDeviceAndNoncesArePerDevice) {
         EXPECT_TRUE(UseNonce(sql, now->id, "-17"));
         EXPECT_FALSE(UseNonce(sql, now->id, "-17"));
         EXPECT_TRUE(UseNonce(sql, old->id, "-17"));
+        // Nonces are numbers: another spelling of one used is used too.
+        EXPECT_TRUE(UseNonce(sql, now->id, "2147483647"));
+        EXPECT_FALSE(UseNonce(sql, now->id, "02147483647"));
+        EXPECT_FALSE(UseNonce(sql, now->id, "2147483648"));
 
         EXPECT_TRUE(RevokeInstallation(sql, "tablet", 7));
         EXPECT_FALSE(ActiveDevice(sql, "tablet"));
@@ -230,6 +234,56 @@ TEST_P(StorageTest, ParallelWrongPasswordsCannotRacePastTheLock) {
     EXPECT_EQ(Login(*db, kTeacherEmail, kTeacherPassword, t + 1).outcome, LoginOutcome::Throttled);
     EXPECT_EQ(Login(*db, kTeacherEmail, kTeacherPassword, t + LoginThrottle::kLockSeconds).outcome,
               LoginOutcome::Ok);
+}
+
+TEST_P(StorageTest, TotalsKeptAsSavesArriveAgreeWithTheSessionsStored) {
+    SchoolFixture s = SeedSchool(*db);
+    // The totals as they would be added up from every stored session and attempt.
+    const std::string fromSessions =
+        "SELECT s.pupil_id, s.phase, s.sound, COALESCE(SUM(a.r), 0), COALESCE(SUM(a.n), 0), "
+        "COUNT(*), SUM(CASE WHEN s.xp >= 2 THEN 1 ELSE 0 END), MAX(s.percent_complete) "
+        "FROM sessions s LEFT JOIN (SELECT session_id, SUM(success) AS r, COUNT(*) AS n FROM "
+        "session_attempts GROUP BY session_id) a ON a.session_id = s.id "
+        "GROUP BY s.pupil_id, s.phase, s.sound ORDER BY 1, 2, 3";
+    const std::string kept =
+        "SELECT pupil_id, phase, sound, right_answers, attempts, sequences, won, best_percent "
+        "FROM pupil_sound_totals ORDER BY 1, 2, 3";
+    db->Transact([&](Sql& sql) {
+        EnrolDevice(sql, "dev", s.teacherId, false, 1);
+        auto device = ActiveDevice(sql, "dev");
+        int n = 0;
+        for (std::int64_t pupil : {s.amara, s.ben, s.amara})
+            for (int xp : {0, 1, 7, 15}) {
+                SessionRecord r = Record(xp, 2 + n % 2, n % 3 ? "s" : "sh");
+                // A sequence with no games at all counts as played, with no attempts.
+                if (n % 5 == 0) r.games.clear();
+                const std::string key = "k-" + std::to_string(n++);
+                SaveSession(sql, {device->id, "dev", key, pupil, &r, "{}", 5});
+                // The same idempotency key again adds nothing.
+                SaveSession(sql, {device->id, "dev", key, pupil, &r, "{}", 5});
+            }
+        auto text = [&](const std::string& query) {
+            std::string out;
+            for (const SqlRow& row : sql.Query(query))
+                for (std::size_t c = 0; c < row.cells.size(); ++c)
+                    out += row.Text(c) + (c + 1 < row.cells.size() ? "," : "\n");
+            return out;
+        };
+        EXPECT_EQ(text(kept), text(fromSessions));
+        EXPECT_NE(text(kept), "");
+        // Deleting a pupil for good takes the totals with the sessions.
+        sql.Query(
+            "DELETE FROM session_attempts WHERE session_id IN "
+            "(SELECT id FROM sessions WHERE pupil_id = ?)",
+            {s.ben});
+        sql.Query(
+            "DELETE FROM session_games WHERE session_id IN "
+            "(SELECT id FROM sessions WHERE pupil_id = ?)",
+            {s.ben});
+        sql.Query("DELETE FROM sessions WHERE pupil_id = ?", {s.ben});
+        sql.Query("DELETE FROM pupils WHERE id = ?", {s.ben});
+        EXPECT_EQ(text(kept), text(fromSessions));
+    });
 }
 
 TEST(SqliteFileTest, TheDataFolderAndItsFilesAreTheServiceUsersAlone) {
