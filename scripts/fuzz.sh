@@ -8,7 +8,7 @@ seconds="${1:-${FUZZ_SECONDS:-60}}"
 jobs="${FUZZ_JOBS:-2}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-fuzz"
-targets="json wordlist bundle servicereply sessionrecord"
+targets="json wordlist bundle servicereply sessionrecord serverrecord servicerequest"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DVELTO_FUZZ=ON -DVELTO_BENCH=OFF >/dev/null
