@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a build folder and prints one table, a row a figure:
-#   BENCH <name> <value> <baseline> <ratio> <goal> ok|MISS    (times in ms, memory in MB)
+#   BENCH <name> <value> <baseline> <ratio> <goal> ok|MISS [(why a figure is impossible)]
+#   (times in ms, memory in MB)
 # each figure beside a baseline measured in the same run, then the count of rows that miss.
 # Run it while nothing else builds: the figures are ratios, but a busy machine still widens them.
 set -uo pipefail
@@ -28,5 +29,5 @@ else
 fi
 echo "== the teacher's class map: 30 pupils with 200 sequences each" >>"$build/bench.log"
 "$build/bench/teacher/bench_teacher_map" >>"$build/bench.log" 2>&1 || true
-missed=$(grep -c ' MISS$' "$rows" || true)
+missed=$(grep -cE ' MISS( \(|$)' "$rows" || true)
 echo "BENCH rows that miss their goal: $missed (details of each program in $build/bench.log)"

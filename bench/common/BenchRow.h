@@ -1,10 +1,13 @@
 #pragma once
 // One row of `make bench`'s table: BENCH <name> <value> <baseline> <ratio> <goal> ok|MISS, times in
 // ms and memory in MB. A figure is judged against its goal, which may bound the value, the ratio
-// to the baseline measured in the same run, or both; "-" stands for a baseline a figure has not.
+// to the baseline measured in the same run, or both; "-" stands for a baseline a figure has not
+// (passed as 0). A figure no measurement can give (zero, negative, not a number, infinite) is a
+// MISS whatever its goal, with the reason after it: it means the measure itself went wrong.
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -19,19 +22,35 @@ struct Goal {
     std::string text;
 };
 
+// Why a figure cannot be a measurement, or an empty text when it can.
+inline std::string ImpossibleFigure(double value, double baseline) {
+    auto why = [](double v) -> std::string {
+        if (std::isnan(v)) return "not a number";
+        if (std::isinf(v)) return "infinite";
+        if (v < 0) return "negative";
+        if (v == 0) return "zero";
+        return "";
+    };
+    if (std::string w = why(value); !w.empty()) return "impossible value: " + w;
+    // A baseline of 0 is "none"; any other figure must be a measurement too.
+    if (baseline != 0)
+        if (std::string w = why(baseline); !w.empty()) return "impossible baseline: " + w;
+    return "";
+}
+
 inline bool PrintRow(const std::string& name, double value, double baseline, const Goal& goal) {
-    double ratio = baseline > 0 ? value / baseline : -1;
-    bool ok = true;
+    const std::string impossible = ImpossibleFigure(value, baseline);
+    double ratio = impossible.empty() && baseline > 0 ? value / baseline : -1;
+    bool ok = impossible.empty();
     if (goal.most >= 0 && value > goal.most) ok = false;
     if (goal.least >= 0 && value < goal.least) ok = false;
     if (goal.mostRatio >= 0 && (ratio < 0 || ratio > goal.mostRatio)) ok = false;
     char base[32] = "-", rat[32] = "-";
-    if (baseline > 0) {
-        std::snprintf(base, sizeof base, "%.3f", baseline);
-        std::snprintf(rat, sizeof rat, "%.2f", ratio);
-    }
-    std::printf("BENCH %s %.3f %s %s %s %s\n", name.c_str(), value, base, rat,
-                goal.text.empty() ? "-" : goal.text.c_str(), ok ? "ok" : "MISS");
+    if (baseline != 0) std::snprintf(base, sizeof base, "%.3f", baseline);
+    if (ratio >= 0) std::snprintf(rat, sizeof rat, "%.2f", ratio);
+    std::printf("BENCH %s %.3f %s %s %s %s%s\n", name.c_str(), value, base, rat,
+                goal.text.empty() ? "-" : goal.text.c_str(), ok ? "ok" : "MISS",
+                impossible.empty() ? "" : (" (" + impossible + ")").c_str());
     std::fflush(stdout);
     return ok;
 }
