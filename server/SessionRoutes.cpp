@@ -25,29 +25,39 @@ std::optional<std::string> IdempotencyKey(const httplib::Request& req) {
     return key;
 }
 
+struct ParsedSave {
+    std::optional<std::string> key;
+    SessionRecord record;
+};
+
+ParsedSave ParseSave(const httplib::Request& req) {
+    ParsedSave parsed;
+    parsed.key = IdempotencyKey(req);
+    nlohmann::json body = ParseJsonBody(req);
+    std::string problem = ReadSessionRecord(body, parsed.record);
+    if (!problem.empty())
+        throw Refusal(400, codes::kBadRequest, "The session record is not valid: " + problem);
+    return parsed;
+}
+
 }  // namespace
 
 void AddSessionRoutes(HttpRoutes& http, const RouteContext& context) {
-    SignedRoute(http, context, "/save-session",
-                [now = context.now](Sql& sql, const Device& device, const httplib::Request& req) {
-                    std::optional<std::string> key = IdempotencyKey(req);
-                    nlohmann::json body = ParseJsonBody(req);
-                    SessionRecord record;
-                    std::string problem = ReadSessionRecord(body, record);
-                    if (!problem.empty())
-                        throw Refusal(400, codes::kBadRequest,
-                                      "The session record is not valid: " + problem);
-                    SessionToStore session;
-                    session.deviceId = device.id;
-                    session.installationId = device.installationId;
-                    session.idempotencyKey = key;
-                    session.pupilId = PupilOfDevice(sql, device, record.playerId);
-                    session.record = &record;
-                    session.text = req.body;
-                    session.now = now();
-                    SaveSession(sql, session);
-                    return OkReply();
-                });
+    SignedRoute<ParsedSave>(http, context, "/save-session", ParseSave,
+                            [now = context.now](Sql& sql, const Device& device,
+                                                const httplib::Request& req, ParsedSave& parsed) {
+                                SessionToStore session;
+                                session.deviceId = device.id;
+                                session.installationId = device.installationId;
+                                session.idempotencyKey = parsed.key;
+                                session.pupilId =
+                                    PupilOfDevice(sql, device, parsed.record.playerId);
+                                session.record = &parsed.record;
+                                session.text = req.body;
+                                session.now = now();
+                                SaveSession(sql, session);
+                                return OkReply();
+                            });
 }
 
 }  // namespace velto::server

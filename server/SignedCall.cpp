@@ -27,7 +27,7 @@ bool IsSignatureText(const std::string& signature) {
 
 }  // namespace
 
-Device VerifySignedCall(Sql& sql, const httplib::Request& req) {
+Device CheckSignedCall(Sql& sql, const httplib::Request& req) {
     const std::string installation = req.get_header_value("PUBLIC-AUTHORIZATION");
     const std::string signature = req.get_header_value("AUTHORIZATION");
     const std::string nonce = req.get_header_value("X-Authorization-Nonce");
@@ -46,9 +46,24 @@ Device VerifySignedCall(Sql& sql, const httplib::Request& req) {
     }
     if (!SameSecret(SignatureFor(device->key, req.body, nonce), signature))
         throw Refusal(401, codes::kBadSignature, "The request's signature is not valid");
-    if (!UseNonce(sql, device->id, nonce))
+    if (NonceUsed(sql, device->id, nonce))
         throw Refusal(409, codes::kNonceReused, "This request was received before");
     return *device;
+}
+
+void ClaimSignedCall(Sql& sql, const Device& device, const httplib::Request& req) {
+    // Unlinked or enrolled again since the check.
+    std::optional<Device> now = ActiveDevice(sql, device.installationId);
+    if (!now || now->id != device.id)
+        throw Refusal(403, codes::kRevokedDevice, "This device has been unlinked");
+    if (!UseNonce(sql, device.id, req.get_header_value("X-Authorization-Nonce")))
+        throw Refusal(409, codes::kNonceReused, "This request was received before");
+}
+
+Device VerifySignedCall(Sql& sql, const httplib::Request& req) {
+    Device device = CheckSignedCall(sql, req);
+    ClaimSignedCall(sql, device, req);
+    return device;
 }
 
 nlohmann::json ParseJsonBody(const httplib::Request& req) {
@@ -64,13 +79,20 @@ void SignedRoute(HttpRoutes& http, const RouteContext& context, const std::strin
     PostRoute(http, path,
               [&db = context.db, handler = std::move(handler)](const httplib::Request& req,
                                                                httplib::Response& res) {
+                  const Device device = CheckOutsideWrites(db, req);
                   nlohmann::json reply;
                   db.Transact([&](Sql& sql) {
-                      Device device = VerifySignedCall(sql, req);
+                      ClaimSignedCall(sql, device, req);
                       reply = handler(sql, device, req);
                   });
                   Reply(res, 200, reply);
               });
+}
+
+Device CheckOutsideWrites(Database& db, const httplib::Request& req) {
+    Device device;
+    db.Read([&](Sql& sql) { device = CheckSignedCall(sql, req); });
+    return device;
 }
 
 }  // namespace velto::server

@@ -57,6 +57,10 @@ class Database {
     // Runs work in one transaction: committed when work returns, rolled back when it throws (the
     // exception goes on to the caller). Safe to call from many threads at once.
     virtual void Transact(const std::function<void(Sql&)>& work) = 0;
+    // Runs work that only reads in one transaction that sees a single moment of the data. A
+    // backend may run it beside writers (SQLite's readers do not wait for the write lock); one
+    // that cannot runs it as Transact does.
+    virtual void Read(const std::function<void(Sql&)>& work) { Transact(work); }
     virtual DatabaseKind Kind() const = 0;
 };
 

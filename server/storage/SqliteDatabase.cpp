@@ -99,7 +99,16 @@ class SqliteStatements : public Sql {
 
 }  // namespace
 
-SqliteDatabase::SqliteDatabase(const std::string& path) {
+struct SqliteDatabase::Reader {
+    sqlite3* db = nullptr;
+    std::unique_ptr<SqliteStatements> statements;
+    ~Reader() {
+        statements.reset();
+        if (db) sqlite3_close(db);
+    }
+};
+
+SqliteDatabase::SqliteDatabase(const std::string& path) : path_(path) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         std::string why = Reason(db_);
@@ -125,8 +134,65 @@ SqliteDatabase::SqliteDatabase(const std::string& path) {
 }
 
 SqliteDatabase::~SqliteDatabase() {
+    idleReaders_.clear();
     statements_.reset();
     sqlite3_close(db_);
+}
+
+std::unique_ptr<SqliteDatabase::Reader> SqliteDatabase::TakeReader() {
+    {
+        std::unique_lock lock(readersMutex_);
+        readerFree_.wait(lock,
+                         [this] { return !idleReaders_.empty() || openReaders_ < kMostReaders; });
+        if (!idleReaders_.empty()) {
+            auto reader = std::move(idleReaders_.back());
+            idleReaders_.pop_back();
+            return reader;
+        }
+        ++openReaders_;
+    }
+    auto reader = std::make_unique<Reader>();
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    try {
+        if (sqlite3_open_v2(path_.c_str(), &reader->db, flags, nullptr) != SQLITE_OK)
+            throw DatabaseError("cannot open the SQLite database " + path_ +
+                                " for reading: " + Reason(reader->db));
+        sqlite3_busy_timeout(reader->db, 10000);
+        sqlite3_extended_result_codes(reader->db, 1);
+        reader->statements = std::make_unique<SqliteStatements>(reader->db);
+        // A reader that wrote by mistake would write outside the one writer's lock.
+        reader->statements->Script("PRAGMA query_only=ON; PRAGMA foreign_keys=ON;");
+    } catch (...) {
+        reader.reset();
+        std::lock_guard lock(readersMutex_);
+        --openReaders_;
+        readerFree_.notify_one();
+        throw;
+    }
+    return reader;
+}
+
+void SqliteDatabase::GiveBack(std::unique_ptr<Reader> reader) {
+    std::lock_guard lock(readersMutex_);
+    if (reader)
+        idleReaders_.push_back(std::move(reader));
+    else
+        --openReaders_;
+    readerFree_.notify_one();
+}
+
+void SqliteDatabase::Read(const std::function<void(Sql&)>& work) {
+    std::unique_ptr<Reader> reader = TakeReader();
+    try {
+        reader->statements->Script("BEGIN");
+        work(*reader->statements);
+        reader->statements->Script("COMMIT");
+    } catch (...) {
+        sqlite3_exec(reader->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        GiveBack(std::move(reader));
+        throw;
+    }
+    GiveBack(std::move(reader));
 }
 
 void SqliteDatabase::Transact(const std::function<void(Sql&)>& work) {

@@ -49,17 +49,32 @@ bool HasRevokedDevice(Sql& sql, const std::string& installationId) {
                 .empty();
 }
 
-bool UseNonce(Sql& sql, std::int64_t deviceId, const std::string& nonce) {
-    // Kept as a number: "7" and "007" are one nonce, so neither is taken twice.
+namespace {
+// Kept as a number: "7" and "007" are one nonce, so neither is taken twice.
+std::optional<std::int64_t> NonceNumber(const std::string& nonce) {
     std::int64_t number = 0;
     auto [end, error] = std::from_chars(nonce.data(), nonce.data() + nonce.size(), number);
     if (nonce.empty() || error != std::errc() || end != nonce.data() + nonce.size() ||
         number < -2147483648LL || number > 2147483647LL)
-        return false;
+        return std::nullopt;
+    return number;
+}
+}  // namespace
+
+bool NonceUsed(Sql& sql, std::int64_t deviceId, const std::string& nonce) {
+    auto number = NonceNumber(nonce);
+    return !number ||
+           !sql.Query("SELECT 1 FROM nonces WHERE device_id = ? AND nonce = ?", {deviceId, *number})
+                .empty();
+}
+
+bool UseNonce(Sql& sql, std::int64_t deviceId, const std::string& nonce) {
+    auto number = NonceNumber(nonce);
+    if (!number) return false;
     return !sql.Query(
                    "INSERT INTO nonces (device_id, nonce) VALUES (?, ?) "
                    "ON CONFLICT (device_id, nonce) DO NOTHING RETURNING device_id",
-                   {deviceId, number})
+                   {deviceId, *number})
                 .empty();
 }
 

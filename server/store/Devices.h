@@ -28,6 +28,8 @@ std::string EnrolDevice(Sql& sql, const std::string& installationId, std::int64_
 std::optional<Device> ActiveDevice(Sql& sql, const std::string& installationId);
 // Whether the installation was enrolled once and is no longer.
 bool HasRevokedDevice(Sql& sql, const std::string& installationId);
+// Whether the device used the nonce already (a read; UseNonce decides).
+bool NonceUsed(Sql& sql, std::int64_t deviceId, const std::string& nonce);
 // Records the nonce (a 32-bit number in decimal) for the device; false when the device used it
 // before, or when it is no such number.
 bool UseNonce(Sql& sql, std::int64_t deviceId, const std::string& nonce);

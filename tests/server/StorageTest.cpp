@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "server/Login.h"
+#include "server/SignedCall.h"
 #include "server/storage/Migrations.h"
 #include "server/store/StoreErrors.h"
 #include "tests/server/Backends.h"
@@ -284,6 +286,50 @@ TEST_P(StorageTest, TotalsKeptAsSavesArriveAgreeWithTheSessionsStored) {
         sql.Query("DELETE FROM pupils WHERE id = ?", {s.ben});
         EXPECT_EQ(text(kept), text(fromSessions));
     });
+}
+
+TEST_P(StorageTest, ReadsGoOnWhileAWriterHoldsItsTransaction) {
+    SchoolFixture s = SeedSchool(*db);
+    std::promise<void> writing;
+    std::promise<void> readDone;
+    std::thread writer([&] {
+        db->Transact([&](Sql& sql) {
+            sql.Query("UPDATE schools SET name = 'Changing' WHERE id = ?", {s.schoolId});
+            writing.set_value();
+            // Held until the read is over (or long enough to show it waited).
+            readDone.get_future().wait_for(std::chrono::seconds(20));
+        });
+    });
+    writing.get_future().wait();
+    std::string name;
+    auto read = std::async(std::launch::async, [&] {
+        db->Read([&](Sql& sql) { name = SchoolName(sql, s.schoolId); });
+    });
+    const bool beside = read.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    readDone.set_value();
+    writer.join();
+    read.get();
+    // PostgreSQL reads beside writers as well; SQLite's readers have their own connections.
+    EXPECT_TRUE(beside);
+    // What the read saw is what was committed before it.
+    EXPECT_EQ(name, "Hill Primary");
+}
+
+TEST_P(StorageTest, ADeviceUnlinkedBetweenItsCheckAndItsWriteIsRefused) {
+    SchoolFixture s = SeedSchool(*db);
+    TestDevice device{"tab", ""};
+    db->Transact([&](Sql& sql) { device.key = EnrolDevice(sql, "tab", s.teacherId, false, 1); });
+    httplib::Request req;
+    req.body = "{}";
+    req.headers = device.Sign(req.body);
+    const Device checked = CheckOutsideWrites(*db, req);
+    db->Transact([&](Sql& sql) { RevokeInstallation(sql, "tab", 2); });
+    try {
+        db->Transact([&](Sql& sql) { ClaimSignedCall(sql, checked, req); });
+        ADD_FAILURE() << "the unlinked device's call was taken";
+    } catch (const Refusal& refusal) {
+        EXPECT_EQ(refusal.code, codes::kRevokedDevice);
+    }
 }
 
 TEST(SqliteFileTest, TheDataFolderAndItsFilesAreTheServiceUsersAlone) {
