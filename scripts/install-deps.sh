@@ -9,7 +9,7 @@ packages=(
   libsecret-1-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libpqxx-dev libsodium-dev postgresql util-linux libboost1.81-dev haproxy sslscan
-  espeak-ng sox libsox-fmt-all ffmpeg libvorbis-dev librsvg2-bin imagemagick
+  espeak-ng sox libsox-fmt-all ffmpeg libvorbis-dev librsvg2-bin imagemagick wbritish
   fonts-sil-andika fonts-noto-color-emoji xvfb xauth openssl zip unzip
   chromium
 )

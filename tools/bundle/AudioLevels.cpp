@@ -28,8 +28,9 @@ size_t ReadMemory(void* out, size_t size, size_t count, void* source) {
 
 int SeekMemory(void* source, ogg_int64_t offset, int whence) {
     Memory* m = static_cast<Memory*>(source);
-    long long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<long long>(m->at)
-                                                                   : static_cast<long long>(m->bytes->size());
+    long long base = whence == SEEK_SET   ? 0
+                     : whence == SEEK_CUR ? static_cast<long long>(m->at)
+                                          : static_cast<long long>(m->bytes->size());
     long long to = base + offset;
     if (to < 0 || to > static_cast<long long>(m->bytes->size())) return -1;
     m->at = static_cast<size_t>(to);
@@ -134,7 +135,122 @@ double IntegratedLoudness(const std::vector<double>& weighted, int rate) {
     return Lufs(meanAbove(Lufs(absolute) - 10.0));
 }
 
+// The loudest 400 ms block of the clip, silence before and after it counted as the player plays it.
+double Loudest400(const std::vector<double>& weighted, int rate) {
+    size_t block = static_cast<size_t>(rate * 0.4), step = static_cast<size_t>(rate / 100);
+    if (block == 0 || step == 0 || weighted.empty()) return -200;
+    // Prefix sums of the squares make every block one subtraction.
+    std::vector<double> sums(weighted.size() + 1, 0.0);
+    for (size_t i = 0; i < weighted.size(); ++i)
+        sums[i + 1] = sums[i] + weighted[i] * weighted[i];
+    double loudest = 0;
+    for (size_t end = step; end < weighted.size() + block; end += step) {
+        size_t to = std::min(end, weighted.size());
+        size_t from = end > block ? std::min(end - block, weighted.size()) : 0;
+        loudest = std::max(loudest, (sums[to] - sums[from]) / static_cast<double>(block));
+    }
+    return Lufs(loudest);
+}
+
+// 10 ms frames every 2.5 ms, short enough to see a burst of a few milliseconds. A frame is
+// voiced when it repeats at a voice's pitch (70 to 400 Hz) and crosses zero seldom; a burst or
+// a hiss is noise and crosses zero often.
+struct Frames {
+    size_t hop = 0;
+    std::vector<double> db;  // RMS level of each frame
+    std::vector<bool> sound;
+    std::vector<bool> voiced;
+    double loudest = -200;
+};
+
+Frames Classify(const std::vector<float>& samples, int rate) {
+    Frames frames;
+    size_t window = static_cast<size_t>(rate / 100);
+    frames.hop = static_cast<size_t>(rate / 400);
+    size_t shortest = static_cast<size_t>(rate / 400), longest = static_cast<size_t>(rate / 70);
+    if (window == 0 || frames.hop == 0) return frames;
+    for (size_t start = 0; start + window <= samples.size(); start += frames.hop) {
+        const float* x = samples.data() + start;
+        double sum = 0;
+        size_t crossings = 0;
+        for (size_t i = 0; i < window; ++i) {
+            sum += static_cast<double>(x[i]) * x[i];
+            if (i > 0) crossings += (x[i] >= 0) != (x[i - 1] >= 0);
+        }
+        double db = sum > 0 ? 10.0 * std::log10(sum / static_cast<double>(window)) : -200;
+        bool sound = db > kSoundFloorDb;
+        double perMs =
+            static_cast<double>(crossings) / (static_cast<double>(window) * 1000.0 / rate);
+        double best = 0;
+        // The lag reads past the frame, so that a low voice repeats inside the search.
+        for (size_t lag = shortest; sound && perMs <= 4.0 && lag <= longest; ++lag) {
+            if (start + lag + window > samples.size()) break;
+            double ab = 0, bb = 0;
+            for (size_t i = 0; i < window; ++i) {
+                ab += static_cast<double>(x[i]) * x[i + lag];
+                bb += static_cast<double>(x[i + lag]) * x[i + lag];
+            }
+            if (bb > 0) best = std::max(best, ab / std::sqrt(sum * bb));
+        }
+        frames.db.push_back(db);
+        frames.sound.push_back(sound);
+        frames.voiced.push_back(best >= 0.75);
+        frames.loudest = std::max(frames.loudest, db);
+    }
+    return frames;
+}
+
+// A vowel is voiced and near the loudest of the clip: the hum before a stop's burst (the voice
+// behind closed lips) is voiced too, but far quieter.
+constexpr double kVowelUnderLoudest = 8;
+// Voiced frames this far under the loudest still sound as "uh" after a burst.
+constexpr double kTailUnderLoudest = 20;
+// Three frames in a row begin a vowel; one alone is a glottal pulse.
+constexpr size_t kVowelRun = 3;
+
 }  // namespace
+
+double VowelOnset(const std::vector<float>& samples, int rate) {
+    Frames frames = Classify(samples, rate);
+    size_t onset = 0;
+    while (onset < frames.sound.size() && !frames.sound[onset])
+        ++onset;
+    size_t run = 0;
+    for (size_t f = onset; f < frames.voiced.size(); ++f) {
+        bool vowel = frames.voiced[f] && frames.db[f] >= frames.loudest - kVowelUnderLoudest;
+        run = vowel ? run + 1 : 0;
+        if (run < kVowelRun) continue;
+        size_t first = f + 1 - kVowelRun;
+        // A clip that opens on its vowel has no burst before it to keep.
+        if (first <= onset + 2) return -1;
+        return static_cast<double>(first * frames.hop) / rate;
+    }
+    return -1;
+}
+
+void MeasureVoicing(const std::vector<float>& samples, int rate, AudioLevels& levels) {
+    Frames frames = Classify(samples, rate);
+    size_t onset = 0;
+    while (onset < frames.sound.size() && !frames.sound[onset])
+        ++onset;
+    levels.burstSeconds = frames.hop ? static_cast<double>(onset * frames.hop) / rate : 0;
+    // After the burst (the first noise that is heard), what is voiced is the vowel: "b", then
+    // "uh". The hum before a burst and a fade too quiet to hear count for nothing.
+    auto heard = [&](size_t f) { return frames.db[f] >= frames.loudest - kTailUnderLoudest; };
+    size_t f = onset;
+    while (f < frames.sound.size() && !(frames.sound[f] && heard(f) && !frames.voiced[f]))
+        ++f;
+    if (f == frames.sound.size()) f = onset;  // no burst: a vowel or a hum is voiced throughout
+    size_t tail = 0;
+    for (; f < frames.sound.size(); ++f)
+        tail += frames.sound[f] && heard(f) && frames.voiced[f];
+    levels.voicedTail = frames.hop ? static_cast<double>(tail * frames.hop) / rate : 0;
+}
+
+std::vector<float> DecodeOggVorbis(const std::string& bytes, int& rate) {
+    rate = 0;
+    return Decode(bytes, rate);
+}
 
 AudioLevels MeasureOggVorbis(const std::string& bytes) {
     int rate = 0;
@@ -193,6 +309,7 @@ AudioLevels MeasureSamples(const std::vector<float>& samples, int rate) {
     for (float s : samples)
         peak = std::max(peak, std::fabs(s));
     levels.peakDb = peak > 0 ? 20.0 * std::log10(peak) : -200;
+    levels.loudest400 = Loudest400(KWeighted(samples, rate), rate);
 
     size_t window = static_cast<size_t>(rate / 100);
     size_t first = samples.size(), last = 0, loud = 0;

@@ -11,10 +11,18 @@ namespace velto::bundle {
 struct CurriculumWord {
     std::string text;                 // as written; also the asset name of picture and recording
     std::vector<std::string> sounds;  // entries in reading order, split digraphs as "a*k*e"
+    // Per spoken spelling (SpokenSpellings order), the sound it is heard as when not the one the
+    // phase gives its spelling ("pins" ends in "z"), else empty; may be shorter than the spellings.
+    std::vector<std::string> heard;
     bool alien = false;
-    std::string say;      // espeak input replacing the written word, empty to speak the text
-    int line = 0;         // source line, for messages
+    std::string say;  // espeak input replacing the written word, empty to speak the text
+    int line = 0;     // source line, for messages
 };
+
+// The sound named for the spoken spelling at `index` of the word, or empty.
+inline std::string HeardAt(const CurriculumWord& word, size_t index) {
+    return index < word.heard.size() ? word.heard[index] : std::string();
+}
 
 struct CurriculumButton {
     std::vector<std::string> spellings;  // "ai", "ay", "a_e"

@@ -74,7 +74,8 @@ class Reader {
 
     void Spelling(const std::vector<std::string>& tokens) {
         if (result_.phases.empty()) Fail("\"spelling\" before the first \"phase\"");
-        if (tokens.size() != 3) Fail("expected \"spelling SPELLING SOUND\", for example \"spelling er ur\"");
+        if (tokens.size() != 3)
+            Fail("expected \"spelling SPELLING SOUND\", for example \"spelling er ur\"");
         if (!result_.phases.back().spellingSounds.emplace(tokens[1], tokens[2]).second)
             Fail("the sound of spelling \"" + tokens[1] + "\" is given twice in the phase");
     }
@@ -86,6 +87,20 @@ class Reader {
         CurriculumWord word;
         word.text = tokens[0];
         word.sounds = SplitEntries(tokens[1]);
+        // "s=z": this spelling is heard as another sound of the sound table in this word.
+        size_t spoken = 0;
+        for (std::string& entry : word.sounds) {
+            size_t equals = entry.find('=');
+            if (equals != std::string::npos) {
+                std::string sound = entry.substr(equals + 1);
+                entry.resize(equals);
+                if (sound.empty() || entry.empty())
+                    Fail("\"" + tokens[1] + "\": expected \"SPELLING=SOUND\", for example \"s=z\"");
+                word.heard.resize(spoken + 1);
+                word.heard[spoken] = sound;
+            }
+            spoken += entry.find('*') != std::string::npos ? 2 : 1;
+        }
         word.alien = alien;
         word.line = line_;
         for (size_t i = 2; i < tokens.size(); ++i) {

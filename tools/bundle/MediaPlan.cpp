@@ -38,20 +38,22 @@ class Planner {
     }
 
     // The sound of a spelling in a phase, or none (reported) when the table cannot say.
-    const SoundPhonemes* SoundOf(const CurriculumPhase& phase, const std::string& spelling) {
+    const SoundPhonemes* SoundOf(const CurriculumPhase& phase, const std::string& spelling,
+                                 const std::string& heard = {}) {
         try {
-            return &sounds_.SoundOf(spelling, phase.spellingSounds);
+            return &sounds_.SoundHeard(spelling, heard, phase.spellingSounds);
         } catch (const std::runtime_error& e) {
             problems_ << "phase " << phase.number << ": " << e.what() << "\n";
             return nullptr;
         }
     }
 
-    void AddSound(const CurriculumPhase& phase, const std::string& spelling) {
-        const SoundPhonemes* sound = SoundOf(phase, spelling);
+    void AddSound(const CurriculumPhase& phase, const std::string& spelling,
+                  const std::string& heard = {}) {
+        const SoundPhonemes* sound = SoundOf(phase, spelling, heard);
         if (!sound) return;
         Add({SoundRecordingName(sound->name), Voice::Sound, "[[" + sound->pure + "]]", sound->hold,
-             sound->keep});
+             sound->keep, sound->stop});
     }
 
     // A button teaches one sound: its spellings must all make it.
@@ -69,15 +71,16 @@ class Planner {
     }
 
     void AddWord(const CurriculumPhase& phase, const CurriculumWord& word) {
-        for (const std::string& spelling : SpokenSpellings(word.sounds))
-            AddSound(phase, spelling);
+        std::vector<std::string> spoken = SpokenSpellings(word.sounds);
+        for (size_t i = 0; i < spoken.size(); ++i)
+            AddSound(phase, spoken[i], HeardAt(word, i));
         if (!word.say.empty()) return Add({word.text, Voice::Word, word.say});
         if (!word.alien) return Add({word.text, Voice::Word, word.text});
         // Made-up words are spoken from their sounds, which are also in speaking order: espeak
         // would read an unknown spelling letter by letter or with the wrong vowel.
         std::string phonemes = "'";
-        for (const std::string& spelling : SpokenSpellings(word.sounds)) {
-            const SoundPhonemes* sound = SoundOf(phase, spelling);
+        for (size_t i = 0; i < spoken.size(); ++i) {
+            const SoundPhonemes* sound = SoundOf(phase, spoken[i], HeardAt(word, i));
             if (!sound) return;
             phonemes += sound->inWord;
         }
@@ -186,10 +189,11 @@ MediaPlan PlanMedia(const Curriculum& curriculum, const SoundTable& sounds,
     return planner.Take();
 }
 
-// A sound's shaping as one manifest field: "-", "hold", "keep:0.17" or "hold,keep:0.17".
+// A sound's shaping as one manifest field: "-", "hold", "stop", "keep:0.17" or "hold,keep:0.17".
 std::string Shaping(const Recording& r) {
     std::string shape;
     if (r.hold) shape = "hold";
+    if (r.stop) shape += (shape.empty() ? "" : ",") + std::string("stop");
     if (r.keep > 0) {
         std::ostringstream keep;
         keep << "keep:" << r.keep;
@@ -204,6 +208,8 @@ bool ReadShaping(const std::string& field, Recording& r) {
     for (const std::string& part : SplitEntries(field)) {
         if (part == "hold") {
             r.hold = true;
+        } else if (part == "stop") {
+            r.stop = true;
         } else if (part.rfind("keep:", 0) == 0) {
             try {
                 r.keep = std::stod(part.substr(5));

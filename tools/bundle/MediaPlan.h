@@ -24,6 +24,7 @@ struct Recording {
     std::string input;  // espeak input: plain text or "[[phonemes]]"
     bool hold = false;  // sounds only: stretched to be heard long enough
     double keep = 0;    // sounds only: seconds kept of what espeak says, 0 for all
+    bool stop = false;  // sounds only: a voiced stop, cut to its burst
 };
 
 struct Picture {

@@ -65,8 +65,8 @@ std::string Utf8(char32_t p) {
 std::string Place(SDL_Surface* image, SDL_Surface* canvas, SDL_Rect cell) {
     SurfacePtr rgba(SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
     if (!rgba) return std::string("out of memory: ") + SDL_GetError();
-    double scale = std::min(static_cast<double>(cell.w) / rgba->w,
-                            static_cast<double>(cell.h) / rgba->h);
+    double scale =
+        std::min(static_cast<double>(cell.w) / rgba->w, static_cast<double>(cell.h) / rgba->h);
     SDL_Rect target;
     target.w = static_cast<int>(rgba->w * scale);
     target.h = static_cast<int>(rgba->h * scale);
@@ -77,21 +77,16 @@ std::string Place(SDL_Surface* image, SDL_Surface* canvas, SDL_Rect cell) {
     return {};
 }
 
-// Where the n-th of `count` glyphs goes: one fills the square; two stand corner to corner, a
-// little overlapping, and three make a triangle, so that a plural shows several of the thing
-// at a size a child can still see.
+// Where the n-th of `count` glyphs goes: one fills the square; two or three stand side by side
+// in cells that do not overlap, so that a plural shows each of the things whole.
 SDL_Rect Cell(size_t index, size_t count) {
     int room = kPictureSize - 2 * kMargin;
-    if (count == 1) return {kMargin, kMargin, room, room};
-    if (count == 2) {
-        int size = room * 62 / 100;
-        int at = index == 0 ? kMargin : kMargin + room - size;
-        return {at, at, size, size};
-    }
-    int size = room * 54 / 100;
-    if (index < 2)
-        return {index == 0 ? kMargin : kMargin + room - size, kMargin, size, size};
-    return {kMargin + (room - size) / 2, kMargin + room - size, size, size};
+    if (count <= 1) return {kMargin, kMargin, room, room};
+    int n = static_cast<int>(count), i = static_cast<int>(index);
+    int gap = kMargin / 2;
+    int size = (room - gap * (n - 1)) / n;
+    int left = kMargin + (room - (size * n + gap * (n - 1))) / 2;
+    return {left + i * (size + gap), kMargin + (room - size) / 2, size, size};
 }
 
 std::string RenderEmoji(TTF_Font* font, const Picture& picture, SDL_Surface* canvas) {

@@ -30,8 +30,13 @@ std::string Rate(Voice voice) {
     return "115";
 }
 
-constexpr double kHeldSeconds = 0.55;    // a held sound is stretched to this when shorter
-constexpr double kKeepFade = 0.05;       // the fade at the end of a cut-short stop
+constexpr double kHeldSeconds = 0.55;  // a held sound is stretched to this when shorter
+constexpr double kKeepFade = 0.05;     // the fade at the end of a cut-short stop
+// A voiced stop said alone is its burst, with the voice humming behind the closed lips before
+// it (the "voice bar"): that hum, not an "uh" after the burst, is what tells b from p.
+constexpr double kVoiceBar = 0.2;          // seconds of hum before the burst
+constexpr double kVoiceBarGain = -14;      // dB under the vowel it is made from
+constexpr double kBurstFade = 0.008;       // the fade that ends the burst where the vowel began
 constexpr double kLoudnormShortest = 3.1;  // seconds of input loudnorm needs to apply a gain
 
 std::string ReadAll(const fs::path& path) {
@@ -59,9 +64,13 @@ std::string Fingerprint(const fs::path& file) {
 // Everything that shapes the sound; a change here or in the input remakes the recording.
 std::string Said(const Recording& r, const fs::path& voice) {
     std::string loudness = "loudnorm I=" + Number(kTargetLoudness) +
-                           " TP=" + Number(kTruePeakLimit) + " linear, ogg 22050 Hz mono q4\n";
+                           " TP=" + Number(kTruePeakLimit) +
+                           " linear between looped and loudest 400 ms, ogg 22050 Hz mono q4\n";
     std::string shape = r.hold ? " hold " + Number(kHeldSeconds) : "";
     if (r.keep > 0) shape += " keep " + Number(r.keep);
+    if (r.stop)
+        shape += " stop bar " + Number(kVoiceBar) + " " + Number(kVoiceBarGain) + " fade " +
+                 Number(kBurstFade);
     if (!voice.empty())
         return "voice " + voice.filename().string() + " " + Fingerprint(voice) + " | trim | " +
                loudness;
@@ -72,8 +81,7 @@ std::string Said(const Recording& r, const fs::path& voice) {
 class Maker {
   public:
     Maker(const Recording& r, const fs::path& outDir, const fs::path& tmpDir, const fs::path& voice)
-        : r_(r), voice_(voice), ogg_(outDir / (r.name + ".ogg")),
-          base_(tmpDir / r.name) {}
+        : r_(r), voice_(voice), ogg_(outDir / (r.name + ".ogg")), base_(tmpDir / r.name) {}
 
     // Empty when done, else the reason.
     std::string Make() {
@@ -93,10 +101,10 @@ class Maker {
 
     std::string Source() {
         if (!voice_.empty()) {
-            int rc = RunProgram({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
-                                 "-i", voice_.string(), "-ac", "1", "-ar", "22050",
-                                 Tmp(".src.wav").string()},
-                                Tmp(".log"));
+            int rc =
+                RunProgram({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i",
+                            voice_.string(), "-ac", "1", "-ar", "22050", Tmp(".src.wav").string()},
+                           Tmp(".log"));
             return rc == 0 ? "" : "ffmpeg could not read " + voice_.string();
         }
         int rc = RunProgram({"espeak-ng", "-v", "en-gb", "-s", Rate(r_.voice), "-w",
@@ -107,11 +115,21 @@ class Maker {
     // Trims the silence around the sound so that clip lengths pace the games, then makes a
     // sound that espeak-ng says too short or not at all into one a child hears.
     std::string Shape() {
-        std::vector<std::string> trim{"sox",    Tmp(".src.wav").string(),
-                                      "-b",     "16",
+        std::vector<std::string> trim{"sox",
+                                      Tmp(".src.wav").string(),
+                                      "-b",
+                                      "16",
                                       Tmp(".trim.wav").string(),
-                                      "silence", "1", "0.01", "0.1%", "reverse", "silence", "1",
-                                      "0.01",   "0.1%", "reverse"};
+                                      "silence",
+                                      "1",
+                                      "0.01",
+                                      "0.1%",
+                                      "reverse",
+                                      "silence",
+                                      "1",
+                                      "0.01",
+                                      "0.1%",
+                                      "reverse"};
         if (r_.keep > 0 && voice_.empty()) {
             trim.insert(trim.end(), {"trim", "0", Number(r_.keep), "fade", "t", "0.005",
                                      Number(r_.keep), Number(kKeepFade)});
@@ -120,6 +138,10 @@ class Maker {
         sound_ = Tmp(".trim.wav");
         std::string error = ReadSound();
         if (!error.empty()) return error;
+        if (r_.stop && voice_.empty()) {
+            error = CutToBurst();
+            if (!error.empty()) return error;
+        }
         if (r_.hold && voice_.empty() && seconds_ < kHeldSeconds) {
             // A time stretch that keeps the pitch: "nnn" stays an n, only longer.
             if (RunProgram({"sox", sound_.string(), Tmp(".held.wav").string(), "tempo", "-s",
@@ -131,9 +153,27 @@ class Maker {
         return error;
     }
 
+    // espeak-ng says a voiced stop only with a vowel after it. The vowel is cut where it begins,
+    // wherever that is in this take, and a low hum made from it goes before the burst.
+    std::string CutToBurst() {
+        double onset = VowelOnset(samples_, rate_);
+        if (onset <= 0) return "no burst before the vowel of the stop";
+        if (onset + kVoiceBar > seconds_) return "the vowel after the stop is too short to hum";
+        std::string burst = Tmp(".burst.wav").string(), bar = Tmp(".bar.wav").string();
+        if (RunProgram({"sox", sound_.string(), burst, "trim", "0", Number(onset), "fade", "t", "0",
+                        Number(onset), Number(kBurstFade)}) != 0 ||
+            RunProgram({"sox", sound_.string(), bar, "trim", Number(onset), Number(kVoiceBar),
+                        "lowpass", "300", "lowpass", "300", "gain", Number(kVoiceBarGain), "fade",
+                        "t", "0.04"}) != 0 ||
+            RunProgram({"sox", bar, burst, Tmp(".stop.wav").string()}) != 0)
+            return "sox could not cut the stop to its burst";
+        sound_ = Tmp(".stop.wav");
+        return ReadSound();
+    }
+
     std::string ReadSound() {
-        std::vector<float> samples;
-        int rate = 0;
+        std::vector<float>& samples = samples_;
+        int& rate = rate_;
         if (!ReadWav16(ReadAll(sound_), samples, rate) || rate <= 0)
             return "sox wrote no readable sound";
         seconds_ = static_cast<double>(samples.size()) / rate;
@@ -147,13 +187,34 @@ class Maker {
     // since a stop is far shorter than the 400 ms blocks of the measurement (a measured range of
     // 0 would read as "not measured"). loudnorm applies
     // no gain to an input under 3 s, so the clip is padded with silence for it and cut back after.
+    // Looped, a short sound measures louder than it is heard beside a vowel that fills the 400 ms
+    // window; the gain lands between the two measures, so that neither strays from the target by
+    // more than half their difference.
     std::string Normalise() {
+        double measured = (levels_.loudness + levels_.loudest400) / 2;
+        // The limiter takes some loudness off a peaky burst with its peaks: the clip is made
+        // again with the shortfall added, until it lands on the target.
+        for (int attempt = 0;; ++attempt) {
+            std::string error = Encode(measured);
+            if (!error.empty()) return error;
+            AudioLevels made = MeasureOggVorbis(ReadAll(Tmp(".ogg")));
+            double landed = (made.loudness + made.loudest400) / 2;
+            if (std::fabs(landed - kTargetLoudness) <= 0.3 || attempt == 3) break;
+            measured += landed - kTargetLoudness;
+        }
+        std::error_code ec;
+        fs::rename(Tmp(".ogg"), ogg_, ec);
+        if (ec) return "cannot move the recording into place: " + ec.message();
+        return {};
+    }
+
+    std::string Encode(double measured) {
         double before = 0.05, after = 0.15;
         double clip = before + seconds_ + after;
         // A burst of breath (the "k" of "kh") can peak far above its loudness: its peaks are
         // held down first, so that the one gain stays under the peak limit.
         double peak = levels_.peakDb;
-        double gain = kTargetLoudness - levels_.loudness;
+        double gain = kTargetLoudness - measured;
         std::string limiter;
         if (peak + gain > kTruePeakLimit - 0.5) {
             peak = kTruePeakLimit - 1.0 - gain;
@@ -164,29 +225,26 @@ class Maker {
             limiter + "adelay=" + std::to_string(static_cast<int>(before * 1000)) +
             ":all=1,apad=whole_dur=" + Number(std::max(kLoudnormShortest, clip)) +
             ",loudnorm=I=" + Number(kTargetLoudness) + ":TP=" + Number(kTruePeakLimit) +
-            ":LRA=20:measured_I=" + Number(levels_.loudness) + ":measured_TP=" + Number(peak) +
-            ":measured_LRA=1:measured_thresh=" +
-            Number(levels_.loudness - 10) +
+            ":LRA=20:measured_I=" + Number(measured) + ":measured_TP=" + Number(peak) +
+            ":measured_LRA=1:measured_thresh=" + Number(measured - 10) +
             ":linear=true:print_format=json,aresample=22050,atrim=0:" + Number(clip);
         fs::path encoded = Tmp(".ogg");
-        int rc = RunProgram({"ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-y", "-i",
-                             sound_.string(), "-af", filter, "-ac", "1", "-c:a", "libvorbis",
-                             "-q:a", "4", encoded.string()},
-                            Tmp(".log"));
+        int rc = RunProgram(
+            {"ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-y", "-i", sound_.string(), "-af",
+             filter, "-ac", "1", "-c:a", "libvorbis", "-q:a", "4", encoded.string()},
+            Tmp(".log"));
         if (rc != 0) return "ffmpeg could not normalise and encode the recording";
         std::string log = ReadAll(Tmp(".log"));
         if (log.find("\"normalization_type\" : \"linear\"") == std::string::npos)
             return "loudnorm could not bring the recording to " + Number(kTargetLoudness) +
                    " LUFS by one gain (its peak would pass " + Number(kTruePeakLimit) + " dBTP)";
-        std::error_code ec;
-        fs::rename(encoded, ogg_, ec);
-        if (ec) return "cannot move the recording into place: " + ec.message();
         return {};
     }
 
     void Clean() {
         std::error_code ec;
-        for (const char* suffix : {".src.wav", ".trim.wav", ".held.wav", ".log", ".ogg"})
+        for (const char* suffix : {".src.wav", ".trim.wav", ".held.wav", ".burst.wav", ".bar.wav",
+                                   ".stop.wav", ".log", ".ogg"})
             fs::remove(Tmp(suffix), ec);
     }
 
@@ -196,6 +254,8 @@ class Maker {
     fs::path base_;
     fs::path sound_;
     double seconds_ = 0;
+    std::vector<float> samples_;
+    int rate_ = 0;
     AudioLevels levels_;
 };
 

@@ -34,6 +34,8 @@ SoundTable SoundTable::Parse(std::istream& in, const std::string& fileName) {
         while (fields >> word) {
             if (word == "hold") {
                 sound.hold = true;
+            } else if (word == "stop") {
+                sound.stop = true;
             } else if (word.rfind("keep:", 0) == 0) {
                 try {
                     size_t used = 0;
@@ -92,6 +94,17 @@ const SoundPhonemes& SoundTable::SoundOf(const std::string& spelling,
                                  names.front() + "\")");
     }
     return sounds_.at(names.front());
+}
+
+const SoundPhonemes& SoundTable::SoundHeard(
+    const std::string& spelling, const std::string& heard,
+    const std::map<std::string, std::string>& choices) const {
+    if (heard.empty()) return SoundOf(spelling, choices);
+    const SoundPhonemes* sound = Find(heard);
+    if (!sound)
+        throw std::runtime_error("\"" + spelling + "=" + heard + "\": there is no sound \"" +
+                                 heard + "\" in the sound table");
+    return *sound;
 }
 
 std::vector<Sentence> ParseSentences(std::istream& in, const std::string& fileName) {

@@ -11,18 +11,19 @@
 namespace velto::bundle {
 
 struct SoundPhonemes {
-    std::string name;    // the sound's name; its recording is "sound-" + name
-    std::string pure;    // espeak phonemes of the sound said alone ("s")
-    std::string inWord;  // espeak phonemes of the sound inside a made-up word ("s")
+    std::string name;                    // the sound's name; its recording is "sound-" + name
+    std::string pure;                    // espeak phonemes of the sound said alone ("s")
+    std::string inWord;                  // espeak phonemes of the sound inside a made-up word ("s")
     std::vector<std::string> spellings;  // every spelling that makes it ("c", "k", "ck")
-    bool hold = false;   // a sound that can be held: stretched to be heard long enough
-    double keep = 0;     // seconds of the said sound kept (a stop's vowel cut short), 0 for all
+    bool hold = false;  // a sound that can be held: stretched to be heard long enough
+    double keep = 0;    // seconds of the said sound kept (a stop's vowel cut short), 0 for all
+    bool stop = false;  // a voiced stop: its burst is kept alone, its vowel cut where it begins
     int line = 0;
 };
 
 class SoundTable {
   public:
-    // Lines "NAME PURE IN-WORD SPELLING... [hold] [keep:SECONDS]".
+    // Lines "NAME PURE IN-WORD SPELLING... [hold] [keep:SECONDS] [stop]".
     static SoundTable Parse(std::istream& in, const std::string& fileName);
 
     const std::map<std::string, SoundPhonemes>& Sounds() const { return sounds_; }
@@ -33,6 +34,11 @@ class SoundTable {
     // or is left unsettled.
     const SoundPhonemes& SoundOf(const std::string& spelling,
                                  const std::map<std::string, std::string>& choices) const;
+
+    // The sound a spelling is heard as in one word: `heard` names it when the word says the
+    // spelling otherwise than its phase does ("s" of "pins" is "z"), else SoundOf.
+    const SoundPhonemes& SoundHeard(const std::string& spelling, const std::string& heard,
+                                    const std::map<std::string, std::string>& choices) const;
 
     // Names of the sounds a spelling may make, in table order.
     std::vector<std::string> SoundsOf(const std::string& spelling) const;

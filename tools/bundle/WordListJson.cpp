@@ -15,8 +15,10 @@ nlohmann::ordered_json Record(const CurriculumPhase& phase, const CurriculumWord
         sounds += entry;
     }
     nlohmann::ordered_json audio = nlohmann::ordered_json::array();
-    for (const std::string& spelling : SpokenSpellings(word.sounds))
-        audio.push_back(SoundRecordingName(table.SoundOf(spelling, phase.spellingSounds).name));
+    std::vector<std::string> spoken = SpokenSpellings(word.sounds);
+    for (size_t i = 0; i < spoken.size(); ++i)
+        audio.push_back(SoundRecordingName(
+            table.SoundHeard(spoken[i], HeardAt(word, i), phase.spellingSounds).name));
     nlohmann::ordered_json record;
     record["word"] = word.text;
     record["sounds"] = sounds;

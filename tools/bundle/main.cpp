@@ -2,13 +2,16 @@
 // and the asset bundle. One sub-command per build step, so that each step re-runs only when its
 // own inputs change:
 //
-//   words  --curriculum F --sounds F --sentences F --picture-table F --wordlist OUT
-//          --phase-sounds OUT --recordings OUT --pictures OUT
+//   phonemise --words F[,F...] --out OUT [--jobs N]   espeak-ng's phonemes of real words
+//   words  --curriculum F --sounds F --sentences F --picture-table F --dictionary F
+//          --wordlist OUT --phase-sounds OUT --recordings OUT --pictures OUT
 //   speak  --recordings F --out DIR --stamp OUT [--voice DIR] [--jobs N]
 //   draw   --pictures F --font F --out DIR --stamp OUT
 //   pack   --wordlist F --phase-sounds F --recordings F --audio DIR --pictures F --images DIR
 //          --host DIR --state F
+//   levels --audio DIR [--prefix sound-]   the loudness, length and voiced tail of recordings
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -22,9 +25,12 @@
 #include "tools/bundle/AudioLevels.h"
 #include "tools/bundle/BundleWriter.h"
 #include "tools/bundle/CountReport.h"
+#include "tools/bundle/CurriculumCheck.h"
 #include "tools/bundle/CurriculumSource.h"
 #include "tools/bundle/MediaPlan.h"
 #include "tools/bundle/PictureRenderer.h"
+#include "tools/bundle/Process.h"
+#include "tools/bundle/SoundEntries.h"
 #include "tools/bundle/Speaker.h"
 #include "tools/bundle/SpeechSources.h"
 #include "tools/bundle/WordListJson.h"
@@ -104,6 +110,16 @@ int Words(const Options& o) {
     PictureTable pictureTable = ParsePictureTable(pictureIn, pictureFile.string());
     MediaPlan plan =
         PlanMedia(curriculum, sounds, pictureTable, pictureFile.parent_path(), sentences);
+    std::ifstream dictionaryIn = Open(o.Get("dictionary"));
+    PhonemeDictionary dictionary = PhonemeDictionary::Parse(dictionaryIn);
+    if (dictionary.size() == 0)
+        throw std::runtime_error(o.Get("dictionary") + " holds no pronunciations");
+    CheckReport check = CheckCurriculum(curriculum, sounds, pictureTable, dictionary);
+    std::cout << check.text;
+    if (check.Blocking() > 0)
+        throw std::runtime_error("the curriculum check refused " +
+                                 std::to_string(check.Blocking()) +
+                                 " alien word(s); the word list was not written");
 
     Write(o.Get("wordlist"), BuildWordList(curriculum, sounds, pictureTable).dump(1, '\t') + "\n");
     Write(o.Get("phase-sounds"), BuildPhaseSounds(curriculum, sounds).dump(1, '\t') + "\n");
@@ -112,6 +128,72 @@ int Words(const Options& o) {
     WritePictures(pictures, plan.pictures);
     Write(o.Get("recordings"), recordings.str());
     Write(o.Get("pictures"), pictures.str());
+    return 0;
+}
+
+// Every word of the word lists, said by espeak-ng as phonemes, several lists at a time: espeak
+// reads a file of one word a line, each ending a sentence so that it answers a line a word.
+int Phonemise(const Options& o) {
+    std::vector<std::string> words;
+    std::string lists = o.Get("words");
+    for (const std::string& list : SplitEntries(lists)) {
+        std::ifstream in = Open(list);
+        std::string word;
+        while (std::getline(in, word)) {
+            while (!word.empty() && (word.back() == '\r' || word.back() == ' '))
+                word.pop_back();
+            // Possessives and abbreviations say nothing a made-up word could.
+            if (word.empty() || word.find_first_of("'. \t") != std::string::npos) continue;
+            words.push_back(word);
+        }
+    }
+    unsigned jobs = static_cast<unsigned>(std::stoul(o.Get("jobs", "4")));
+    jobs = std::max(1u, jobs);
+    fs::path out = o.Get("out");
+    fs::path tmp = out;
+    tmp += ".parts";
+    fs::create_directories(tmp);
+    size_t per = (words.size() + jobs - 1) / jobs;
+    std::vector<std::string> errors(jobs);
+    std::vector<std::vector<std::string>> said(jobs);
+    std::vector<std::thread> workers;
+    for (unsigned j = 0; j < jobs; ++j)
+        workers.emplace_back([&, j] {
+            size_t from = std::min(words.size(), j * per), to = std::min(words.size(), from + per);
+            fs::path in = tmp / (std::to_string(j) + ".txt"),
+                     ph = tmp / (std::to_string(j) + ".ph");
+            {
+                std::ofstream text(in, std::ios::binary | std::ios::trunc);
+                for (size_t i = from; i < to; ++i)
+                    text << words[i] << ".\n";
+            }
+            if (RunProgram({"espeak-ng", "-q", "-x", "-v", "en-gb", "-f", in.string()}, {}, ph) !=
+                0) {
+                errors[j] = "espeak-ng could not say " + in.string();
+                return;
+            }
+            std::ifstream lines(ph);
+            std::string line;
+            while (std::getline(lines, line))
+                said[j].push_back(line);
+            if (said[j].size() != to - from)
+                errors[j] = "espeak-ng answered " + std::to_string(said[j].size()) + " lines for " +
+                            std::to_string(to - from) + " words";
+        });
+    for (std::thread& t : workers)
+        t.join();
+    fs::remove_all(tmp);
+    for (const std::string& e : errors)
+        if (!e.empty()) throw std::runtime_error(e);
+    std::ostringstream table;
+    for (unsigned j = 0; j < jobs; ++j)
+        for (size_t i = 0; i < said[j].size(); ++i) {
+            std::string phonemes = said[j][i];
+            phonemes.erase(0, phonemes.find_first_not_of(' '));
+            table << words[j * per + i] << '\t' << phonemes << '\n';
+        }
+    Write(out, table.str());
+    std::printf("phonemise: %zu words\n", words.size());
     return 0;
 }
 
@@ -196,6 +278,41 @@ int Pack(const Options& o) {
     return 0;
 }
 
+// One line per recording whose name starts with the prefix, then the medians: how the sounds
+// of the bundle compare by both loudness measures.
+int Levels(const Options& o) {
+    std::string prefix = o.Get("prefix", "sound-");
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& e : fs::directory_iterator(o.Get("audio"))) {
+        std::string name = e.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && name.ends_with(".ogg")) files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<double> integrated, loudest;
+    std::printf("%-12s %9s %9s %11s %11s %12s\n", "recording", "length", "sound", "integrated",
+                "loudest400", "voiced tail");
+    for (const fs::path& file : files) {
+        std::string bytes = ReadAll(file);
+        int rate = 0;
+        std::vector<float> samples = DecodeOggVorbis(bytes, rate);
+        AudioLevels l = MeasureSamples(samples, rate);
+        MeasureVoicing(samples, rate, l);
+        integrated.push_back(l.loudness);
+        loudest.push_back(l.loudest400);
+        std::printf("%-12s %6.0f ms %6.0f ms %6.1f LUFS %6.1f LUFS %9.0f ms\n",
+                    file.stem().string().c_str(), l.seconds * 1000, l.soundSeconds * 1000,
+                    l.loudness, l.loudest400, l.voicedTail * 1000);
+    }
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return -200.0;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    std::printf("median of %zu: integrated %.1f LUFS, loudest 400 ms %.1f LUFS\n", files.size(),
+                median(integrated), median(loudest));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -206,10 +323,12 @@ int main(int argc, char** argv) {
     std::string command = argv[1];
     try {
         Options options(argc, argv);
+        if (command == "phonemise") return Phonemise(options);
         if (command == "words") return Words(options);
         if (command == "speak") return Speak(options);
         if (command == "draw") return Draw(options);
         if (command == "pack") return Pack(options);
+        if (command == "levels") return Levels(options);
         std::cerr << "error: unknown command \"" << command << "\"\n";
         return 2;
     } catch (const std::exception& e) {

@@ -25,7 +25,7 @@ std::string ReadFile(const std::string& path) {
 
 TEST(SpeakerTest, SoundsAreHeardLongEnoughAndAtOneLoudness) {
     test::TempFolder out;
-    Recording b{"sound-b", Voice::Sound, "[[b@]]", false, 0.17};
+    Recording b{"sound-b", Voice::Sound, "[[b@]]", false, 0, true};
     Recording n{"sound-n", Voice::Sound, "[[nnn]]", true, 0};
     Recording t{"sound-t", Voice::Sound, "[[th]]", false, 0};
     Recording word{"nib", Voice::Word, "nib", false, 0};
@@ -38,11 +38,16 @@ TEST(SpeakerTest, SoundsAreHeardLongEnoughAndAtOneLoudness) {
     AudioLevels lb = levels("sound-b"), ln = levels("sound-n"), lt = levels("sound-t"),
                 lw = levels("nib");
     EXPECT_GE(lb.soundSeconds, 0.1);
-    EXPECT_LE(lb.soundSeconds, 0.2);  // "b", not "buh"
+    EXPECT_LE(lb.soundSeconds, 0.3);  // the hum and the burst: "b", not "buh"
     EXPECT_GE(ln.soundSeconds, 0.4);  // espeak-ng says it for 70 ms
     EXPECT_GE(lt.soundSeconds, 0.1);
+    // The gain lands between the looped and the loudest-400-ms loudness.
     for (const AudioLevels& l : {lb, ln, lt, lw})
-        EXPECT_NEAR(l.loudness, kTargetLoudness, 1.0);
+        EXPECT_NEAR((l.loudness + l.loudest400) / 2, kTargetLoudness, 1.0);
+    int rate = 0;
+    std::vector<float> samples = DecodeOggVorbis(ReadFile(out / "sound-b.ogg"), rate);
+    MeasureVoicing(samples, rate, lb);
+    EXPECT_LT(lb.voicedTail, 0.05);
 
     // Nothing changed: nothing is made again.
     result = SpeakAll({b, n, t, word}, out.path(), {}, 2);
@@ -52,7 +57,8 @@ TEST(SpeakerTest, SoundsAreHeardLongEnoughAndAtOneLoudness) {
 
 TEST(SpeakerTest, AVoicedStopSaidAloneIsRefusedAsSilent) {
     test::TempFolder out;
-    SpeakResult result = SpeakAll({{"sound-d", Voice::Sound, "[[d]]", false, 0}}, out.path(), {}, 1);
+    SpeakResult result =
+        SpeakAll({{"sound-d", Voice::Sound, "[[d]]", false, 0}}, out.path(), {}, 1);
     EXPECT_EQ(result.errors,
               std::vector<std::string>{"recording \"sound-d\": the recording is silent"});
 }
@@ -60,8 +66,8 @@ TEST(SpeakerTest, AVoicedStopSaidAloneIsRefusedAsSilent) {
 TEST(SpeakerTest, ARealRecordingReplacesTheSynthesisedOne) {
     test::TempFolder out, voice;
     // A quiet tone with silence around it stands in for a teacher's recording of "ship".
-    ASSERT_EQ(RunProgram({"sox", "-n", "-r", "44100", "-c", "2", voice / "ship.wav", "synth",
-                          "0.6", "sine", "300", "vol", "0.05", "pad", "0.4", "0.6"}),
+    ASSERT_EQ(RunProgram({"sox", "-n", "-r", "44100", "-c", "2", voice / "ship.wav", "synth", "0.6",
+                          "sine", "300", "vol", "0.05", "pad", "0.4", "0.6"}),
               0);
     Recording ship{"ship", Voice::Word, "ship", false, 0};
     Recording shop{"shop", Voice::Word, "shop", false, 0};
