@@ -167,18 +167,25 @@ int Phonemise(const Options& o) {
                 for (size_t i = from; i < to; ++i)
                     text << words[i] << ".\n";
             }
-            if (RunProgram({"espeak-ng", "-q", "-x", "-v", "en-gb", "-f", in.string()}, {}, ph) !=
-                0) {
-                errors[j] = "espeak-ng could not say " + in.string();
-                return;
-            }
-            std::ifstream lines(ph);
-            std::string line;
-            while (std::getline(lines, line))
-                said[j].push_back(line);
-            if (said[j].size() != to - from)
+            fs::path log = tmp / (std::to_string(j) + ".log");
+            // espeak-ng has been seen to answer nothing for a whole file now and then on a busy
+            // machine: a short answer is asked again before it fails the build.
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                said[j].clear();
+                errors[j].clear();
+                if (RunProgram({"espeak-ng", "-q", "-x", "-v", "en-gb", "-f", in.string()}, log,
+                               ph) != 0) {
+                    errors[j] = "espeak-ng could not say " + in.string();
+                    continue;
+                }
+                std::ifstream lines(ph);
+                std::string line;
+                while (std::getline(lines, line))
+                    said[j].push_back(line);
+                if (said[j].size() == to - from) return;
                 errors[j] = "espeak-ng answered " + std::to_string(said[j].size()) + " lines for " +
                             std::to_string(to - from) + " words";
+            }
         });
     for (std::thread& t : workers)
         t.join();
