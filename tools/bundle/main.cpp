@@ -173,9 +173,14 @@ int Phonemise(const Options& o) {
             for (int attempt = 0; attempt < 3; ++attempt) {
                 said[j].clear();
                 errors[j].clear();
-                if (RunProgram({"espeak-ng", "-q", "-x", "-v", "en-gb", "-f", in.string()}, log,
-                               ph) != 0) {
-                    errors[j] = "espeak-ng could not say " + in.string();
+                int rc = RunProgram({"espeak-ng", "-q", "-x", "-v", "en-gb", "-f", in.string()},
+                                    log, ph);
+                if (rc != 0) {
+                    std::ifstream why(log);
+                    std::string first;
+                    std::getline(why, first);
+                    errors[j] = "espeak-ng could not say " + in.string() + " (status " +
+                                std::to_string(rc) + (first.empty() ? "" : ": " + first) + ")";
                     continue;
                 }
                 std::ifstream lines(ph);
