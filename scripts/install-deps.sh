@@ -30,8 +30,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}" >/dev/null
 fi
 # playwright-core drives Debian's Chromium in the teacher's page tests; it downloads no browser.
+# axe-core checks those pages for accessibility faults.
 cd "$(dirname "$0")/.."
-if [ ! -f tests/teacher/node_modules/playwright-core/package.json ]; then
+if [ ! -f tests/teacher/node_modules/playwright-core/package.json ] ||
+   [ ! -f tests/teacher/node_modules/axe-core/package.json ]; then
   echo "Installing the npm packages of the browser tests (tests/teacher)"
   (cd tests/teacher && npm ci --no-audit --no-fund --silent)
 fi

@@ -135,6 +135,10 @@ void AlienWordsWord::OnRelease() {
     }
     Session::Attempt attempt;
     attempt.Success = right;
+    // Which word it was, whether it was made up, and where the child put it.
+    attempt.MetaData["word"] = Word->word;
+    attempt.MetaData["alien"] = Word->isAlien ? "true" : "false";
+    attempt.MetaData["chosen"] = TouchingZibbo ? "alien" : "book";
     if (Game) Game->Attempt(attempt);
 }
 

@@ -31,10 +31,14 @@ std::string Replace(std::string text, char from, char to) {
     return text;
 }
 
-Session::Attempt MakeAttempt(bool success, const std::string& key, const std::string& value) {
+// The word and the spelling of its gap go with every answer, so a wrong one can be read alone.
+Session::Attempt MakeAttempt(bool success, const std::string& key, const std::string& value,
+                             const WordPtr& word, const std::string& gap) {
     Session::Attempt attempt;
     attempt.Success = success;
     attempt.MetaData[key] = value;
+    if (word) attempt.MetaData["word"] = word->word;
+    if (!gap.empty()) attempt.MetaData["asked"] = gap;
     return attempt;
 }
 
@@ -241,7 +245,7 @@ bool HangmanGame::notify(const std::string& PressedSound) {
 
 engine::Routine HangmanGame::Fail() {
     int round = round_;
-    Controller->Notify(MakeAttempt(false, "pressed", pressed));
+    Controller->Notify(MakeAttempt(false, "pressed", pressed, Word, Sound));
     if (Controller->Lives > 0) PlaySound(fail);
     co_await engine::WaitForSeconds(kLoseLifeDelay);
     Controller->LoseLife();
@@ -250,7 +254,7 @@ engine::Routine HangmanGame::Fail() {
 
 engine::Routine HangmanGame::Win() {
     int round = round_;
-    Controller->Notify(MakeAttempt(true, "chosen", pressed));
+    Controller->Notify(MakeAttempt(true, "chosen", pressed, Word, Sound));
     engine::Color phaseColor = PhaseColor::factory(GamesMasterController::Phase);
     std::string letters;
     for (char c : pressed)

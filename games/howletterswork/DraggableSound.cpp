@@ -158,7 +158,7 @@ void DraggableSound::OnMouseUp() {
             }
             if (game) game->notify(true);
         } else {
-            if (game) game->notify(false);
+            if (game) game->notify(false, Word ? Word->word : std::string(), covered);
             if (drag_) drag_->ReturnToOrigin();
         }
     }

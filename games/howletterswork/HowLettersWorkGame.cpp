@@ -121,9 +121,10 @@ void HowLettersWorkGame::Reset() {
     ++round_;
 }
 
-void HowLettersWorkGame::notify(bool success) {
+void HowLettersWorkGame::notify(bool success, const std::string& spelling,
+                                const std::string& covered) {
     if (!success) {
-        StartCoroutine(Fail());
+        StartCoroutine(Fail(spelling, covered));
         return;
     }
     PlaySound(click);
@@ -137,9 +138,12 @@ void HowLettersWorkGame::notify(bool success) {
     if (word && successes == PlacesToFill(*word)) StartCoroutine(Win());
 }
 
-engine::Routine HowLettersWorkGame::Fail() {
+engine::Routine HowLettersWorkGame::Fail(std::string spelling, std::string covered) {
     Session::Attempt attempt;
     attempt.Success = false;
+    if (WordPtr word = CurrentWord()) attempt.MetaData["word"] = word->word;
+    if (!spelling.empty()) attempt.MetaData["asked"] = spelling;
+    if (!covered.empty()) attempt.MetaData["chosen"] = covered;
     Controller->Notify(attempt);
     if (Controller->Lives > 0) PlaySound(fail);
     co_await engine::WaitForSeconds(kLoseLifeDelay);

@@ -34,9 +34,11 @@ class HowLettersWorkGame : public VeltoGame {
     bool Begin() override;
     void Reset() override;
 
-    void notify(bool success);
+    // A drop of a tile: its spelling and the letters it covered, kept with a wrong answer so a
+    // teacher sees what the child tried.
+    void notify(bool success, const std::string& spelling = "", const std::string& covered = "");
     engine::Routine Win();
-    engine::Routine Fail();
+    engine::Routine Fail(std::string spelling = "", std::string covered = "");
 
     // The word being built (Words[0] after Begin's shuffle), or none.
     WordPtr CurrentWord() const;

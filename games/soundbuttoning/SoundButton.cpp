@@ -167,6 +167,9 @@ void SoundButton::OnRelease() {
             Session::Attempt attempt;
             attempt.Success = right;
             attempt.MetaData["Letters"] = letters;
+            // The word and the button's mark, so a wrong answer can be read on its own.
+            if (Game->Word) attempt.MetaData["word"] = Game->Word->word;
+            attempt.MetaData["button"] = Symbol;
             // The game may lock and reset buttons from here; the pick is kept for the mark.
             ChosenLetterMap picked = ChosenLetters;
             Game->Notify(attempt);

@@ -274,6 +274,9 @@ DROP TABLE nonces;
 ALTER TABLE compact_nonces RENAME TO nonces;
 ALTER INDEX compact_nonces_pkey RENAME TO nonces_pkey;
 )sql";
+// The day a teacher's term started, for the pages' "this term"; none until they set it.
+constexpr const char* kSqliteV4 = "ALTER TABLE accounts ADD COLUMN term_start INTEGER;";
+constexpr const char* kPostgresV4 = "ALTER TABLE accounts ADD COLUMN term_start BIGINT;";
 
 }  // namespace
 
@@ -282,6 +285,7 @@ const std::vector<Migration>& Migrations() {
         {1, "schools, accounts, classes, pupils, devices, sessions", kSqliteV1, kPostgresV1},
         {2, "teacher sign-in sessions, removed pupils and classes", kSqliteV2, kPostgresV2},
         {3, "totals per pupil and sound, compact nonces", kSqliteV3, kPostgresV3},
+        {4, "a teacher's term start", kSqliteV4, kPostgresV4},
     };
     return list;
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The teacher's pages as HTML: plain forms and links that work with the keyboard alone and without
-// script; the little script there is only opens a cell's wrong answers in place.
+// script; the little script there is only opens a cell's wrong answers in place. Every page prints
+// on one A4 sheet without its navigation and forms.
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "server/teacher/Dates.h"
 #include "server/teacher/Mastery.h"
 #include "server/teacher/TeacherStore.h"
 
@@ -18,18 +20,26 @@ struct Viewer {
     std::string csrf;
 };
 
+// What a class page shows: its pupils, their cells in the page's window and when each last
+// played each sound.
+struct ClassData {
+    OwnClass schoolClass;
+    std::vector<OwnPupil> pupils;
+    std::map<std::int64_t, MasteryMap> mastery;
+    std::map<std::int64_t, LastPlayedMap> lastPlayed;
+};
+
 std::string LoginPage(const std::string& loginToken, const std::string& message,
                       const std::string& email);
 std::string MessagePage(const std::string& title, const std::string& message, const Viewer* viewer);
 
 std::string ClassesPage(const Viewer& viewer, const std::vector<OwnClass>& classes,
                         const std::map<std::int64_t, std::size_t>& pupilCounts,
-                        const std::string& message);
-std::string ClassPage(const Viewer& viewer, const OwnClass& schoolClass,
-                      const std::vector<OwnPupil>& pupils,
-                      const std::map<std::int64_t, MasteryMap>& mastery,
+                        const TimeWindow& window, const std::string& message);
+std::string ClassPage(const Viewer& viewer, const ClassData& data, const TimeWindow& window,
                       const std::string& message);
 std::string PupilPage(const Viewer& viewer, const OwnPupil& pupil, const MasteryMap& mastery,
+                      const LastPlayedMap& lastPlayed, const TimeWindow& window,
                       const std::string& message);
 // A question asked before something that cannot be undone; the form posts to action.
 std::string ConfirmPage(const Viewer& viewer, const std::string& title, const std::string& question,
@@ -39,22 +49,22 @@ std::string ConfirmPage(const Viewer& viewer, const std::string& title, const st
 // The answers a child got wrong in one cell; alone (fragment) for the page's script to show in
 // place, or as a whole page.
 std::string WrongAnswersHtml(const OwnPupil& pupil, int phase, const std::string& sound,
-                             const Cell& cell, const std::vector<WrongAnswer>& wrong);
+                             const Cell& cell, std::int64_t lastPlayed,
+                             const std::vector<WrongAnswer>& wrong, const TimeWindow& window);
 std::string WrongAnswersPage(const Viewer& viewer, const OwnPupil& pupil, int phase,
-                             const std::string& sound, const Cell& cell,
-                             const std::vector<WrongAnswer>& wrong);
-// Every pupil of the class on one sound, and what each got wrong there.
-std::string ClassSoundHtml(const OwnClass& schoolClass, const std::vector<OwnPupil>& pupils,
-                           const std::map<std::int64_t, MasteryMap>& mastery, int phase,
+                             const std::string& sound, const Cell& cell, std::int64_t lastPlayed,
+                             const std::vector<WrongAnswer>& wrong, const TimeWindow& window);
+// Every pupil of the class on one sound, those who need it most first, and what each got wrong.
+std::string ClassSoundHtml(const ClassData& data, int phase, const std::string& sound,
+                           const std::map<std::int64_t, std::vector<WrongAnswer>>& wrong,
+                           const TimeWindow& window);
+std::string ClassSoundPage(const Viewer& viewer, const ClassData& data, int phase,
                            const std::string& sound,
-                           const std::map<std::int64_t, std::vector<WrongAnswer>>& wrong);
-std::string ClassSoundPage(const Viewer& viewer, const OwnClass& schoolClass,
-                           const std::vector<OwnPupil>& pupils,
-                           const std::map<std::int64_t, MasteryMap>& mastery, int phase,
-                           const std::string& sound,
-                           const std::map<std::int64_t, std::vector<WrongAnswer>>& wrong);
+                           const std::map<std::int64_t, std::vector<WrongAnswer>>& wrong,
+                           const TimeWindow& window);
 
-std::string ClassCsv(const std::vector<OwnPupil>& pupils,
-                     const std::map<std::int64_t, MasteryMap>& mastery);
+// One row per pupil and sound played, in UTF-8 with a byte order mark so that a spreadsheet
+// reads the names right.
+std::string ClassCsv(const ClassData& data);
 
 }  // namespace velto::server::teacher

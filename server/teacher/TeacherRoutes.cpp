@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 
 #include "server/FormFields.h"
@@ -30,6 +31,9 @@ constexpr const char kStyleSheet[] =
 constexpr const char kScript[] =
 #include "teacher.js.inc"
     ;
+constexpr const char kFavicon[] =
+#include "favicon.svg.inc"
+    ;
 
 using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
@@ -43,6 +47,8 @@ class Routes : public std::enable_shared_from_this<Routes> {
     Routes(const RouteContext& context, bool secure) : context_(context), secure_(secure) {}
 
     void Add(HttpRoutes& http) {
+        // The service's own address, typed into a browser, is the way in for a teacher.
+        Get(http, "/", [](auto&, auto& res) { SeeOther(res, "/teacher"); });
         Get(http, "/teacher/?", [this](auto& req, auto& res) {
             SeeOther(res, SignedIn(req) ? "/teacher/classes" : "/teacher/login");
         });
@@ -51,8 +57,9 @@ class Routes : public std::enable_shared_from_this<Routes> {
         Post(http, "/teacher/logout", [this](auto& req, auto& res) { DoLogout(req, res); });
 
         Get(http, "/teacher/classes", [this](auto& req, auto& res) {
-            WithViewer(req, res,
-                       [&](const Signed& s, const Viewer& v) { ShowClasses(res, s, v, "", 200); });
+            WithViewer(req, res, [&](const Signed& s, const Viewer& v) {
+                ShowClasses(req, res, s, v, "", 200);
+            });
         });
         Post(http, "/teacher/classes", [this](auto& req, auto& res) {
             WithForm(req, res, [&](const Signed& s, const Viewer& v, const Fields& f) {
@@ -62,12 +69,27 @@ class Routes : public std::enable_shared_from_this<Routes> {
                     added = AddClass(sql, s.account.id, Field(f, "name"), context_.now(), why);
                 });
                 if (added) return SeeOther(res, "/teacher/classes");
-                ShowClasses(res, s, v, why, 400);
+                ShowClasses(req, res, s, v, why, 400);
+            });
+        });
+        Post(http, "/teacher/term", [this](auto& req, auto& res) {
+            WithForm(req, res, [&](const Signed& s, const Viewer& v, const Fields& f) {
+                auto start = ParseIsoDate(Field(f, "start"));
+                if (!start || *start > context_.now())
+                    return Page(res, 400,
+                                MessagePage("Not a date",
+                                            "Give the day this term started, no later than "
+                                            "today.",
+                                            &v));
+                Transact([&](Sql& sql) { SetTermStart(sql, s.account.id, *start); });
+                // Back to the page the form was on, and only to one of these pages.
+                const std::string back = Field(f, "back");
+                SeeOther(res, (IsOwnPage(back) ? back : "/teacher/classes") + "?when=term");
             });
         });
         Get(http, R"(/teacher/classes/(\d+))", [this](auto& req, auto& res) {
             WithClass(req, res, [&](const Signed& s, const Viewer& v, const OwnClass& c) {
-                ShowClass(res, s, v, c, "", 200);
+                ShowClass(req, res, s, v, c, "", 200);
             });
         });
         Get(http, R"(/teacher/classes/(\d+)/sound)", [this](auto& req, auto& res) {
@@ -77,16 +99,11 @@ class Routes : public std::enable_shared_from_this<Routes> {
         });
         Get(http, R"(/teacher/classes/(\d+)/results\.csv)", [this](auto& req, auto& res) {
             WithClass(req, res, [&](const Signed& s, const Viewer&, const OwnClass& c) {
-                std::vector<OwnPupil> pupils;
-                std::map<std::int64_t, MasteryMap> mastery;
-                Transact([&](Sql& sql) {
-                    pupils = PupilsOf(sql, s.account.id, c.id);
-                    mastery = ClassMastery(sql, c.id);
-                });
+                const ClassData data = LoadClass(s, c, WindowOf(req, s));
                 SecurityHeaders(res);
                 res.set_header("Content-Disposition", "attachment; filename=\"class-" +
                                                           std::to_string(c.id) + "-results.csv\"");
-                res.set_content(ClassCsv(pupils, mastery), "text/csv; charset=utf-8");
+                res.set_content(ClassCsv(data), "text/csv; charset=utf-8");
             });
         });
         Get(http, R"(/teacher/classes/(\d+)/remove)", [this](auto& req, auto& res) {
@@ -108,7 +125,7 @@ class Routes : public std::enable_shared_from_this<Routes> {
                         removed = RemoveClass(sql, s.account.id, c.id, context_.now(), why);
                     });
                     if (removed) return SeeOther(res, "/teacher/classes");
-                    ShowClass(res, s, v, c, why, 409);
+                    ShowClass(req, res, s, v, c, why, 409);
                 });
         });
         Post(http, R"(/teacher/classes/(\d+)/pupils)", [this](auto& req, auto& res) {
@@ -122,20 +139,25 @@ class Routes : public std::enable_shared_from_this<Routes> {
                                          why);
                     });
                     if (added) return SeeOther(res, "/teacher/classes/" + std::to_string(c.id));
-                    ShowClass(res, s, v, c, why, 400);
+                    ShowClass(req, res, s, v, c, why, 400);
                 });
         });
 
         Get(http, R"(/teacher/pupils/(\d+))", [this](auto& req, auto& res) {
-            WithPupil(req, res, [&](const Signed&, const Viewer& v, const OwnPupil& p) {
+            WithPupil(req, res, [&](const Signed& s, const Viewer& v, const OwnPupil& p) {
+                const TimeWindow window = WindowOf(req, s);
                 MasteryMap mastery;
-                Transact([&](Sql& sql) { mastery = PupilMastery(sql, p.id); });
-                Page(res, 200, PupilPage(v, p, mastery, ""));
+                LastPlayedMap last;
+                Transact([&](Sql& sql) {
+                    mastery = PupilMastery(sql, p.id, window.since);
+                    last = PupilLastPlayed(sql, p.id);
+                });
+                Page(res, 200, PupilPage(v, p, mastery, last, window, ""));
             });
         });
         Get(http, R"(/teacher/pupils/(\d+)/wrong)", [this](auto& req, auto& res) {
-            WithPupil(req, res, [&](const Signed&, const Viewer& v, const OwnPupil& p) {
-                ShowWrong(req, res, v, p);
+            WithPupil(req, res, [&](const Signed& s, const Viewer& v, const OwnPupil& p) {
+                ShowWrong(req, res, s, v, p);
             });
         });
         Post(http, R"(/teacher/pupils/(\d+)/rename)", [this](auto& req, auto& res) {
@@ -149,7 +171,7 @@ class Routes : public std::enable_shared_from_this<Routes> {
                     });
                     if (renamed)
                         return SeeOther(res, "/teacher/classes/" + std::to_string(p.classId));
-                    ShowClass(res, s, v, {p.classId, p.className}, why, 400);
+                    ShowClass(req, res, s, v, {p.classId, p.className}, why, 400);
                 });
         });
         Get(http, R"(/teacher/pupils/(\d+)/remove)", [this](auto& req, auto& res) {
@@ -210,6 +232,9 @@ class Routes : public std::enable_shared_from_this<Routes> {
             [](auto&, auto& res) { Static(res, kStyleSheet, "text/css; charset=utf-8"); });
         Get(http, "/teacher/static/teacher.js",
             [](auto&, auto& res) { Static(res, kScript, "text/javascript; charset=utf-8"); });
+        // Browsers ask for /favicon.ico of their own accord, on pages without a link too.
+        for (const char* path : {"/teacher/static/favicon.svg", "/favicon.ico"})
+            Get(http, path, [](auto&, auto& res) { Static(res, kFavicon, "image/svg+xml"); });
     }
 
   private:
@@ -435,8 +460,32 @@ class Routes : public std::enable_shared_from_this<Routes> {
         });
     }
 
-    void ShowClasses(httplib::Response& res, const Signed& s, const Viewer& v,
-                     const std::string& message, int status) {
+    // The window a page counts, from its "when" and the account's term start.
+    TimeWindow WindowOf(const httplib::Request& req, const Signed& s) {
+        std::int64_t termStart = 0;
+        Transact([&](Sql& sql) { termStart = TermStart(sql, s.account.id); });
+        return MakeWindow(req.get_param_value("when"), termStart, context_.now());
+    }
+
+    // A path of these pages without a query, so the term form cannot send a browser elsewhere.
+    static bool IsOwnPage(const std::string& path) {
+        static const std::regex kOwn(R"(/teacher/(classes(/\d+)?|pupils/\d+))");
+        return std::regex_match(path, kOwn);
+    }
+
+    ClassData LoadClass(const Signed& s, const OwnClass& c, const TimeWindow& window) {
+        ClassData data;
+        data.schoolClass = c;
+        Transact([&](Sql& sql) {
+            data.pupils = PupilsOf(sql, s.account.id, c.id);
+            data.mastery = ClassMastery(sql, c.id, window.since);
+            data.lastPlayed = ClassLastPlayed(sql, c.id);
+        });
+        return data;
+    }
+
+    void ShowClasses(const httplib::Request& req, httplib::Response& res, const Signed& s,
+                     const Viewer& v, const std::string& message, int status) {
         std::vector<OwnClass> classes;
         std::map<std::int64_t, std::size_t> counts;
         Transact([&](Sql& sql) {
@@ -445,18 +494,13 @@ class Routes : public std::enable_shared_from_this<Routes> {
                 for (const OwnPupil& p : PupilsOf(sql, s.account.id, c.id))
                     if (!p.removed) ++counts[c.id];
         });
-        Page(res, status, ClassesPage(v, classes, counts, message));
+        Page(res, status, ClassesPage(v, classes, counts, WindowOf(req, s), message));
     }
 
-    void ShowClass(httplib::Response& res, const Signed& s, const Viewer& v, const OwnClass& c,
-                   const std::string& message, int status) {
-        std::vector<OwnPupil> pupils;
-        std::map<std::int64_t, MasteryMap> mastery;
-        Transact([&](Sql& sql) {
-            pupils = PupilsOf(sql, s.account.id, c.id);
-            mastery = ClassMastery(sql, c.id);
-        });
-        Page(res, status, ClassPage(v, c, pupils, mastery, message));
+    void ShowClass(const httplib::Request& req, httplib::Response& res, const Signed& s,
+                   const Viewer& v, const OwnClass& c, const std::string& message, int status) {
+        const TimeWindow window = WindowOf(req, s);
+        Page(res, status, ClassPage(v, LoadClass(s, c, window), window, message));
     }
 
     static std::optional<std::pair<int, std::string>> CellOf(const httplib::Request& req) {
@@ -472,39 +516,44 @@ class Routes : public std::enable_shared_from_this<Routes> {
         return std::make_pair(phase, sound);
     }
 
-    void ShowWrong(const httplib::Request& req, httplib::Response& res, const Viewer& v,
-                   const OwnPupil& p) {
+    void ShowWrong(const httplib::Request& req, httplib::Response& res, const Signed& s,
+                   const Viewer& v, const OwnPupil& p) {
         auto cell = CellOf(req);
         if (!cell) return Page(res, 400, MessagePage("Not found", "Pick a square of the map.", &v));
+        const TimeWindow window = WindowOf(req, s);
         MasteryMap mastery;
+        LastPlayedMap last;
         std::vector<WrongAnswer> wrong;
         Transact([&](Sql& sql) {
-            mastery = PupilMastery(sql, p.id);
-            wrong = WrongAnswers(sql, p.id, cell->first, cell->second);
+            mastery = PupilMastery(sql, p.id, window.since);
+            last = PupilLastPlayed(sql, p.id);
+            wrong = WrongAnswers(sql, p.id, cell->first, cell->second, window.since);
         });
-        Cell stats = mastery.count(*cell) ? mastery[*cell] : Cell{};
+        const Cell stats = mastery.count(*cell) ? mastery[*cell] : Cell{};
+        const std::int64_t played = last.count(*cell) ? last[*cell] : 0;
         if (req.has_param("fragment"))
-            return Page(res, 200, WrongAnswersHtml(p, cell->first, cell->second, stats, wrong));
-        Page(res, 200, WrongAnswersPage(v, p, cell->first, cell->second, stats, wrong));
+            return Page(
+                res, 200,
+                WrongAnswersHtml(p, cell->first, cell->second, stats, played, wrong, window));
+        Page(res, 200,
+             WrongAnswersPage(v, p, cell->first, cell->second, stats, played, wrong, window));
     }
 
     void ShowClassSound(const httplib::Request& req, httplib::Response& res, const Signed& s,
                         const Viewer& v, const OwnClass& c) {
         auto cell = CellOf(req);
         if (!cell) return Page(res, 400, MessagePage("Not found", "Pick a square of the map.", &v));
-        std::vector<OwnPupil> pupils;
-        std::map<std::int64_t, MasteryMap> mastery;
+        const TimeWindow window = WindowOf(req, s);
+        const ClassData data = LoadClass(s, c, window);
         std::map<std::int64_t, std::vector<WrongAnswer>> wrong;
         Transact([&](Sql& sql) {
-            pupils = PupilsOf(sql, s.account.id, c.id);
-            mastery = ClassMastery(sql, c.id);
-            for (const OwnPupil& p : pupils)
-                if (!p.removed) wrong[p.id] = WrongAnswers(sql, p.id, cell->first, cell->second);
+            for (const OwnPupil& p : data.pupils)
+                if (!p.removed)
+                    wrong[p.id] = WrongAnswers(sql, p.id, cell->first, cell->second, window.since);
         });
         if (req.has_param("fragment"))
-            return Page(res, 200,
-                        ClassSoundHtml(c, pupils, mastery, cell->first, cell->second, wrong));
-        Page(res, 200, ClassSoundPage(v, c, pupils, mastery, cell->first, cell->second, wrong));
+            return Page(res, 200, ClassSoundHtml(data, cell->first, cell->second, wrong, window));
+        Page(res, 200, ClassSoundPage(v, data, cell->first, cell->second, wrong, window));
     }
 
     const RouteContext& context_;

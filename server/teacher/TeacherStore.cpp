@@ -155,4 +155,14 @@ bool DeleteRemovedPupil(Sql& sql, std::int64_t accountId, std::int64_t pupilId) 
     return true;
 }
 
+std::int64_t TermStart(Sql& sql, std::int64_t accountId) {
+    SqlRows rows =
+        sql.Query("SELECT COALESCE(term_start, 0) FROM accounts WHERE id = ?", {accountId});
+    return rows.empty() ? 0 : rows[0].Int(0);
+}
+
+void SetTermStart(Sql& sql, std::int64_t accountId, std::int64_t start) {
+    sql.Query("UPDATE accounts SET term_start = ? WHERE id = ?", {start, accountId});
+}
+
 }  // namespace velto::server::teacher

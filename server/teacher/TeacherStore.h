@@ -51,4 +51,8 @@ bool DeleteRemovedPupil(Sql& sql, std::int64_t accountId, std::int64_t pupilId);
 
 std::string TrimName(const std::string& name);
 
+// The start of the account's term (Unix seconds), 0 when not set.
+std::int64_t TermStart(Sql& sql, std::int64_t accountId);
+void SetTermStart(Sql& sql, std::int64_t accountId, std::int64_t start);
+
 }  // namespace velto::server::teacher

@@ -22,19 +22,55 @@ const char* kNames[] = {"Ada",   "Ben",  "Cleo",  "Dev",  "Ela",  "Finn", "Gus",
                         "Quin",  "Rosa", "Sami",  "Tom",  "Uma",  "Vik",  "Wren", "Xena",
                         "Yusuf", "Zoe",  "Alfie", "Bea",  "Cai",  "Dara"};
 
+// A made-up term lasts ten weeks; every child's sequences are spread over it.
+constexpr std::int64_t kTermLength = 70 * 24 * 3600;
+
+struct SeedSound {
+    int phase = 0;
+    std::string key;
+    std::vector<std::string> words;
+    std::vector<std::string> aliens;
+};
+
 // What a child tapped or dragged when wrong, in the keys each game records.
-nlohmann::json WrongMeta(const std::string& game, std::mt19937& random) {
-    static const char* kSpellings[] = {"s", "a", "t", "p", "i", "n", "m", "d", "sh", "ch", "th"};
-    static const char* kWords[] = {"ship", "chip", "cat", "map", "sun", "dog", "rain", "boat"};
-    auto pick = [&](auto& list) {
-        return std::string(
-            list[std::uniform_int_distribution<std::size_t>(0, std::size(list) - 1)(random)]);
+nlohmann::json WrongMeta(const std::string& game, const SeedSound& sound, std::mt19937& random) {
+    static const std::vector<std::string> kSpellings = {"s", "a", "t",  "p",  "i", "n",
+                                                        "m", "d", "sh", "ch", "th"};
+    static const std::vector<std::string> kFallback = {"ship", "chip", "cat", "map"};
+    auto pick = [&](const std::vector<std::string>& list) {
+        return list[std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(random)];
     };
-    if (game == "FindTheSound") return {{"sound", pick(kSpellings)}};
-    if (game == "Hangman") return {{"pressed", pick(kSpellings)}};
-    if (game == "SoundButton") return {{"Letters", pick(kSpellings)}};
-    if (game == "MatchingPictures" || game == "PictureMatching")
-        return {{"picture", pick(kWords)}, {"word", pick(kWords)}};
+    const std::vector<std::string>& words = sound.words.empty() ? kFallback : sound.words;
+    const std::string word = pick(words);
+    std::vector<std::string> spellings;
+    for (std::size_t at = 0; at <= sound.key.size();) {
+        std::size_t end = sound.key.find('-', at);
+        if (end == std::string::npos) end = sound.key.size();
+        std::string spelling = sound.key.substr(at, end - at);
+        std::replace(spelling.begin(), spelling.end(), '?', '_');
+        spellings.push_back(spelling);
+        at = end + 1;
+    }
+    const std::string spelling = pick(spellings);
+    std::string wrong = pick(kSpellings);
+    if (wrong == spelling) wrong = spelling == "s" ? "a" : "s";
+    if (game == "FindTheSound") return {{"sound", wrong}};
+    if (game == "Hangman") return {{"pressed", wrong}, {"word", word}, {"asked", spelling}};
+    if (game == "HowLettersWork") return {{"word", word}, {"asked", spelling}, {"chosen", wrong}};
+    if (game == "SoundButton")
+        return {{"Letters", wrong}, {"word", word}, {"button", wrong.size() > 1 ? "-" : "."}};
+    if (game == "AlienWords") {
+        // A made-up word given to the book, or a real one fed to the alien.
+        const bool alien = !sound.aliens.empty() && std::bernoulli_distribution(0.5)(random);
+        return {{"word", alien ? pick(sound.aliens) : word},
+                {"alien", alien ? "true" : "false"},
+                {"chosen", alien ? "book" : "alien"}};
+    }
+    if (game == "MatchingPictures" || game == "PictureMatching") {
+        std::string other = pick(words);
+        if (other == word) other = pick(kFallback);
+        return {{"picture", word}, {"word", other}};
+    }
     return nlohmann::json::object();
 }
 
@@ -42,10 +78,10 @@ nlohmann::json WrongMeta(const std::string& game, std::mt19937& random) {
 
 std::int64_t SeedTerm(Database& db, const TermSeedOptions& o, std::int64_t now) {
     std::mt19937 random(o.seed);
-    std::vector<std::pair<int, std::string>> sounds;
+    std::vector<SeedSound> sounds;
     for (const PhaseSounds& p : CurriculumSounds())
-        for (const std::string& key : p.keys)
-            sounds.emplace_back(p.phase, key);
+        for (std::size_t k = 0; k < p.keys.size(); ++k)
+            sounds.push_back({p.phase, p.keys[k], p.words[k], p.aliens[k]});
     if (sounds.empty()) throw std::runtime_error("the curriculum has no sounds");
     std::vector<std::string> games;
     for (auto& [name, title] : GameTitles())
@@ -70,11 +106,16 @@ std::int64_t SeedTerm(Database& db, const TermSeedOptions& o, std::int64_t now) 
             // A strength per child; each moves on through the curriculum at their own pace.
             const double strength = std::uniform_real_distribution<double>(0.55, 0.98)(random);
             const double pace = std::uniform_real_distribution<double>(0.3, 0.9)(random);
+            // A few children stopped playing a while ago: away, or not keen.
+            const std::int64_t stopped =
+                n % 9 == 4 ? std::uniform_int_distribution<std::int64_t>(8, 20)(random) * 86400 : 0;
             for (int s = 0; s < o.sequencesPerPupil; ++s) {
                 const std::size_t reach =
                     std::min(sounds.size() - 1, static_cast<std::size_t>(s * pace) + 1);
-                const auto& [phase, sound] =
+                const SeedSound& seedSound =
                     sounds[std::uniform_int_distribution<std::size_t>(0, reach)(random)];
+                const int phase = seedSound.phase;
+                const std::string& sound = seedSound.key;
                 // Newer sounds are harder.
                 const double p =
                     std::clamp(strength - 0.004 * static_cast<double>(reach), 0.2, 0.98);
@@ -95,7 +136,7 @@ std::int64_t SeedTerm(Database& db, const TermSeedOptions& o, std::int64_t now) 
                     for (int a = 0; a < 3 && lives > 0; ++a) {
                         const bool ok = std::bernoulli_distribution(p)(random);
                         nlohmann::json meta =
-                            ok ? nlohmann::json::object() : WrongMeta(game.name, random);
+                            ok ? nlohmann::json::object() : WrongMeta(game.name, seedSound, random);
                         game.attempts.push_back({ok, meta.dump()});
                         attempts.push_back({{"success", ok}, {"meta", meta}});
                         ++all;
@@ -126,7 +167,12 @@ std::int64_t SeedTerm(Database& db, const TermSeedOptions& o, std::int64_t now) 
                 store.pupilId = pupil;
                 store.record = &record;
                 store.text = text.dump();
-                store.now = now - (o.sequencesPerPupil - s) * 3600;
+                // Spread over the term, oldest first, at a time of the school day.
+                const std::int64_t span = kTermLength - stopped;
+                store.now = now - stopped -
+                            span * (o.sequencesPerPupil - s) / std::max(1, o.sequencesPerPupil) +
+                            std::uniform_int_distribution<std::int64_t>(0, 3600)(random);
+                store.now = std::min(store.now, now);
                 SaveSession(sql, store);
             }
         }

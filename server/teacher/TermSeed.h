@@ -1,7 +1,8 @@
 #pragma once
 // A term of made-up results for one class, to look at the teacher's pages and to measure them:
 // pupils of different strengths working through the curriculum's phases in order, each sequence
-// with the games, attempts and wrong answers the game would have sent.
+// with the games, attempts and wrong answers the game would have sent, spread over a term of ten
+// weeks up to now; a few children stopped playing one to three weeks before it.
 
 #include <cstdint>
 #include <string>

@@ -167,7 +167,10 @@ TEST_F(AlienWordsTest, ARightDropForEachWordWinsAtOnceAfterTheLastRoutine) {
     ASSERT_EQ(attempts.size(), 4u);
     for (auto& a : attempts) {
         EXPECT_TRUE(a->Success);
-        EXPECT_EQ(a->MetaData, Meta{});
+        // Each word went where its kind belongs.
+        const bool alien = a->MetaData["alien"] == "true";
+        EXPECT_EQ(a->MetaData["chosen"], alien ? "alien" : "book");
+        EXPECT_FALSE(a->MetaData["word"].empty());
     }
 }
 
@@ -192,7 +195,9 @@ TEST_F(AlienWordsTest, AWrongReceiverCostsALifeAndTheWordGlidesBackAndStays) {
         DropWordAt(alien ? BookPlace() : MouthPlace());
         ASSERT_EQ(Attempts().size(), before + 1) << alien;
         EXPECT_FALSE(Attempts().back()->Success);
-        EXPECT_EQ(Attempts().back()->MetaData, Meta{});
+        EXPECT_EQ(Attempts().back()->MetaData, (Meta{{"word", shown->word},
+                                                     {"alien", alien ? "true" : "false"},
+                                                     {"chosen", alien ? "book" : "alien"}}));
         EXPECT_EQ(controller->Lives, 2);
         EXPECT_FALSE(Word()->Hidden);
         tw.Frames(2);

@@ -118,7 +118,9 @@ TEST_F(HangmanTest, AWrongDropCostsALifeASecondLaterAndASecondDropMeanwhileIsIgn
     double dropped = engine::Time::timeAsDouble();
     ASSERT_EQ(Attempts().size(), 1u);
     EXPECT_FALSE(Attempts()[0]->Success);
-    EXPECT_EQ(Attempts()[0]->MetaData, (Meta{{"pressed", wrong}}));
+    // What was pressed, into which word, for which spelling: enough for a teacher to read.
+    EXPECT_EQ(Attempts()[0]->MetaData,
+              (Meta{{"pressed", wrong}, {"word", Game()->Word->word}, {"asked", "ai"}}));
     EXPECT_EQ(Heard(Game()->fail->name, before), 1);
     EXPECT_EQ(controller->Lives, 3);
 
@@ -199,7 +201,8 @@ TEST_F(HangmanTest, ARightDropFillsEveryBlankAndWinsAfterTheSoundingOut) {
     DropOnBlank("ee");
     ASSERT_EQ(Attempts().size(), 1u);
     EXPECT_TRUE(Attempts()[0]->Success);
-    EXPECT_EQ(Attempts()[0]->MetaData, (Meta{{"chosen", "ee"}}));
+    EXPECT_EQ(Attempts()[0]->MetaData,
+              (Meta{{"chosen", "ee"}, {"word", "teepee"}, {"asked", "ee"}}));
     EXPECT_FALSE(Button("ee")->activeSelf());
     auto e = HangmanGame::LoadLetterSprite("e");
     for (auto& placeholder : Game()->Placeholders)

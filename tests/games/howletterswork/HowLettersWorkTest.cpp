@@ -185,6 +185,8 @@ struct WrongCase {
     // Over letters first..last, or between letter `first` and the next when `between`.
     size_t first, last;
     bool between;
+    // The word's letters the tile lay on, as the wrong answer records them.
+    const char* covered;
 };
 
 void PrintTo(const WrongCase& c, std::ostream* out) {
@@ -203,7 +205,10 @@ TEST_P(HowLettersWorkWrongTest, GlidesBackVisiblyAndCostsALifeASecondLater) {
 
     ASSERT_EQ(Attempts().size(), 1u);
     EXPECT_FALSE(Attempts()[0]->Success);
-    EXPECT_EQ(Attempts()[0]->MetaData, Meta{});
+    ASSERT_TRUE(Game()->CurrentWord());
+    EXPECT_EQ(Attempts()[0]->MetaData, (Meta{{"word", Game()->CurrentWord()->word},
+                                             {"asked", c.spelling},
+                                             {"chosen", c.covered}}));
     EXPECT_EQ(Heard("fail"), 1);
     EXPECT_EQ(ColliderSize(tile), engine::Vector2(2, 2));
     EXPECT_FALSE(Placed(c.first));
@@ -220,10 +225,12 @@ TEST_P(HowLettersWorkWrongTest, GlidesBackVisiblyAndCostsALifeASecondLater) {
 
 INSTANTIATE_TEST_SUITE_P(
     Drops, HowLettersWorkWrongTest,
-    testing::Values(WrongCase{"other_letter", 3, "t", "t", 1, 1, false},
+    testing::Values(WrongCase{"other_letter", 3, "t", "t", 1, 1, false, "a"},
                     // The right letter and one more: the covered text is longer than the tile's.
-                    WrongCase{"its_letter_plus_the_next", 3, "t", "c", 0, 0, true},
-                    WrongCase{"split_over_a_and_k", 5, "a?e", "a_e", 1, 2, false}),
+                    WrongCase{"its_letter_plus_the_next", 3, "t", "c", 0, 0, true, "ca"},
+                    // Held, a split tile is as wide as its letters: over a and k it lies on all of
+                    // "cake".
+                    WrongCase{"split_over_a_and_k", 5, "a?e", "a_e", 1, 2, false, "cake"}),
     [](const testing::TestParamInfo<WrongCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HowLettersWorkTest, ADropOverNoLetterOnlyGlidesBack) {

@@ -142,7 +142,9 @@ TEST_P(SoundButtoningDropTest, APickThatIsOneSoundIsRightAndAnyOtherCostsALife) 
 
     ASSERT_EQ(Attempts().size(), 1u);
     EXPECT_EQ(Attempts()[0]->Success, c.right);
-    EXPECT_EQ(Attempts()[0]->MetaData, (Meta{{"Letters", c.letters}}));
+    ASSERT_TRUE(Game()->Word);
+    EXPECT_EQ(Attempts()[0]->MetaData,
+              (Meta{{"Letters", c.letters}, {"button", c.symbol}, {"word", Game()->Word->word}}));
     EXPECT_EQ(controller->Lives, c.right ? 3 : 1);
     EXPECT_EQ(Heard(Game()->Correct->name, before), c.right ? 1 : 0);
     EXPECT_EQ(Heard(Game()->Fail->name, before), c.right ? 0 : 1);

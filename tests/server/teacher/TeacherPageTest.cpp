@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "server/store/Classes.h"
+#include "server/teacher/Dates.h"
 #include "server/teacher/Html.h"
 #include "server/teacher/Mastery.h"
 #include "server/teacher/WebSessions.h"
@@ -272,9 +273,13 @@ TEST_F(TeacherPageTest, PagesAndTheCsvWriteNamesAsTextNeverAsMarkupOrFormulas) {
     auto csv = teacher.Get("/teacher/classes/" + std::to_string(school.owls) + "/results.csv");
     ASSERT_EQ(csv->status, 200);
     EXPECT_EQ(csv->get_header_value("Content-Type"), "text/csv; charset=utf-8");
-    EXPECT_NE(csv->body.find("\"'=HYPERLINK(\"\"x\"\"),1\",2,s,1,1,1.00,1,1"), std::string::npos)
+    EXPECT_NE(csv->body.find("\"'=HYPERLINK(\"\"x\"\"),1\",2,s,got,1,1,1,2027-01-15"),
+              std::string::npos)
         << csv->body;
-    EXPECT_EQ(csv->body.rfind("pupil,phase,sound,right,attempts,share,sequences,won", 0), 0u);
+    // A byte order mark first, so a spreadsheet reads the names as UTF-8.
+    EXPECT_EQ(csv->body.rfind(
+                  "\xEF\xBB\xBFpupil,phase,sound,level,right,answers,sequences,last played\r\n", 0),
+              0u);
 }
 
 TEST_F(TeacherPageTest, AWrongSquareListsWhatTheChildChoseThere) {
@@ -287,13 +292,173 @@ TEST_F(TeacherPageTest, AWrongSquareListsWhatTheChildChoseThere) {
                          "/wrong?phase=3&sound=sh&fragment=1");
     ASSERT_EQ(r->status, 200);
     EXPECT_NE(r->body.find("2 of 5 right, 2 sequences, 1 won"), std::string::npos) << r->body;
-    const auto s = r->body.find("tapped s");
-    const auto ch = r->body.find("tapped ch");
-    ASSERT_NE(s, std::string::npos);
-    ASSERT_NE(ch, std::string::npos);
+    const auto s = r->body.find("<td>tapped s</td><td>2</td>");
+    const auto ch = r->body.find("<td>tapped ch</td><td>1</td>");
+    ASSERT_NE(s, std::string::npos) << r->body;
+    ASSERT_NE(ch, std::string::npos) << r->body;
     EXPECT_LT(s, ch) << "the most frequent mistake first";
-    EXPECT_NE(r->body.find("×2"), std::string::npos);
     EXPECT_EQ(r->body.find("<html"), std::string::npos) << "a fragment, for the page's script";
+}
+
+TEST_F(TeacherPageTest, ThisWeekCountsOnlyTheSequencesSinceMondayAndTheTermFromItsStart) {
+    // 1'800'000'000 is Friday 15 January 2027, 08:00 UTC.
+    service.now = 1'800'000'000 - 20 * server::teacher::kDay;  // Saturday 26 December
+    Save(school.amara, 3, "sh", 1, std::string(kWrongS) + "," + kWrongS);
+    service.now = 1'800'000'000 - 6 * server::teacher::kDay;  // Saturday 9 January
+    Save(school.amara, 3, "sh", 1, kWrongS);
+    service.now = 1'800'000'000;
+    Save(school.amara, 3, "sh", 12, kRight);
+    Browser teacher(service);
+    ASSERT_TRUE(teacher.SignIn(kTeacherEmail, kTeacherPassword));
+    const std::string cell =
+        "/teacher/pupils/" + std::to_string(school.amara) + "/wrong?phase=3&sound=sh&fragment=1";
+    EXPECT_NE(teacher.Get(cell)->body.find("1 of 4 right, 3 sequences"), std::string::npos);
+    EXPECT_NE(teacher.Get(cell + "&when=week")->body.find("got it: 1 of 1 right, 1 sequence"),
+              std::string::npos);
+    // Without a term start, "this term" is all time.
+    EXPECT_NE(teacher.Get(cell + "&when=term")->body.find("1 of 4 right"), std::string::npos);
+
+    const std::string csrf = teacher.SessionCsrf();
+    struct Case {
+        std::string form;
+        int status;
+        std::string location;
+    } cases[] = {
+        {"start=2027-01-04&back=%2Fteacher%2Fclasses%2F" + std::to_string(school.robins), 303,
+         "/teacher/classes/" + std::to_string(school.robins) + "?when=term"},
+        // Never sent to another site, nor to a page with a query of the form's choosing.
+        {"start=2027-01-04&back=https%3A%2F%2Fevil.test%2F", 303, "/teacher/classes?when=term"},
+        {"start=2027-01-04&back=%2F%2Fevil.test", 303, "/teacher/classes?when=term"},
+        {"start=2027-02-30", 400, ""},
+        {"start=2027-01-16", 400, ""},  // tomorrow
+        {"start=", 400, ""},
+    };
+    for (const Case& c : cases) {
+        auto r = teacher.Post("/teacher/term", c.form + "&csrf=" + csrf);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status) << c.form;
+        EXPECT_EQ(r->get_header_value("Location"), c.location) << c.form;
+    }
+    EXPECT_EQ(teacher.Post("/teacher/term", "start=2027-01-01")->status, 403) << "no token";
+    // The term from Monday 4 January holds the two newer sequences.
+    EXPECT_NE(teacher.Get(cell + "&when=term")->body.find("1 of 2 right, 2 sequences"),
+              std::string::npos);
+    auto page = teacher.Get("/teacher/classes/" + std::to_string(school.robins) + "?when=term");
+    EXPECT_NE(page->body.find("Showing this term (since Mon 4 Jan 2027)."), std::string::npos);
+    EXPECT_NE(page->body.find("aria-current=\"page\">This term"), std::string::npos);
+}
+
+TEST_F(TeacherPageTest, TheServicesAddressLeadsToTheTeachersPagesWhichHaveAnIcon) {
+    Browser stranger(service);
+    auto r = stranger.Get("/");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 303);
+    EXPECT_EQ(r->get_header_value("Location"), "/teacher");
+    for (const char* path : {"/favicon.ico", "/teacher/static/favicon.svg"}) {
+        auto icon = stranger.Get(path);
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->status, 200) << path;
+        EXPECT_EQ(icon->get_header_value("Content-Type"), "image/svg+xml") << path;
+        EXPECT_EQ(icon->body.rfind("<svg", 0), 0u) << path;
+    }
+    EXPECT_NE(stranger.Get("/teacher/login")->body.find("rel=\"icon\""), std::string::npos);
+}
+
+TEST(TeacherMasteryTest, AWrongAnswerReadsAsTheWordWhatWasAskedAndWhatTheChildChose) {
+    struct Case {
+        const char* game;
+        const char* sound;
+        const char* meta;
+        const char* title;
+        const char* word;
+        const char* asked;
+        const char* chosen;
+    } cases[] = {
+        {"FindTheSound", "ch-tch", R"({"sound":"sh"})", "Find the sound", "",
+         "the spellings of ch tch", "tapped sh"},
+        {"Hangman", "ai", R"({"pressed":"ee","word":"rain","asked":"ai"})", "Hangman", "rain",
+         "ai in the gap", "ee"},
+        {"HowLettersWork", "sh", R"({"word":"ship","asked":"sh","chosen":"hi"})",
+         "How letters work", "ship", "the tile sh on its letters", "put it on hi"},
+        {"AlienWords", "ai", R"({"word":"vaip","alien":"true","chosen":"book"})", "Alien words",
+         "vaip", "a made-up word: feed it to the alien", "put it in the book"},
+        {"AlienWords", "ai", R"({"word":"rain","alien":"false","chosen":"alien"})", "Alien words",
+         "rain", "a real word: put it in the book", "fed it to the alien"},
+        {"SoundButton", "sh", R"({"Letters":"s","word":"ship","button":"-"})", "Sound buttoning",
+         "ship", "the sounds of ship", "buttoned s with a line"},
+        {"MatchingPictures", "sh", R"({"picture":"ship","word":"shop"})", "Matching pictures",
+         "ship", "the word for the picture of ship", "shop"},
+        {"PictureMatching", "sh", R"({"picture":"fish","word":"dish"})", "Picture matching", "fish",
+         "the word for the picture of fish", "dish"},
+        {"TrickyWords", "the", R"({"word":"the","asked":"the","chosen":"teh"})", "Tricky words",
+         "the", "the", "teh"},
+        // Records from before the games kept the word still read, with what they have.
+        {"HowLettersWork", "sh", "{}", "How letters work", "", "the tiles of sh", "(not recorded)"},
+        {"SoundButton", "sh", R"({"Letters":"s"})", "Sound buttoning", "", "the sounds of the word",
+         "buttoned s"},
+        // A key no one knows yet is shown, not dropped; broken JSON is no answer at all.
+        {"Hangman", "ai", R"({"pressed":"ee","hint":"rain"})", "Hangman", "", "ai in the gap",
+         "ee; hint rain"},
+        {"FindTheSound", "a", "not json", "Find the sound", "", "the spellings of a",
+         "(not recorded)"},
+    };
+    for (const Case& c : cases) {
+        auto w = server::teacher::DescribeWrong(c.game, c.sound, c.meta);
+        EXPECT_EQ(w.game, c.title) << c.game << " " << c.meta;
+        EXPECT_EQ(w.word, c.word) << c.game << " " << c.meta;
+        EXPECT_EQ(w.asked, c.asked) << c.game << " " << c.meta;
+        EXPECT_EQ(w.chosen, c.chosen) << c.game << " " << c.meta;
+    }
+}
+
+TEST(TeacherMasteryTest, GroupsNameWhoHasNotYetGotASoundFewestRightFirst) {
+    auto cell = [](std::int64_t right, std::int64_t attempts) {
+        Cell c;
+        c.right = right;
+        c.attempts = attempts;
+        c.sequences = 1;
+        return c;
+    };
+    std::map<std::int64_t, MasteryMap> pupils;
+    pupils[1] = {{{2, "s"}, cell(5, 10)}, {{2, "a"}, cell(1, 10)}, {{3, "sh"}, cell(1, 10)}};
+    pupils[2] = {{{2, "s"}, cell(2, 10)}, {{2, "a"}, cell(9, 10)}};
+    pupils[3] = {{{2, "s"}, cell(9, 10)}, {{2, "a"}, cell(3, 10)}, {{3, "s"}, cell(0, 4)}};
+    pupils[4] = {};
+    auto s = server::teacher::NotYetGot(pupils, 2, "s");
+    ASSERT_EQ(s.size(), 2u) << "9 of 10 is got";
+    EXPECT_EQ(s[0].first, 2);
+    EXPECT_EQ(s[1].first, 1);
+    EXPECT_TRUE(server::teacher::NotYetGot(pupils, 1, "s").empty()) << "phases stay apart";
+
+    auto most = server::teacher::MostNotYetGot(pupils, 2);
+    ASSERT_EQ(most.size(), 2u);
+    EXPECT_EQ(most[0].pupil, 1);
+    EXPECT_EQ(most[0].notYet, 3);
+    EXPECT_EQ(most[1].pupil, 3);
+    EXPECT_EQ(most[1].played, 3);
+}
+
+TEST(TeacherDatesTest, DaysReadAsATeacherWritesThemAndWeeksStartOnMonday) {
+    using namespace server::teacher;
+    const std::int64_t friday = 1'800'000'000;  // Friday 15 January 2027, 08:00 UTC
+    EXPECT_EQ(IsoDate(friday), "2027-01-15");
+    EXPECT_EQ(WeekStart(friday), *ParseIsoDate("2027-01-11"));
+    EXPECT_EQ(WeekStart(*ParseIsoDate("2027-01-11")), *ParseIsoDate("2027-01-11"));
+    EXPECT_EQ(WeekStart(*ParseIsoDate("2027-01-10") + 86399), *ParseIsoDate("2027-01-04"));
+    struct Case {
+        std::int64_t at;
+        const char* text;
+    } days[] = {{friday - 7 * 3600, "today"},
+                {friday - 9 * 3600, "yesterday"},
+                {friday - 6 * kDay, "6 days ago"},
+                {friday - 7 * kDay, "8 Jan"},
+                {friday - 20 * kDay, "26 Dec 2026"}};
+    for (const Case& c : days)
+        EXPECT_EQ(DayText(c.at, friday), c.text) << c.at;
+    for (const char* bad :
+         {"", "2027-1-4", "2027-02-29", "2027-13-01", "04/01/2027", "2027-01-04x", "1999-12-31"})
+        EXPECT_FALSE(ParseIsoDate(bad)) << bad;
+    EXPECT_TRUE(ParseIsoDate("2028-02-29"));
 }
 
 TEST(TeacherMasteryTest, SoundsMostChildrenHaveNotYetGotComeFirst) {
