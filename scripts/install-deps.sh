@@ -11,7 +11,7 @@ packages=(
   libpqxx-dev libsodium-dev postgresql util-linux libboost1.81-dev haproxy sslscan
   espeak-ng sox libsox-fmt-all ffmpeg libvorbis-dev librsvg2-bin imagemagick wbritish
   fonts-sil-andika fonts-noto-color-emoji xvfb xauth openssl zip unzip
-  chromium
+  chromium sqlite3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Screenshots of the teacher's pages for a class of 25 pupils after a made-up term, at tablet and
-# phone width, in BUILD/teacher-shots: the service with its demo school, the term seeder, and
-# Debian's Chromium driven by playwright-core.
+# Screenshots of the teacher's pages for a class of 25 pupils after a made-up term, in
+# BUILD/teacher-shots: the class page with its groups at laptop, tablet and phone width, a square's
+# detail with its words, and the print view with its PDF. The service with its demo school, the term
+# seeder, and Debian's Chromium driven by playwright-core.
 set -euo pipefail
 build=${1:-build}
 cd "$(dirname "$0")/.."

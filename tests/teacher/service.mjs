@@ -1,6 +1,6 @@
 // A velto-service of its own for a test: a fresh data folder, a free loopback port, --demo, and
 // the demo accounts it prints.
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -56,4 +56,20 @@ export async function signIn(page, service, who) {
   await page.fill("#email", who.email);
   await page.fill("#password", who.password);
   await page.click("button[type=submit]");
+}
+
+// A made-up term for a class of the demo teacher (velto-seed-term); the new class's id.
+export function seedTerm(service, seedBinary, pupils = 25) {
+  const out = execFileSync(seedBinary, ["--data-dir", service.dataDir, "--teacher", service.teacher.email,
+                                        "--pupils", String(pupils), "--sequences", "60"],
+                           { encoding: "utf8" });
+  return Number(/^class (\d+):/.exec(out)[1]);
+}
+
+// What the service has stored, read from its database file with Debian's sqlite3 as rows of
+// objects: the answer the pages are checked against.
+export function query(service, sql) {
+  const out = execFileSync("sqlite3", ["-json", "-readonly", join(service.dataDir, "velto.sqlite"), sql],
+                           { encoding: "utf8" });
+  return out.trim() ? JSON.parse(out) : [];
 }
