@@ -83,10 +83,10 @@ std::int64_t SeedTerm(Database& db, const TermSeedOptions& o, std::int64_t now) 
         for (std::size_t k = 0; k < p.keys.size(); ++k)
             sounds.push_back({p.phase, p.keys[k], p.words[k], p.aliens[k]});
     if (sounds.empty()) throw std::runtime_error("the curriculum has no sounds");
-    std::vector<std::string> games;
+    std::vector<std::string> gameNames;
     for (auto& [name, title] : GameTitles())
-        games.push_back(name);
-    if (games.empty()) throw std::runtime_error("the game list is empty");
+        gameNames.push_back(name);
+    if (gameNames.empty()) throw std::runtime_error("the game list is empty");
 
     std::int64_t classId = 0;
     db.Transact([&](Sql& sql) {
@@ -128,8 +128,8 @@ std::int64_t SeedTerm(Database& db, const TermSeedOptions& o, std::int64_t now) 
                 const int gamesWanted = phase == 2 ? 7 : 8;
                 for (int g = 0; g < gamesWanted && lives > 0; ++g) {
                     GameRecord game;
-                    game.name = games[static_cast<std::size_t>(std::uniform_int_distribution<int>(
-                        0, static_cast<int>(games.size()) - 1)(random))];
+                    game.name = gameNames[std::uniform_int_distribution<std::size_t>(
+                        0, gameNames.size() - 1)(random)];
                     game.sound = sound;
                     game.words = "[]";
                     nlohmann::json attempts = nlohmann::json::array();

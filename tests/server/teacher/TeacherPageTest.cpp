@@ -390,7 +390,8 @@ TEST(TeacherMasteryTest, AWrongAnswerReadsAsTheWordWhatWasAskedAndWhatTheChildCh
          "ship", "the word for the picture of ship", "shop"},
         {"PictureMatching", "sh", R"({"picture":"fish","word":"dish"})", "Picture matching", "fish",
          "the word for the picture of fish", "dish"},
-        {"TrickyWords", "the", R"({"word":"the","asked":"the","chosen":"teh"})", "Tricky words",
+        // A game the pages do not know yet is read by the keys every game may use.
+        {"SpellingBee", "the", R"({"word":"the","asked":"the","chosen":"teh"})", "SpellingBee",
          "the", "the", "teh"},
         // Records from before the games kept the word still read, with what they have.
         {"HowLettersWork", "sh", "{}", "How letters work", "", "the tiles of sh", "(not recorded)"},
