@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "games/AnswerMarks.h"
 #include "games/LetterInk.h"
 #include "topbar/TopBarController.h"
 
@@ -82,6 +83,11 @@ void VeltoGame::Disable() {
 void VeltoGame::Enable() {
     GetComponent<engine::Camera>()->SetEnabled(true);
     gameObject().SetTag("MainCamera");
+}
+
+engine::Ref<AnswerMarks> VeltoGame::Marks() {
+    auto marks = GetComponent<AnswerMarks>();
+    return marks ? marks : gameObject().AddComponent<AnswerMarks>();
 }
 
 void VeltoGame::PlayIntroduction() {

@@ -19,6 +19,8 @@
 
 namespace Games {
 
+class AnswerMarks;
+
 class GamesMasterController;
 
 class VeltoGame : public engine::Component, public IGame {
@@ -47,6 +49,8 @@ class VeltoGame : public engine::Component, public IGame {
 
     // Camera on and tagged "MainCamera", so pointer input goes through this game's camera.
     void Enable();
+    // The ticks, crosses and shakes of this game's pieces (made on first use).
+    engine::Ref<AnswerMarks> Marks();
     void PlayIntroduction();
 
     // The generator every game shuffles with; seeded once, from --seed when one was given.

@@ -7,6 +7,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Animator.h"
+#include "games/AnswerMarks.h"
 #include "games/GamesMasterController.h"
 #include "games/findthesound/SelectableSound.h"
 #include "games/findthesound/SoundClipNames.h"
@@ -154,6 +155,7 @@ engine::Routine FindTheSoundGame::Complete() {
 }
 
 void FindTheSoundGame::Reset() {
+    Marks()->Clear();
     for (auto& choice : placements) {
         if (!choice) continue;
         if (auto selectable = choice->GetComponent<SelectableSound>()) {

@@ -9,6 +9,7 @@
 #include "engine/render/Contrast.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
+#include "games/AnswerMarks.h"
 #include "games/LetterRow.h"
 #include "games/findthesound/FindTheSoundGame.h"
 
@@ -72,6 +73,7 @@ void SelectableSound::OnMouseUp() {
         interactable = false;
         AnimateColor = true;
         AnimateTime = 0;
+        game->Marks()->Right(gameObjectRef());
         game->Notify("Win", Word);
     } else {
         double now = engine::Time::timeAsDouble();
@@ -82,6 +84,7 @@ void SelectableSound::OnMouseUp() {
             return;
         }
         wrongAnswerEnds = now + game->WrongAnswerLength(Word);
+        game->Marks()->Wrong(gameObjectRef());
         game->Notify("Fail", Word);
     }
 }

@@ -7,6 +7,7 @@
 #include "engine/render/Contrast.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
+#include "games/AnswerMarks.h"
 #include "games/DragAndDropBehaviour.h"
 #include "games/GamesMasterController.h"
 #include "games/LetterInk.h"
@@ -77,6 +78,8 @@ void Distractor::OnMouseUp() {
         gameObject().SetActive(false);
         return;
     }
+    // Dropped on the blank and wrong: a cross where it was dropped as it glides back.
+    if (Touching && game) game->Marks()->Cross(gameObjectRef());
     DragAndDrop->ReturnToOrigin();
 }
 

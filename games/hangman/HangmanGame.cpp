@@ -10,6 +10,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
+#include "games/AnswerMarks.h"
 #include "games/GamesMasterController.h"
 #include "games/LetterInk.h"
 #include "games/hangman/Distractor.h"
@@ -285,6 +286,7 @@ engine::Routine HangmanGame::Win() {
 
 void HangmanGame::Reset() {
     ++round_;
+    Marks()->Clear();
     for (auto& tile : WordLetters)
         if (tile) engine::DestroyImmediate(tile);
     for (auto& [spelling, button] : DistractorButtons)

@@ -8,6 +8,7 @@
 #include "content/WordMedia.h"
 #include "engine/render/Contrast.h"
 #include "engine/render/SpriteRenderer.h"
+#include "games/AnswerMarks.h"
 #include "games/findthesound/FindTheSoundGame.h"
 #include "games/findthesound/SelectableSound.h"
 #include "games/findthesound/SoundClipNames.h"
@@ -216,6 +217,60 @@ TEST_F(FindTheSoundTest, ARightChoiceFadesToGoldInTwentyFramesAndStaysInert) {
         EXPECT_EQ(renderer->color, circle ? PhaseColor::gold : engine::kInk) << renderer->name();
     }
     EXPECT_GE(engine::ContrastRatio(engine::kInk, PhaseColor::gold), engine::kTextContrast);
+}
+
+TEST_F(FindTheSoundTest, ARightChoiceGetsATickAndAWrongTapShakesAndIsCrossedForAMoment) {
+    Open(4, "ai", {"ee"});
+    auto marks = Game()->Marks();
+    auto count = [&](const char* kind) {
+        int n = 0;
+        for (auto& m : marks->Marks())
+            if (m->name() == kind) ++n;
+        return n;
+    };
+    auto right = Choices(true).front();
+    TapChoice(right);
+    EXPECT_EQ(count(Games::AnswerMarks::kTick), 1);
+    // The tick stands on the choice's own corner, over the game, and stays.
+    auto tick = marks->Marks().front();
+    engine::Bounds circle = right->transform()
+                                .Find("sound-circ")
+                                ->gameObject()
+                                .GetComponent<engine::SpriteRenderer>()
+                                ->bounds();
+    engine::Vector3 at = tick->transform().position();
+    EXPECT_GT(at.x, circle.center.x);
+    EXPECT_GT(at.y, circle.center.y);
+    EXPECT_LT(at.x, circle.max().x + 0.5f);
+    tw.RunFor(3);
+    EXPECT_EQ(count(Games::AnswerMarks::kTick), 1);
+
+    auto wrong = Choices(false).front();
+    engine::Vector3 rest = wrong->transform().localPosition();
+    TapChoice(wrong);
+    EXPECT_EQ(count(Games::AnswerMarks::kCross), 1);
+    float furthest = 0;
+    for (int frame = 0; frame < 20; ++frame) {
+        tw.Frame();
+        furthest = std::max(furthest, std::abs(wrong->transform().localPosition().x - rest.x));
+        EXPECT_EQ(wrong->transform().localPosition().y, rest.y);
+    }
+    EXPECT_GT(furthest, 0.1f) << "the wrong choice did not shake";
+    tw.RunFor(Games::AnswerMarks::kShakeSeconds);
+    EXPECT_EQ(wrong->transform().localPosition(), rest) << "it must come to rest where it was";
+    tw.RunFor(Games::AnswerMarks::kCrossSeconds);
+    EXPECT_EQ(count(Games::AnswerMarks::kCross), 0);
+    EXPECT_EQ(count(Games::AnswerMarks::kTick), 1);
+
+    // Tapped again while shaking: it still ends where it rests. A new deal takes every mark.
+    TapChoice(wrong);
+    tw.Frames(3);
+    tw.RunFor(0.5);
+    TapChoice(wrong);
+    tw.Frames(2);
+    Game()->Begin();
+    EXPECT_TRUE(marks->Marks().empty());
+    EXPECT_EQ(wrong->transform().localPosition(), rest);
 }
 
 TEST_F(FindTheSoundTest, ASoundWithNoSpellingToFindIsSkippedRatherThanUnwinnable) {
