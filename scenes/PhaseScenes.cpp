@@ -6,6 +6,7 @@
 #include "delivery/Assets.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "menus/GameStartButton.h"
@@ -37,10 +38,24 @@ std::string Caption(const std::vector<std::string>& sounds) {
     return text;
 }
 
+// One size for every label of a canvas, the largest at which the longest fits inside its button
+// with room to spare on both sides: sizes that differ from button to button read as a ranking,
+// and phase 5's "oo ue ew u_e" touched its button's edges on a 4:3 screen.
+int CanvasFontSize(const std::vector<std::vector<std::string>>& groups, float buttonWidth) {
+    constexpr int kLargest = 72, kSmallest = 36;
+    constexpr float kRoom = 48;  // the frame and a letter's breathing space, each side
+    auto font = engine::Font::Default();
+    int size = kLargest;
+    for (const auto& sounds : groups)
+        while (size > kSmallest && font->Width(Caption(sounds), size) > buttonWidth - 2 * kRoom)
+            size -= 2;
+    return size;
+}
+
 // One button: a framed face, the progress fill rising from the bottom, the spellings on top.
 void BuildButton(const engine::Ref<engine::GameObject>& parent,
                  const std::vector<std::string>& sounds, int phase, engine::Vector2 at,
-                 engine::Vector2 size) {
+                 engine::Vector2 size, int fontSize) {
     auto button = Box(GameStartButton::MakeSoundKey(sounds), parent, {0.5f, 0.5f}, at, size);
     button->SetTag("GameStart");
     auto content = Box("Content", button, {0.5f, 0.5f}, {0, 0}, size);
@@ -62,9 +77,7 @@ void BuildButton(const engine::Ref<engine::GameObject>& parent,
 
     auto label = Box("Label", button, {0.5f, 0.5f}, {0, 0}, size);
     // One line always: a spelling broken over two lines reads as two sounds.
-    std::string caption = Caption(sounds);
-    int fontSize = caption.size() <= 5 ? 72 : 58;
-    Label(label, caption, fontSize, kInk)->wrap = false;
+    Label(label, Caption(sounds), fontSize, kInk)->wrap = false;
 
     MakeButton(button, face);
     button->AddComponent<GameStartButton>()->sounds = sounds;
@@ -94,6 +107,7 @@ void BuildPhase(int phase) {
                            : n <= 12 ? engine::Vector2{400, 170}
                                      : engine::Vector2{220, 165};
     engine::Vector2 pitch = size + engine::Vector2{30, 30};
+    int fontSize = CanvasFontSize(groups, size.x);
     // The grid sits in the space below the title, centred.
     float top = 300, bottom = 40, middle = (bottom - top) / 2;
     for (int i = 0; i < n; ++i) {
@@ -101,7 +115,7 @@ void BuildPhase(int phase) {
         int inRow = std::min(columns, n - row * columns);
         float x = (static_cast<float>(column) - static_cast<float>(inRow - 1) / 2) * pitch.x;
         float y = middle + (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) * pitch.y;
-        BuildButton(ui, groups[i], phase, {x, y}, size);
+        BuildButton(ui, groups[i], phase, {x, y}, size, fontSize);
     }
 }
 

@@ -117,12 +117,12 @@ void BuildDialog(const Ref<GameObject>& root, const Ref<ParentGate>& gate) {
         Label(Box("Status", panel, {0.5f, 1}, {0, -145}, {900, 56}), "", 36, kQuiet);
 
     // Beside the title, clear of the entries: "Sound" and its switch, green while on.
-    Label(Box("SoundLabel", panel, {1, 1}, {-330, -70}, {150, 90}), "Sound", 44, kInk,
+    Label(Box("SoundLabel", panel, {1, 1}, {-275, -70}, {150, 90}), "Sound", 44, kInk,
           engine::TextAnchor::MiddleRight);
-    auto sound = Box("Sound", panel, {1, 1}, {-150, -70}, {170, 100});
+    auto sound = Box("Sound", panel, {1, 1}, {-110, -70}, {150, 100});
     auto soundFace = sound->AddComponent<engine::Image>();
     soundFace->color = kQuiet;
-    auto on = Box("On", sound, {0.5f, 0.5f}, {0, 0}, {170, 100});
+    auto on = Box("On", sound, {0.5f, 0.5f}, {0, 0}, {150, 100});
     auto onFace = on->AddComponent<engine::Image>();
     onFace->color = kOn;
     onFace->raycastTarget = false;
@@ -132,7 +132,7 @@ void BuildDialog(const Ref<GameObject>& root, const Ref<ParentGate>& gate) {
     soundSwitch->SetIsOnWithoutNotify(true);
     dialog->SoundSwitch = soundSwitch;
     dialog->SoundSwitchText =
-        Label(Box("Label", sound, {0.5f, 0.5f}, {0, 0}, {150, 100}), "On", 44, Color::White());
+        Label(Box("Label", sound, {0.5f, 0.5f}, {0, 0}, {130, 100}), "On", 44, Color::White());
     soundSwitch->onValueChanged.AddListener([dialog](bool value) {
         if (dialog) dialog->setSound(value);
     });

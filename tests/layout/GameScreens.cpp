@@ -14,12 +14,16 @@
 #include "engine/backends/sdl/SdlBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
 #include "engine/net/Http.h"
+#include "engine/render/Camera.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/SecretStore.h"
 #include "games/CompleteDialog.h"
 #include "games/GamesMasterController.h"
 #include "games/MiniGames.h"
+#include "games/findthesound/FindTheSoundGame.h"
+#include "games/findthesound/SelectableSound.h"
 #include "games/hangman/HangmanGame.h"
 #include "grownups/ParentGate.h"
 #include "grownups/SettingsDialog.h"
@@ -163,6 +167,25 @@ int main(int argc, char** argv) {
         if (hangman->Sound.find('_') != std::string::npos) break;
     }
     ok &= s.Shot("7-2b-Hangman-split");
+
+    // A wrong tap in find the sound, mid-shake with its cross, then the life it cost.
+    controller->ChangeGame(Game::FindTheSound);
+    s.Run(1);
+    auto find = controller->FindTheSoundGame.As<Games::FindTheSound::FindTheSoundGame>();
+    auto camera = find->GetComponent<engine::Camera>();
+    for (auto& place : find->placements) {
+        auto choice = place->GetComponent<Games::FindTheSound::SelectableSound>();
+        if (!choice || choice->isCorrect || !place->activeInHierarchy()) continue;
+        engine::Vector3 at = camera->WorldToScreenPoint(place->transform().position());
+        engine::Input::QueuePointerDown({at.x, at.y});
+        s.Run(1.0 / 60);
+        engine::Input::QueuePointerUp({at.x, at.y});
+        break;
+    }
+    s.Run(0.08);
+    ok &= s.Shot("7-9-FindTheSound-wrong-tap");
+    s.Run(2);
+    ok &= s.Shot("7-10-LostLife");
 
     UserAccount::GetInstance().Identity().SetXP(40);
     // The last game of the sequence is up, and won.

@@ -1,10 +1,13 @@
 // Phase selection and the phase canvases with the real content, on the virtual clock.
 
 #include <algorithm>
+#include <set>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIDriver.h"
 #include "menus/PhaseSelect.h"
 #include "tests/autoplay/RoadFixture.h"
@@ -113,6 +116,31 @@ TEST_F(PhaseMenus, TheIntroductionReplaysAfterPhaseSelectionNotAfterAGame) {
     tw.Frames(2);
     EXPECT_EQ(Scene(), "Phase2");
     EXPECT_EQ(PhaseCanvas::introAudioPlayed, std::vector<int>{2});
+}
+
+TEST_F(PhaseMenus, TheLabelsOfACanvasShareOneSizeAndKeepClearOfTheirButtonsEdges) {
+    for (int phase = 1; phase <= 5; ++phase) {
+        SCOPED_TRACE("phase " + std::to_string(phase));
+        Open("Phase" + std::to_string(phase));
+        for (auto [w, h] : {std::pair{1024, 768}, std::pair{2340, 1080}}) {
+            engine::Screen::SetSize(w, h);
+            tw.Frames(1);
+            std::set<int> sizes;
+            for (auto& button : engine::GameObject::FindGameObjectsWithTag("GameStart")) {
+                auto label =
+                    button->transform().Find("Label")->gameObject().GetComponent<engine::Text>();
+                sizes.insert(label->fontSize);
+                engine::Rect box = button->GetComponent<engine::RectTransform>()->worldRect();
+                for (auto& line : label->ComputeLayout().lines) {
+                    // A tenth of the button's width clear on each side, the frame included.
+                    EXPECT_GE(line.x, box.x + box.width * 0.1f) << line.text;
+                    EXPECT_LE(line.x + line.width, box.xMax() - box.width * 0.1f) << line.text;
+                }
+            }
+            EXPECT_EQ(sizes.size(), 1u);
+        }
+        engine::Screen::SetSize(1920, 1080);
+    }
 }
 
 TEST_F(PhaseMenus, ALockedPhaseStillOpensItsCanvas) {
