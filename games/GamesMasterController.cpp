@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/PhaseColor.h"
 #include "content/Utf16Text.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Contrast.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/RectTransform.h"
 #include "games/CompleteDialog.h"
@@ -120,6 +122,7 @@ engine::Routine GamesMasterController::SetUp() {
     TopBar->LifeCounter->ResetLives();
     TopBar->SetShowTeacherButton(false);
     TopBar->SetBackScene("Phase" + std::to_string(Phase));
+    TopBar->SetPracticedSound(correctGraphemes);
 
     SequenceDescription sequence = HandedOver();
     for (const MiniGame& game : MiniGames())
@@ -142,6 +145,8 @@ engine::Routine GamesMasterController::SetUp() {
     TopBar->ProgressBar->InitProgress(GamesToWin());
     ExpBar->Mute = true;
     ExpBar->Fill(User.Identity().CurrentLevelPercent(), 0, [] {});
+    ExpBar->ShowXP(User.Identity().XP());
+    if (ExpBar->XPText) ExpBar->XPText->color = engine::ReadableOn(PhaseColor::factory(Phase));
 
     ChangeGame(NextGame());
 }
@@ -229,6 +234,7 @@ void GamesMasterController::Win() {
     int oldLevel = identity.Level();
     identity.SetXP(identity.XP() + xp);
     int newLevel = identity.Level();
+    ExpBar->ShowXP(identity.XP());
 
     ExpBar->Mute = false;
     auto topBar = TopBar;

@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "games/AutoCameraRect.h"
 #include "games/CompleteDialog.h"
 #include "games/LetterInk.h"
@@ -146,6 +147,15 @@ Ref<ExpBar> BuildExpBar() {
     filler->transform().SetLocalScale({1, 0, 0});
     auto bar = frame->gameObject().AddComponent<ExpBar>();
     bar->Filler = filler;
+    // The number beside the bar, between it and the instruction button.
+    auto number = Box("XP", root);
+    number->Place({1, 1}, {-190, -75}, {90, 60});
+    auto text = number->gameObject().AddComponent<engine::Text>();
+    text->fontSize = 32;
+    text->alignment = engine::TextAnchor::MiddleRight;
+    text->wrap = false;
+    text->color = engine::Color::White();
+    bar->XPText = text;
     return bar;
 }
 

@@ -129,6 +129,7 @@ void BuildPhoneBar(const Ref<GameObject>& root) {
     phone->OnPhone(RectAt(root, "Background/Teacher"), {-650, 0}, kPhoneButton);
     phone->OnPhone(RectAt(root, "Background/Speaker"), {-480, 0}, kPhoneButton);
     phone->OnPhone(RectAt(root, "Background/Instruction"), {-310, 0}, kPhoneButton);
+    phone->OnPhone(RectAt(root, "Background/PracticedSound"), {-660, 0}, {170, 150});
     phone->OnPhone(RectAt(root, "Settings"), {-120, -kPhoneBarHeight / 2}, {118, 118});
 }
 
@@ -181,6 +182,11 @@ Ref<GameObject> BuildUIBar() {
     bar->ActiveSound = speaker->AddComponent<TopBar::ActiveSound>();
     bar->ActiveSound->SpeakerButton = speaker->GetComponent<engine::Image>();
     speaker->SetActive(true);
+
+    // Beside the speaker that says it; in the game the teacher's button, which stands here on
+    // the menus, is hidden.
+    auto practiced = Box("PracticedSound", background, {1, 0.5f}, {-575, 0}, {150, 130});
+    bar->PracticedSound = Label(practiced, "", 40, engine::TextAnchor::MiddleCenter);
 
     auto instruction =
         RoundButton("Instruction", background, {1, 0.5f}, {-280, 0}, "Buttons/instruction");

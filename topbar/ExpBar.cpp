@@ -37,6 +37,10 @@ engine::Routine ExpBar::AnimateFill(int LevelUp, float Fill, LevelUpCallback OnL
     co_await engine::WaitForSeconds(0.8f);
 }
 
+void ExpBar::ShowXP(int xp) {
+    if (XPText) XPText->text = std::to_string(xp) + " XP";
+}
+
 void ExpBar::Fill(float Fill, int LevelUp, LevelUpCallback OnLevelChange) {
     StartCoroutine(AnimateFill(LevelUp, Fill, std::move(OnLevelChange)));
 }

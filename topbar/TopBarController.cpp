@@ -23,6 +23,24 @@ void TopBarController::Awake() {
     }
     engine::DontDestroyOnLoad(gameObjectRef());
     Instance = self<TopBarController>();
+    auto me = self<TopBarController>();
+    // The game scene writes the sound once it has set up; no other screen is about one sound.
+    sceneListener_ = engine::SceneManager::AddSceneLoadedListener([me](const std::string&) {
+        if (me) me->SetPracticedSound({});
+    });
+}
+
+void TopBarController::OnDestroy() {
+    if (sceneListener_) engine::SceneManager::RemoveSceneLoadedListener(sceneListener_);
+    sceneListener_ = 0;
+}
+
+void TopBarController::SetPracticedSound(const std::vector<std::string>& spellings) {
+    if (!PracticedSound) return;
+    std::string text;
+    for (const auto& s : spellings)
+        text += (text.empty() ? "" : " ") + s;
+    PracticedSound->text = text;
 }
 
 void TopBarController::Start() {

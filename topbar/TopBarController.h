@@ -32,6 +32,8 @@ class TopBarController : public engine::Component {
     static inline engine::Ref<TopBarController> Instance;
     engine::Ref<::TopBar::TeacherDialog> TeacherDialog;
     engine::Ref<::TopBar::TeacherButton> TeacherButton;
+    // The sound being practised, written beside the speaker that says it ("ai ay a_e").
+    engine::Ref<engine::Text> PracticedSound;
     bool Hidden = false;
     int progress = 0;
 
@@ -58,6 +60,9 @@ class TopBarController : public engine::Component {
     void SetBackScene(const std::string& SceneName);
     std::string GetBackScene() const;
     void SetSound(const std::string& Sound) { (void)Sound; }
+    // Writes the spellings of the sound being practised beside the speaker; every new screen
+    // starts without it.
+    void SetPracticedSound(const std::vector<std::string>& spellings);
     void SetLifeCount(int count);
     void ExitGames();
     void LoadScene(const std::string& scene);
@@ -65,11 +70,13 @@ class TopBarController : public engine::Component {
   protected:
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
   private:
     void ColourWords();
     engine::Ref<::TopBar::BackButton> FindBackButton() const;
     bool duplicate_ = false;
+    int sceneListener_ = 0;
 };
 
 }  // namespace TopBar

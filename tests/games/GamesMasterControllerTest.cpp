@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/games/ScriptedGames.h"
+#include "topbar/ExpBar.h"
 
 namespace velto::test {
 namespace {
@@ -130,7 +131,12 @@ INSTANTIATE_TEST_SUITE_P(Shares, XpTest,
                                          XpCase{13, 3, 12}, XpCase{14, 0, 15}));
 
 TEST_F(ControllerTest, TwelveOfSixteenRightGiveElevenXpAndSeventyThreePercent) {
+    Controller::correctGraphemes = {"ch", "tch"};
     Start(2);
+    // The bar writes the sound being practised, and the XP bar its number.
+    auto bar = TopBar::TopBarController::Instance;
+    EXPECT_EQ(bar->PracticedSound->text, "ch tch");
+    EXPECT_EQ(controller->ExpBar->XPText->text, "0 XP");
     // 16 answers over 7 games: 12 right, 4 wrong, never down to the last life.
     int wrongLeft = 4, rightLeft = 12;
     for (int game = 0; game < 7; ++game) {
@@ -148,6 +154,11 @@ TEST_F(ControllerTest, TwelveOfSixteenRightGiveElevenXpAndSeventyThreePercent) {
     Settle();
     EXPECT_NEAR(engine::PlayerPrefs::GetFloat("score-2-ch-tch"), 73.3333f, 1e-3);
     EXPECT_EQ(UserAccount::GetInstance().Identity().XP(), 11);
+    EXPECT_EQ(controller->ExpBar->XPText->text, "11 XP");
+    // The next screen is not about one sound.
+    engine::SceneManager::LoadScene("Phase2");
+    w.Frames(2);
+    EXPECT_EQ(bar->PracticedSound->text, "");
 }
 
 TEST_F(ControllerTest, LostSequencePostsXpOneOnceHoweverManyLivesMoreAreLost) {
