@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
+#include "games/VeltoGame.h"
 
 namespace Games {
 
@@ -134,6 +135,12 @@ void AnswerMarks::Clear() {
     for (auto& mark : marks_)
         if (mark) engine::DestroyImmediate(mark);
     marks_.clear();
+}
+
+engine::Ref<AnswerMarks> AnswerMarks::Of(const engine::GameObject& piece) {
+    for (const engine::Transform* t = &piece.transform(); t; t = t->parentPtr())
+        if (auto game = t->gameObject().GetComponent<VeltoGame>()) return game->Marks();
+    return {};
 }
 
 std::vector<engine::Ref<engine::GameObject>> AnswerMarks::Marks() const {

@@ -28,6 +28,8 @@ class AnswerMarks : public engine::Component {
     void Cross(const engine::Ref<engine::GameObject>& piece);
     // Every mark goes and every shaking piece stands still where it rests.
     void Clear();
+    // The marks of the game `piece` belongs to; empty for a piece outside every game.
+    static engine::Ref<AnswerMarks> Of(const engine::GameObject& piece);
     // The marks shown now, for the tests and the screenshots.
     std::vector<engine::Ref<engine::GameObject>> Marks() const;
 

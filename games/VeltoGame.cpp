@@ -75,6 +75,7 @@ void VeltoGame::PlaySound(const engine::AudioClipPtr& clip) {
 }
 
 void VeltoGame::Disable() {
+    if (auto marks = GetComponent<AnswerMarks>()) marks->Clear();
     GetComponent<engine::Camera>()->SetEnabled(false);
     gameObject().SetTag("Untagged");
     Reset();

@@ -11,6 +11,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "games/AnswerMarks.h"
 #include "games/DragAndDropBehaviour.h"
 #include "games/LetterInk.h"
 #include "games/LetterRow.h"
@@ -159,6 +160,8 @@ void DraggableSound::OnMouseUp() {
             if (game) game->notify(true);
         } else {
             if (game) game->notify(false, Word ? Word->word : std::string(), covered);
+            // A cross where it was dropped, as it glides back.
+            if (auto marks = Games::AnswerMarks::Of(gameObject())) marks->Cross(gameObjectRef());
             if (drag_) drag_->ReturnToOrigin();
         }
     }

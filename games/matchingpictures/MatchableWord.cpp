@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "games/AnswerMarks.h"
 #include "games/DragAndDropBehaviour.h"
 #include "games/matchingpictures/MatchablePicture.h"
 
@@ -130,6 +131,8 @@ void MatchableWord::OnMouseUp() {
         return;
     }
     if (!target->Place()) {
+        // A cross where it was dropped, as it glides back.
+        if (auto marks = Games::AnswerMarks::Of(gameObject())) marks->Cross(gameObjectRef());
         dragAndDrop_->ReturnToOrigin();
         return;
     }

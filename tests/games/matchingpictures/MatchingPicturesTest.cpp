@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "games/AnswerMarks.h"
 #include "games/LetterInk.h"
 #include "games/matchingpictures/MatchingPicturesGame.h"
 #include "tests/games/matchingpictures/PictureGamesFixture.h"
@@ -74,9 +75,15 @@ TEST_F(MatchingPicturesTest, AWrongDropCostsALifeAndGlidesBackThenTheRightOneWin
     EXPECT_EQ(Attempts()[0]->MetaData, (Meta{{"picture", pictured}, {"word", wrong->Word->word}}));
     EXPECT_EQ(Heard(Game()->fail->name, before), 1);
     EXPECT_EQ(controller->Lives, 2);
+    // Crossed where it was dropped, for a moment: a wrong answer is seen, not only heard.
+    auto marks = Game()->Marks()->Marks();
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0]->name(), Games::AnswerMarks::kCross);
     tw.RunFor(0.3);
     EXPECT_EQ(wrong->transform().position(), home);
     EXPECT_EQ(TileColor(wrong), Phase());
+    tw.RunFor(Games::AnswerMarks::kCrossSeconds);
+    EXPECT_TRUE(Game()->Marks()->Marks().empty());
 
     auto record = controller->Session->ActiveGame;
     Drop(right, OnPicture());
