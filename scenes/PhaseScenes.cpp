@@ -104,7 +104,7 @@ void BuildPhase(int phase) {
     int columns = n <= 6 ? std::max(n, 1) : n <= 12 ? 4 : 7;
     int rows = (n + columns - 1) / columns;
     engine::Vector2 size = n <= 6    ? engine::Vector2{270, 190}
-                           : n <= 12 ? engine::Vector2{400, 170}
+                           : n <= 12 ? engine::Vector2{430, 170}
                                      : engine::Vector2{220, 165};
     engine::Vector2 pitch = size + engine::Vector2{30, 30};
     int fontSize = CanvasFontSize(groups, size.x);
