@@ -1,7 +1,9 @@
 // Whole-process figures of velto: a later start (the bundle and the introduction video already
-// behind it) to the first menu in the window, less the loading screen's fixed 2.125 s, against an
-// empty program linked the same way; and the peak memory of one autoplayed sequence, headless and
-// in the window, against `velto --help`. Run under xvfb-run:
+// behind it) to the first presented frame of the first menu, less the loading screen's fixed
+// 2.125 s, against a bare SDL program that opens a window and presents one frame; and the peak
+// memory of autoplayed sequences against `velto --help`: twenty headless (memory that grows
+// sequence by sequence shows only over many), one in the window (played in real time). Run
+// under xvfb-run:
 //   bench_process VELTO EMPTY_PROGRAM
 
 #include <fcntl.h>
@@ -94,26 +96,32 @@ int main(int argc, char** argv) {
     Start({velto, "--headless", "--data-dir", data, "--frames", "400"}, "");
     std::vector<double> starts, bare;
     for (int i = 0; i < 5; ++i) {
-        Run r = Start({velto, "--data-dir", data, "--debug-log"}, "Loading next scene");
+        Run r = Start({velto, "--data-dir", data, "--debug-log"},
+                      "[Window] first frame of PhaseSelect presented");
         if (!r.sawLine) {
             std::fprintf(stderr, "process bench: velto never reached the first menu\n");
             return 1;
         }
         starts.push_back(r.milliseconds - 2125);
-        bare.push_back(Start({empty}, "").milliseconds);
+        Run floor = Start({empty}, "presented");
+        if (!floor.sawLine) {
+            std::fprintf(stderr, "process bench: the empty program presented no frame\n");
+            return 1;
+        }
+        bare.push_back(floor.milliseconds);
     }
     missed += !bench::PrintRow("later_start_to_menu_window", bench::Median(starts),
                                bench::Median(bare), {.most = 150, .text = "<=150ms"});
 
     double help = Start({velto, "--help"}, "").peakMegabytes;
-    Run headless = Start({velto, "--headless", "--autoplay", "1", "--seed", "1", "--data-dir",
+    Run headless = Start({velto, "--headless", "--autoplay", "20", "--seed", "1", "--data-dir",
                           Fresh("velto-bench-memory-headless")},
                          "");
     missed += !bench::PrintRow("peak_memory_headless", headless.peakMegabytes, help,
                                {.most = 30, .text = "<=30MB"});
-    Run window = Start(
-        {velto, "--autoplay", "1", "--seed", "1", "--data-dir", Fresh("velto-bench-memory-window")},
-        "");
+    Run window = Start({velto, "--autoplay", "20", "--seed", "1", "--data-dir",
+                        Fresh("velto-bench-memory-window")},
+                       "");
     missed += !bench::PrintRow("peak_memory_window", window.peakMegabytes, help,
                                {.most = 100, .text = "<=100MB"});
     return missed;

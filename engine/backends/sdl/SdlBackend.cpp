@@ -20,6 +20,7 @@
 #include "engine/backends/sdl/SdlSceneDrawer.h"
 #include "engine/backends/sdl/SdlTextures.h"
 #include "engine/core/Debug.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Subsystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
@@ -254,6 +255,8 @@ void SdlBackend::Frame() {
     double elapsed =
         static_cast<double>(now - lastTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
     lastTicks_ = now;
+    // A scene loaded in this step is built at its end: what is drawn is the scene active now.
+    drawnScene_ = SceneManager::ActiveSceneName();
     world_.Step(frames_ == 0 ? 0.0 : elapsed);
     FollowTextInput();
     ++frames_;
@@ -261,6 +264,11 @@ void SdlBackend::Frame() {
 
 void SdlBackend::Present() {
     SDL_RenderPresent(renderer_);
+    if (drawnScene_ != presentedScene_) {
+        presentedScene_ = drawnScene_;
+        if (Debug::DebugEnabled())
+            Debug::LogDebug("[Window] first frame of " + presentedScene_ + " presented");
+    }
     if (!frameCap_) return;
     // Vsync may be missing (a virtual display, a software renderer); the cap keeps the pace anyway.
     // A routine's timed wait that ends before the next frame wakes the loop at its end, so chained

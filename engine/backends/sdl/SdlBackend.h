@@ -71,6 +71,10 @@ class SdlBackend {
     double refreshRate_ = 60;
     unsigned long long lastTicks_ = 0;
     long frames_ = 0;
+    // The scene drawn into the back buffer, and the last one whose first frame was shown: the
+    // moment a scene is first on screen is what a start-up measure waits for.
+    std::string drawnScene_;
+    std::string presentedScene_;
     GameArea area_;
 };
 
