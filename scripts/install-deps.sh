@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev libzip-dev
   libsecret-1-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libsimdjson-dev
   libpqxx-dev libsodium-dev postgresql util-linux libboost1.81-dev haproxy sslscan
   espeak-ng sox libsox-fmt-all ffmpeg libvorbis-dev librsvg2-bin imagemagick wbritish
   fonts-sil-andika fonts-noto-color-emoji xvfb xauth openssl zip unzip

@@ -137,13 +137,14 @@ int Window(int hangmanFrames) {
         backend.Present();
         if (!hangman) continue;
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        // The same frame through bare SDL calls, right after, so both meet the same machine.
+        // The same draw list replayed alone, right after, so both meet the same machine: what the
+        // frame costs beyond handing its calls to SDL is the engine's own.
         const engine::SdlDrawList list = backend.drawer()->lastFrame();
         bare.push_back(bench::Milliseconds([&] {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
             }
-            engine::DrawPlainly(backend.renderer(), list);
+            engine::SubmitDrawList(backend.renderer(), list);
             SDL_RenderPresent(backend.renderer());
         }));
     }

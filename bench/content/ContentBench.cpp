@@ -1,11 +1,13 @@
-// Word list parsing against a bare SAX pass over the same text, and asset bundle lookups against
-// the plain zip library indexing the same file.
+// Word list parsing against a bare SAX pass of nlohmann's parser over the same text and against
+// simdjson's parse of it (the fastest parser Debian has), and reading every recording of the asset
+// bundle against the plain zip library reading the same entries of the same file.
 //
 // The sample word list and bundle come from the content pipeline's output in the build folder, or
 // from VELTO_WORDLIST and VELTO_BUNDLE; without them a synthetic list and bundle stand in.
 
 #include <zip.h>
 
+#include <simdjson.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +116,25 @@ bool ParseRow(const std::string& name, const std::string& text) {
     return bench::PrintRow(name, ours, sax, {.mostRatio = 1.5, .text = "<=1.5x"});
 }
 
+// The same text through simdjson's DOM parser, whose padded copy of the text is made outside the
+// timing as its own reader would keep one.
+bool SimdjsonRow(const std::string& name, const std::string& text, double mostRatio) {
+    auto asset = std::make_shared<engine::TextAsset>(engine::TextAsset{"wordlist", text});
+    simdjson::padded_string padded(text);
+    simdjson::dom::parser parser;
+    bool parsed = true;
+    auto [ours, simd] = bench::Paired(
+        15, [&] { Games::Word::SetJson(asset); },
+        [&] { parsed = parsed && parser.parse(padded).error() == simdjson::SUCCESS; });
+    if (!parsed) {
+        std::fprintf(stderr, "content bench: simdjson refused the word list\n");
+        return bench::PrintRow(name, ours, -1, {});
+    }
+    char goal[32];
+    std::snprintf(goal, sizeof goal, "<=%gx", mostRatio);
+    return bench::PrintRow(name, ours, simd, {.mostRatio = mostRatio, .text = goal});
+}
+
 std::string SyntheticBundle() {
     std::string path = (fs::temp_directory_path() / "velto-bench-bundle.zip").string();
     int error = 0;
@@ -136,39 +157,60 @@ const std::string& BundlePath() {
     return path;
 }
 
-std::vector<std::string> AudioNames() {
+// Every recording of the bundle, each once.
+std::vector<std::string> AudioEntries() {
     std::vector<std::string> names;
     zip_t* z = zip_open(BundlePath().c_str(), ZIP_RDONLY, nullptr);
-    for (zip_int64_t i = 0; z && i < zip_get_num_entries(z, 0) && names.size() < 1000; ++i) {
+    for (zip_int64_t i = 0; z && i < zip_get_num_entries(z, 0); ++i) {
         std::string n = zip_get_name(z, static_cast<zip_uint64_t>(i), 0);
-        if (n.rfind("audio/", 0) == 0) names.push_back(n.substr(6, n.rfind('.') - 6));
+        if (n.rfind("audio/", 0) == 0) names.push_back(n);
     }
     if (z) zip_discard(z);
-    while (!names.empty() && names.size() < 1000)
-        names.push_back(names[names.size() % 7]);
     return names;
 }
 
-// A fresh bundle each time, so every lookup reads its entry; against the plain library opening the
-// same file and indexing its names.
+// A fresh bundle each time reads every recording once (no lookup is answered from its cache);
+// against the plain library opening the same file and reading the same entries whole.
 bool BundleRow() {
-    std::vector<std::string> names = AudioNames();
+    std::vector<std::string> entries = AudioEntries();
+    std::vector<std::string> names;
+    for (const auto& e : entries)
+        names.push_back(e.substr(6, e.rfind('.') - 6));
+    std::size_t ourBytes = 0, plainBytes = 0;
     auto [ours, plain] = bench::Paired(
         9,
         [&] {
+            ourBytes = 0;
             auto bundle = AssetBundle::LoadFromFile(BundlePath());
             for (const auto& n : names)
-                if (bundle) bundle->LoadAudioClip(n);
+                if (auto clip = bundle ? bundle->LoadAudioClip(n) : nullptr) ++ourBytes;
         },
         [&] {
+            plainBytes = 0;
             zip_t* z = zip_open(BundlePath().c_str(), ZIP_RDONLY, nullptr);
-            std::map<std::string, zip_uint64_t> index;
-            for (zip_int64_t i = 0; z && i < zip_get_num_entries(z, 0); ++i)
-                index.emplace(zip_get_name(z, static_cast<zip_uint64_t>(i), 0),
-                              static_cast<zip_uint64_t>(i));
+            std::vector<char> buffer;
+            for (const auto& e : entries) {
+                zip_stat_t stat;
+                if (!z || zip_stat(z, e.c_str(), 0, &stat) != 0) continue;
+                buffer.resize(stat.size);
+                zip_file_t* f = zip_fopen(z, e.c_str(), 0);
+                if (!f) continue;
+                if (zip_fread(f, buffer.data(), stat.size) == static_cast<zip_int64_t>(stat.size))
+                    ++plainBytes;
+                zip_fclose(f);
+            }
             if (z) zip_discard(z);
         });
-    return bench::PrintRow("bundle_open_1000_lookups", ours, plain, {.most = 5, .text = "<=5ms"});
+    if (entries.empty() || ourBytes != entries.size() || plainBytes != entries.size()) {
+        std::fprintf(stderr,
+                     "content bench: %zu recordings, %zu read by the bundle, %zu by libzip\n",
+                     entries.size(), ourBytes, plainBytes);
+        return bench::PrintRow("bundle_open_read_every_recording", 0, plain, {});
+    }
+    std::fprintf(stderr, "content bench: %zu recordings read from %s\n", entries.size(),
+                 BundlePath().c_str());
+    return bench::PrintRow("bundle_open_read_every_recording", ours, plain,
+                           {.most = 5, .mostRatio = 1.0, .text = "<=5ms,<=1.0x"});
 }
 
 }  // namespace
@@ -180,6 +222,7 @@ int main() {
     int missed = 0;
     missed += !ParseRow("wordlist_parse", SampleList());
     missed += !ParseRow("wordlist_parse_10x", TenTimes(SampleList()));
+    missed += !SimdjsonRow("wordlist_parse_vs_simdjson", SampleList(), 25);
     missed += !BundleRow();
     return missed;
 }

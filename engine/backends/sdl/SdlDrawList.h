@@ -1,6 +1,6 @@
 #pragma once
 // A frame as the renderer is asked to draw it: what the scene drawer decided, kept apart from the
-// calls that carry it out, so a benchmark can replay the same frame through bare SDL calls.
+// calls that carry it out, so a benchmark can replay the same frame without the scene behind it.
 
 #include <SDL2/SDL.h>
 
@@ -24,8 +24,8 @@ struct SdlDrawCall {
 
 using SdlDrawList = std::vector<SdlDrawCall>;
 
-// Draws the list call by call with the plainest SDL calls: the baseline that the engine's own
-// drawing is measured against.
-void DrawPlainly(SDL_Renderer* renderer, const SdlDrawList& list);
+// Hands the list to SDL call by call: what the scene drawer does with every frame it builds, and
+// the floor its whole frame is measured against.
+void SubmitDrawList(SDL_Renderer* renderer, const SdlDrawList& list);
 
 }  // namespace engine

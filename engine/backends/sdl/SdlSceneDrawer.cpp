@@ -54,49 +54,8 @@ void SdlSceneDrawer::DrawFrame() {
     textures_.EndFrame();
 }
 
-// A camera background that covers the whole window already paints every pixel, so the frame is
-// cleared only when none does; backgrounds are opaque, so they are written without blending.
 void SdlSceneDrawer::Submit() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    bool covered = false;
-    for (const SdlDrawCall& call : list_)
-        if (call.kind == SdlDrawCall::Kind::Fill && call.clip.x <= 0 && call.clip.y <= 0 &&
-            call.clip.x + call.clip.w >= w && call.clip.y + call.clip.h >= h)
-            covered = true;
-    if (!covered) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-    }
-    for (const SdlDrawCall& call : list_) {
-        switch (call.kind) {
-            case SdlDrawCall::Kind::Clip:
-                SDL_RenderSetClipRect(renderer_, &call.clip);
-                break;
-            case SdlDrawCall::Kind::Unclip:
-                SDL_RenderSetClipRect(renderer_, nullptr);
-                break;
-            case SdlDrawCall::Kind::Fill:
-                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-                SDL_SetRenderDrawColor(renderer_, call.color.r, call.color.g, call.color.b, 255);
-                SDL_RenderFillRect(renderer_, &call.clip);
-                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-                break;
-            case SdlDrawCall::Kind::Copy:
-                SDL_SetTextureColorMod(call.texture, call.color.r, call.color.g, call.color.b);
-                SDL_SetTextureAlphaMod(call.texture, call.color.a);
-                if (call.rotates && (call.angle != 0 || call.flip != SDL_FLIP_NONE))
-                    SDL_RenderCopyExF(renderer_, call.texture, nullptr, &call.dst, call.angle,
-                                      &call.centre, call.flip);
-                else
-                    SDL_RenderCopyF(renderer_, call.texture, nullptr, &call.dst);
-                break;
-            case SdlDrawCall::Kind::Geometry:
-                SDL_RenderGeometry(renderer_, nullptr, call.vertices.data(),
-                                   static_cast<int>(call.vertices.size()), nullptr, 0);
-                break;
-        }
-    }
+    SubmitDrawList(renderer_, list_);
 }
 
 void SdlSceneDrawer::DrawCameras() {
