@@ -48,6 +48,8 @@ std::string PhaseTitle(int phase) {
 }
 
 std::string SoundName(const std::string& key) {
+    // The phase's own button of tricky words, which are not one sound.
+    if (key == "tricky") return "tricky words";
     std::string name = key;
     for (char& c : name) {
         if (c == '-') c = ' ';

@@ -24,7 +24,8 @@ std::string PhaseName(int phase);
 // "Phase 2 · letters".
 std::string PhaseTitle(int phase);
 
-// A sound key as a child sees its spellings on the button: "c-k" reads "c k", "a?e" "a_e".
+// A sound key as a child sees its spellings on the button: "c-k" reads "c k", "a?e" "a_e";
+// "tricky" is "tricky words".
 std::string SoundName(const std::string& key);
 
 }  // namespace velto::server::teacher

@@ -209,6 +209,12 @@ WrongAnswer DescribeWrong(const std::string& gameName, const std::string& gameSo
         w.chosen = chosen == "alien"  ? "fed it to the alien"
                    : chosen == "book" ? "put it in the book"
                                       : chosen;
+    } else if (gameName == "TrickyWords") {
+        // The child heard the word and tapped a written one.
+        w.word = MetaText(meta, "word");
+        w.asked = w.word.empty() ? "the word it heard" : "the written word " + w.word;
+        w.chosen = MetaText(meta, "chosen");
+        if (!w.chosen.empty()) w.chosen = "tapped " + w.chosen;
     } else if (gameName == "HowLettersWork") {
         w.word = MetaText(meta, "word");
         const std::string tile = MetaText(meta, "asked");

@@ -55,6 +55,11 @@ nlohmann::json WrongMeta(const std::string& game, const SeedSound& sound, std::m
     std::string wrong = pick(kSpellings);
     if (wrong == spelling) wrong = spelling == "s" ? "a" : "s";
     if (game == "FindTheSound") return {{"sound", wrong}};
+    if (game == "TrickyWords") {
+        std::string other = pick(words);
+        if (other == word) other = pick(kFallback);
+        return {{"word", word}, {"chosen", other}};
+    }
     if (game == "Hangman") return {{"pressed", wrong}, {"word", word}, {"asked", spelling}};
     if (game == "HowLettersWork") return {{"word", word}, {"asked", spelling}, {"chosen", wrong}};
     if (game == "SoundButton")
@@ -83,9 +88,11 @@ std::int64_t SeedTerm(Database& db, const TermSeedOptions& o, std::int64_t now) 
         for (std::size_t k = 0; k < p.keys.size(); ++k)
             sounds.push_back({p.phase, p.keys[k], p.words[k], p.aliens[k]});
     if (sounds.empty()) throw std::runtime_error("the curriculum has no sounds");
+    // Tricky words is a sequence of its own, on the phase's "tricky" button, not a game of a sound.
+    constexpr const char* kTricky = "TrickyWords";
     std::vector<std::string> gameNames;
     for (auto& [name, title] : GameTitles())
-        gameNames.push_back(name);
+        if (name != kTricky) gameNames.push_back(name);
     if (gameNames.empty()) throw std::runtime_error("the game list is empty");
 
     std::int64_t classId = 0;
@@ -125,11 +132,13 @@ std::int64_t SeedTerm(Database& db, const TermSeedOptions& o, std::int64_t now) 
                 record.playerId = std::to_string(pupil);
                 int right = 0, all = 0, lives = 3;
                 nlohmann::json games = nlohmann::json::array();
-                const int gamesWanted = phase == 2 ? 7 : 8;
+                const bool tricky = sound == "tricky";
+                const int gamesWanted = tricky ? 3 : phase == 2 ? 7 : 8;
                 for (int g = 0; g < gamesWanted && lives > 0; ++g) {
                     GameRecord game;
-                    game.name = gameNames[std::uniform_int_distribution<std::size_t>(
-                        0, gameNames.size() - 1)(random)];
+                    game.name = tricky ? kTricky
+                                       : gameNames[std::uniform_int_distribution<std::size_t>(
+                                             0, gameNames.size() - 1)(random)];
                     game.sound = sound;
                     game.words = "[]";
                     nlohmann::json attempts = nlohmann::json::array();

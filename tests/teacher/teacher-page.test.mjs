@@ -167,6 +167,7 @@ const tests = {
     const games = {
       Hangman: "Hangman", HowLettersWork: "How letters work", AlienWords: "Alien words",
       SoundButton: "Sound buttoning", MatchingPictures: "Matching pictures", PictureMatching: "Picture matching",
+      TrickyWords: "Tricky words",
     };
     for (const [game, title] of Object.entries(games)) {
       const [wrong] = query(service, `SELECT s.pupil_id AS pupil, s.phase AS phase, s.sound AS sound, a.meta AS meta

@@ -390,6 +390,8 @@ TEST(TeacherMasteryTest, AWrongAnswerReadsAsTheWordWhatWasAskedAndWhatTheChildCh
          "ship", "the word for the picture of ship", "shop"},
         {"PictureMatching", "sh", R"({"picture":"fish","word":"dish"})", "Picture matching", "fish",
          "the word for the picture of fish", "dish"},
+        {"TrickyWords", "tricky", R"({"word":"said","chosen":"sad"})", "Tricky words", "said",
+         "the written word said", "tapped sad"},
         // A game the pages do not know yet is read by the keys every game may use.
         {"SpellingBee", "the", R"({"word":"the","asked":"the","chosen":"teh"})", "SpellingBee",
          "the", "the", "teh"},
