@@ -269,7 +269,7 @@ size_t CheckReport::Count() const {
 size_t CheckReport::Blocking() const {
     size_t count = 0;
     for (const auto& [check, byPhase] : refusals)
-        if (check == kAlienOutsideCheck || check == kAlienWordCheck)
+        if (check != kFewPicturesCheck)
             for (const auto& [phase, lines] : byPhase)
                 count += lines.size();
     return count;

@@ -44,8 +44,8 @@ struct CheckReport {
     std::map<int, std::vector<std::pair<std::string, int>>> pictured;
     std::string text;  // the counts per phase and the refusals, for the build log
     size_t Count() const;
-    // Refusals of the checks that stop the build. The shipped curriculum still breaks the
-    // untaught-spellings and picture rules in places; those are listed but do not stop it yet.
+    // Refusals of the checks that stop the build. The shipped curriculum still has sounds with
+    // fewer than 3 pictured words; those are listed but do not stop it yet.
     size_t Blocking() const;
 };
 

@@ -184,6 +184,11 @@ MediaPlan PlanMedia(const Curriculum& curriculum, const SoundTable& sounds,
                          word.say.empty() ? word.text : word.say});
     }
     planner.UnusedPictures(pictures);
+    // Every sound of the table is recorded, used by a word yet or not: a teacher's game start
+    // button or a new word can name it without a new recording step.
+    for (const auto& [name, sound] : sounds.Sounds())
+        planner.Add({SoundRecordingName(name), Voice::Sound, "[[" + sound.pure + "]]", sound.hold,
+                     sound.keep, sound.stop});
     for (const Sentence& sentence : sentences)
         planner.Add({sentence.key, Voice::Sentence, sentence.text});
     return planner.Take();

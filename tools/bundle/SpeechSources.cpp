@@ -16,6 +16,15 @@ std::string WithoutComment(const std::string& line) {
     throw std::runtime_error(file + ":" + std::to_string(line) + ": " + message);
 }
 
+std::vector<std::string> SplitAt(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::istringstream in(text);
+    std::string part;
+    while (std::getline(in, part, separator))
+        parts.push_back(part);
+    return parts;
+}
+
 }  // namespace
 
 SoundTable SoundTable::Parse(std::istream& in, const std::string& fileName) {
@@ -36,6 +45,9 @@ SoundTable SoundTable::Parse(std::istream& in, const std::string& fileName) {
                 sound.hold = true;
             } else if (word == "stop") {
                 sound.stop = true;
+            } else if (word.rfind("also:", 0) == 0) {
+                for (const std::string& s : SplitAt(word.substr(5), ','))
+                    if (!s.empty()) sound.also.push_back(s);
             } else if (word.rfind("keep:", 0) == 0) {
                 try {
                     size_t used = 0;
@@ -48,7 +60,7 @@ SoundTable SoundTable::Parse(std::istream& in, const std::string& fileName) {
                 sound.spellings.push_back(word);
             }
         }
-        if (sound.spellings.empty())
+        if (sound.spellings.empty() && sound.also.empty())
             Fail(fileName, number, "sound \"" + sound.name + "\" has no spelling");
         if (table.sounds_.count(sound.name))
             Fail(fileName, number, "sound \"" + sound.name + "\" appears twice");
@@ -104,6 +116,13 @@ const SoundPhonemes& SoundTable::SoundHeard(
     if (!sound)
         throw std::runtime_error("\"" + spelling + "=" + heard + "\": there is no sound \"" +
                                  heard + "\" in the sound table");
+    auto has = [&](const std::vector<std::string>& list) {
+        return std::find(list.begin(), list.end(), spelling) != list.end();
+    };
+    if (!has(sound->spellings) && !has(sound->also))
+        throw std::runtime_error("\"" + spelling + "=" + heard + "\": the sound table gives \"" +
+                                 spelling + "\" neither as a spelling of \"" + heard +
+                                 "\" nor with \"also:" + spelling + "\"");
     return *sound;
 }
 

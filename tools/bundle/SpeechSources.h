@@ -15,6 +15,9 @@ struct SoundPhonemes {
     std::string pure;                    // espeak phonemes of the sound said alone ("s")
     std::string inWord;                  // espeak phonemes of the sound inside a made-up word ("s")
     std::vector<std::string> spellings;  // every spelling that makes it ("c", "k", "ck")
+    // Spellings that make this sound only in some words, each such word saying so ("s=z" in
+    // "pins"): the s of "sun" is still the sound "s".
+    std::vector<std::string> also;
     bool hold = false;  // a sound that can be held: stretched to be heard long enough
     double keep = 0;    // seconds of the said sound kept (a stop's vowel cut short), 0 for all
     bool stop = false;  // a voiced stop: its burst is kept alone, its vowel cut where it begins
@@ -23,7 +26,7 @@ struct SoundPhonemes {
 
 class SoundTable {
   public:
-    // Lines "NAME PURE IN-WORD SPELLING... [hold] [keep:SECONDS] [stop]".
+    // Lines "NAME PURE IN-WORD SPELLING... [hold] [keep:SECONDS] [stop] [also:SPELLING,...]".
     static SoundTable Parse(std::istream& in, const std::string& fileName);
 
     const std::map<std::string, SoundPhonemes>& Sounds() const { return sounds_; }

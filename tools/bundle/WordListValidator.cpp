@@ -171,7 +171,10 @@ class Checker {
         for (size_t i = 0; i < spoken.size() && i < audio.size(); ++i) {
             auto button = recordingOf.find(spoken[i]);
             if (button == recordingOf.end() || !audio[i].is_string()) continue;
-            if (audio[i].get<std::string>() != button->second.second)
+            // A spelling the sound table gives another sound in some words ("oo" of "book")
+            // is that other sound there, and says so.
+            if (audio[i].get<std::string>() != button->second.second &&
+                !bundle_.alsoHeard.count({spoken[i], audio[i].get<std::string>()}))
                 Report("phase " + phase + ", sound \"" + key + "\", word \"" +
                        record["word"].get<std::string>() + "\": \"" + spoken[i] +
                        "\" is heard as \"" + audio[i].get<std::string>() + "\" but its button \"" +

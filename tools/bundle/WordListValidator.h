@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/bundle/AudioLevels.h"
@@ -20,6 +21,9 @@ struct BundleContents {
     // Levels measured from the decoded recordings; a recording without an entry is not checked.
     std::map<std::string, AudioLevels> levels;
     std::set<std::string> realRecordings;  // recordings taken from the voice folder
+    // (spelling, sound recording) of each spelling a sound makes only in some words, as the
+    // sound table's "also:" gives them: "oo" is heard as "sound-uu" in "book".
+    std::set<std::pair<std::string, std::string>> alsoHeard;
 };
 
 // Besides the shape of the list, refuses a recording a child cannot hear, two buttons of one

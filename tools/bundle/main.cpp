@@ -7,7 +7,8 @@
 //          --wordlist OUT --phase-sounds OUT --recordings OUT --pictures OUT
 //   speak  --recordings F --out DIR --stamp OUT [--voice DIR] [--jobs N]
 //   draw   --pictures F --font F --out DIR --stamp OUT
-//   pack   --wordlist F --phase-sounds F --recordings F --audio DIR --pictures F --images DIR
+//   pack   --wordlist F --phase-sounds F --sounds F --recordings F --audio DIR --pictures F
+//          --images DIR
 //          --host DIR --state F
 //   levels --audio DIR [--prefix sound-]   the loudness, length and voiced tail of recordings
 
@@ -119,7 +120,7 @@ int Words(const Options& o) {
     if (check.Blocking() > 0)
         throw std::runtime_error("the curriculum check refused " +
                                  std::to_string(check.Blocking()) +
-                                 " alien word(s); the word list was not written");
+                                 " word(s); the word list was not written");
 
     Write(o.Get("wordlist"), BuildWordList(curriculum, sounds, pictureTable).dump(1, '\t') + "\n");
     Write(o.Get("phase-sounds"), BuildPhaseSounds(curriculum, sounds).dump(1, '\t') + "\n");
@@ -274,6 +275,12 @@ int Pack(const Options& o) {
         contents.images.insert(p.word);
     }
 
+    fs::path soundsFile = o.Get("sounds");
+    std::ifstream soundsIn = Open(soundsFile);
+    SoundTable sounds = SoundTable::Parse(soundsIn, soundsFile.string());
+    for (const auto& [name, sound] : sounds.Sounds())
+        for (const std::string& spelling : sound.also)
+            contents.alsoHeard.insert({spelling, SoundRecordingName(name)});
     std::vector<std::string> problems = ValidateWordList(wordList, phaseSounds, contents);
     if (!problems.empty()) {
         for (const std::string& p : problems)

@@ -19,7 +19,7 @@ t   th  t  t
 m   mmm m  m
 d   d@  d  d
 v   vvv v  v
-z   zzz z  z
+z   zzz z  z  also:s
 )";
 
 // Phase 1 may use all of its own letters; phase 2 adds its letters one sound at a time.
@@ -100,7 +100,7 @@ TEST_F(CurriculumCheckTest, RefusesEachFaultAndOnlyThat) {
               std::vector<std::string>{"phase 2, sound \"m\" (line 10): 2 pictured words; matching "
                                        "pictures and picture matching deal 3"});
     EXPECT_EQ(report.Count(), 7u);
-    EXPECT_EQ(report.Blocking(), 4u);
+    EXPECT_EQ(report.Blocking(), 6u);
     EXPECT_NE(report.text.find("phase 2: 6 words, 4 alien words, least 2 pictured words of a "
                                "sound, 7 refusals"),
               std::string::npos)
@@ -129,6 +129,25 @@ sad  emoji:😢  a sad face
 tad  emoji:🤏  a tiny bit
 )");
     EXPECT_EQ(report.Count(), 0u) << report.text;
+}
+
+// "pins" ends in z: a word may hear a spelling as another sound only where the sound table lets
+// that sound have the spelling, so a slip ("s=m") is caught.
+TEST(SoundHeardTest, AWordHearsASpellingAsAnotherSoundOnlyWhereTheTableAllows) {
+    std::istringstream in("s sss s s\nz zzz z z also:s\nm mmm m m\n");
+    SoundTable table = SoundTable::Parse(in, "sounds.txt");
+    EXPECT_EQ(table.SoundHeard("s", "", {}).name, "s");
+    EXPECT_EQ(table.SoundHeard("s", "z", {}).name, "z");
+    EXPECT_THROW(table.SoundHeard("s", "m", {}), std::runtime_error);
+    EXPECT_THROW(table.SoundHeard("s", "x", {}), std::runtime_error);
+
+    std::istringstream source("phase 1\nsound s\npins p,i,n,s=z\nsip s,i,p\n");
+    Curriculum curriculum = ParseCurriculum(source, "words.txt");
+    const CurriculumWord& pins = curriculum.phases[0].buttons[0].words[0];
+    EXPECT_EQ(pins.sounds, (std::vector<std::string>{"p", "i", "n", "s"}));
+    EXPECT_EQ(HeardAt(pins, 3), "z");
+    EXPECT_EQ(HeardAt(pins, 0), "");
+    EXPECT_EQ(HeardAt(curriculum.phases[0].buttons[0].words[1], 0), "");
 }
 
 TEST(PhonemesTest, EspeakSpellingsOfOneSoundAreOne) {

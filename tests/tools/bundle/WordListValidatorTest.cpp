@@ -133,10 +133,14 @@ TEST_F(WordListValidatorTest, EachBrokenListGivesItsMessage) {
          "phase 3, sound \"sh\", word \"ship\": \"sh\" is heard as \"sound-s\" but its button "
          "\"sh\" says \"sound-sh\""},
         {"silent recording",
-         [](auto& t) { t.bundle.levels["sound-p"] = AudioLevels{true, 0.4, 0, -200, -200}; },
+         [](auto& t) {
+             t.bundle.levels["sound-p"] = AudioLevels{true, 0.4, 0, -200, -200};
+         },
          "recording \"sound-p\": silent"},
         {"too little sound",
-         [](auto& t) { t.bundle.levels["sound-p"] = AudioLevels{true, 0.4, 0.03, -6, -20}; },
+         [](auto& t) {
+             t.bundle.levels["sound-p"] = AudioLevels{true, 0.4, 0.03, -6, -20};
+         },
          "recording \"sound-p\": only 30 ms of sound"},
         {"undecodable recording", [](auto& t) { t.bundle.levels["ship"] = AudioLevels{}; },
          "recording \"ship\": not Ogg Vorbis that decodes"},
@@ -217,6 +221,16 @@ TEST_F(WordListValidatorTest, EachBrokenListGivesItsMessage) {
                   std::vector<std::string>{c.message})
             << c.name;
     }
+}
+
+// "oo" of "book" is short oo, not the "oo" its button says: the sound table gives it so.
+TEST_F(WordListValidatorTest, ASpellingTheSoundTableLetsAnotherSoundMakeMayBeHeardAsIt) {
+    Ship()["sounds_audio"][0] = "sound-s";
+    bundle.audio.insert("sound-s");
+    bundle.alsoHeard.insert({"sh", "sound-s"});
+    EXPECT_EQ(ValidateWordList(wordList, phaseSounds, bundle), std::vector<std::string>{});
+    bundle.alsoHeard = {{"sh", "sound-p"}};
+    EXPECT_EQ(ValidateWordList(wordList, phaseSounds, bundle).size(), 1u);
 }
 
 TEST_F(WordListValidatorTest, ReportsEveryProblemNotOnlyTheFirst) {
@@ -312,7 +326,7 @@ TEST(MediaPlanTest, TrickyWordsAreRecorded) {
     MediaPlan plan = PlanMedia(curriculum, Sounds(), {}, ".", {});
     std::map<std::string, std::string> inputs;
     for (const Recording& r : plan.recordings)
-        inputs[r.name] = r.input;
+        if (r.voice == Voice::Word) inputs[r.name] = r.input;  // every sound is recorded too
     EXPECT_EQ(inputs, (std::map<std::string, std::string>{{"mr", "mister"}, {"people", "people"}}));
 }
 
