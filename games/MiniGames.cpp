@@ -29,6 +29,13 @@ bool DealtTo(const Deal& deal, int phase, bool exploring) {
 }
 }  // namespace
 
+bool MiniGame::DealtIn(int phase) const {
+    return std::any_of(deals.begin(), deals.end(), [phase](const Deal& d) {
+        return d.phases.empty() ||
+               std::find(d.phases.begin(), d.phases.end(), phase) != d.phases.end();
+    });
+}
+
 void RegisterMiniGame(MiniGame game) {
     auto& table = Table();
     std::erase_if(table, [&](const MiniGame& g) { return g.name == game.name; });

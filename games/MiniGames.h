@@ -40,6 +40,8 @@ struct MiniGame {
     std::string title;
     // The spoken instruction played when the game begins.
     std::string instruction;
+    // The picture on the phase canvas button of a game with a sequence of its own.
+    std::string picture;
     // Where its object stands in the game scene, from the left; also the order games are built in.
     int slot = 0;
     std::function<engine::Ref<VeltoGame>(const engine::Ref<engine::GameObject>&)> build;
@@ -54,6 +56,8 @@ struct MiniGame {
     int sequenceWins = 0;
 
     GameId Id() const { return GameId(name); }
+    // Whether any of its deals is in the phase, for anyone.
+    bool DealtIn(int phase) const;
 };
 
 // A second registration under a name replaces the first.

@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "games/MiniGames.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -112,6 +113,8 @@ engine::AudioClipPtr GameStartButton::GetSoundClip() {
         }
     }
     std::string audioKey = (*SoundMap)[std::to_string(phase)][name()].AsString();
+    // A game's own sequence is no sound of the table: its button says its own recording.
+    if (audioKey.empty() && Games::SequenceOwner(name())) audioKey = name();
     for (const auto& s : sounds)
         soundAudioClipMap.try_emplace(std::to_string(phase) + "-" + s, audioKey);
     SoundClip = Assets::GetWordAudio(audioKey);
@@ -144,6 +147,8 @@ std::vector<std::string> GameStartButton::WrongGraphemes() {
     for (auto& object : engine::GameObject::FindGameObjectsWithTag("GameStart")) {
         auto other = object->GetComponent<GameStartButton>();
         if (!other || other.get() == this) continue;
+        // A game's own sequence (tricky words) is no sound to confuse this one with.
+        if (Games::SequenceOwner(other->SoundKey())) continue;
         bool related = std::any_of(other->sounds.begin(), other->sounds.end(),
                                    [&](const std::string& s) { return Contains(sounds, s); });
         // Buttons without a clip are not alike merely because both lack one.

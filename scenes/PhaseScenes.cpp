@@ -9,6 +9,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "games/MiniGames.h"
 #include "menus/GameStartButton.h"
 #include "menus/PhaseCanvas.h"
 #include "menus/PhaseCommonController.h"
@@ -83,6 +84,38 @@ void BuildButton(const engine::Ref<engine::GameObject>& parent,
     button->AddComponent<GameStartButton>()->sounds = sounds;
 }
 
+// A button for a game that has a sequence of its own (tricky words), in the look of the sound
+// buttons and in their grid: its picture above its title. Its name is the game's sound key.
+void BuildSequenceButton(const engine::Ref<engine::GameObject>& parent, const Games::MiniGame& game,
+                         int phase, engine::Vector2 at, engine::Vector2 size) {
+    auto button = Box(game.ownSequence, parent, {0.5f, 0.5f}, at, size);
+    button->SetTag("GameStart");
+    auto content = Box("Content", button, {0.5f, 0.5f}, {0, 0}, size);
+    auto face = Picture(content, "LetterBoxes/2", engine::Color::White(), false);
+
+    const float inset = 14;
+    auto mask = Box("FillMask", button, {0.5f, 0}, {0, inset}, {size.x - 2 * inset, 100});
+    mask->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0};
+    mask->transform().SetLocalScale({1, (size.y - 2 * inset) / 100, 1});
+    auto fill = Box("Fill", mask, {0.5f, 0}, {0, 0}, {size.x - 2 * inset, 0});
+    fill->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0};
+    engine::Color tint = PhaseColor::factory(phase);
+    tint.a = 0.45f;
+    Picture(fill, "", tint, false)->raycastTarget = false;
+
+    float side = size.y * 0.42f;
+    auto picture = Box("Picture", button, {0.5f, 0.5f}, {0, size.y * 0.17f}, {side, side});
+    Picture(picture, game.picture, engine::Color::White(), true)->raycastTarget = false;
+    std::string caption = game.title;
+    if (!caption.empty() && caption[0] >= 'A' && caption[0] <= 'Z')
+        caption[0] = static_cast<char>(caption[0] - 'A' + 'a');
+    auto label = Box("Label", button, {0.5f, 0.5f}, {0, -size.y * 0.25f}, {size.x - 20, size.y * 0.4f});
+    Label(label, caption, size.x >= 300 ? 44 : 32, kInk)->wrap = false;
+
+    MakeButton(button, face);
+    button->AddComponent<GameStartButton>()->sounds = {game.ownSequence};
+}
+
 void BuildPhase(int phase) {
     Camera(kBackdrop);
     AppObjects();
@@ -100,9 +133,15 @@ void BuildPhase(int phase) {
 
     Groups groups = PhaseButtonSounds(phase);
     int n = static_cast<int>(groups.size());
+    // Games with a sequence of their own follow the sounds in the grid; the grid's shape is the
+    // sounds' own.
+    std::vector<const Games::MiniGame*> sequences;
+    for (const Games::MiniGame& game : Games::MiniGames())
+        if (!game.ownSequence.empty() && game.DealtIn(phase)) sequences.push_back(&game);
+    int cells = n + static_cast<int>(sequences.size());
     // Long groups of spellings (phase 5) get wide buttons in four columns.
     int columns = n <= 6 ? std::max(n, 1) : n <= 12 ? 4 : 7;
-    int rows = (n + columns - 1) / columns;
+    int rows = (cells + columns - 1) / columns;
     engine::Vector2 size = n <= 6    ? engine::Vector2{270, 190}
                            : n <= 12 ? engine::Vector2{430, 170}
                                      : engine::Vector2{220, 165};
@@ -110,12 +149,15 @@ void BuildPhase(int phase) {
     int fontSize = CanvasFontSize(groups, size.x);
     // The grid sits in the space below the title, centred.
     float top = 300, bottom = 40, middle = (bottom - top) / 2;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < cells; ++i) {
         int row = i / columns, column = i % columns;
-        int inRow = std::min(columns, n - row * columns);
+        int inRow = std::min(columns, cells - row * columns);
         float x = (static_cast<float>(column) - static_cast<float>(inRow - 1) / 2) * pitch.x;
         float y = middle + (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) * pitch.y;
-        BuildButton(ui, groups[i], phase, {x, y}, size, fontSize);
+        if (i < n)
+            BuildButton(ui, groups[i], phase, {x, y}, size, fontSize);
+        else
+            BuildSequenceButton(ui, *sequences[static_cast<size_t>(i - n)], phase, {x, y}, size);
     }
 }
 

@@ -14,6 +14,7 @@ void TakeTrickyWords(Games::VeltoGame& game, const Games::SequenceDescription& s
 VELTO_MINI_GAME(Games::MiniGame{.name = "TrickyWords",
                                 .title = "Tricky words",
                                 .instruction = "instruction-trickywords",
+    .picture = "Zibbo_Eyebrow Wobble",
                                 .slot = 8,
                                 .build =
                                     [](const engine::Ref<engine::GameObject>& go) {

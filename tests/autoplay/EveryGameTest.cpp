@@ -95,5 +95,28 @@ TEST_F(RoadFixture, AnExplorersSequenceShowsTheSixExplorerGamesAndNeverSoundButt
         EXPECT_GE(count, 1) << name;
 }
 
+// The phase canvas's tricky words button starts a sequence of tricky words games alone, in every
+// phase that has tricky words, won after three of them.
+TEST_F(RoadFixture, TheTrickyWordsButtonOfEachPhasePlaysASequenceOfTrickyWordsGames) {
+    for (int phase = 2; phase <= 5; ++phase) {
+        engine::SceneManager::LoadScene("LoadBundles");
+        auto player = Autoplayer(phase, "tricky", 0.2f);
+        PlayUntilFinished(player);
+        ASSERT_TRUE(finishedOk) << "phase " << phase << ": " << finishWhy;
+        ASSERT_EQ(player->results().size(), 1u);
+        const auto& r = player->results()[0];
+        EXPECT_TRUE(r.won) << "phase " << phase;
+        EXPECT_EQ(r.record["sound"].AsString(), "tricky");
+        ASSERT_EQ(r.record["games"].Count(), 3u) << "phase " << phase;
+        for (auto game : r.record["games"]) {
+            EXPECT_EQ(game["name"].AsString(), "TrickyWords");
+            for (auto attempt : game["attempts"])
+                EXPECT_FALSE(attempt["meta"]["word"].AsString().empty());
+        }
+        // One autoplayer a run: the next phase gets a fresh one.
+        engine::DestroyImmediate(player->gameObjectRef());
+    }
+}
+
 }  // namespace
 }  // namespace velto::test

@@ -34,11 +34,7 @@ using Game = Controller::Game;
 std::vector<Game> GamesOf(int phase) {
     std::vector<Game> games;
     for (const Games::MiniGame& game : Games::MiniGames())
-        for (const Games::Deal& deal : game.deals)
-            if (deal.phases.empty() || std::count(deal.phases.begin(), deal.phases.end(), phase)) {
-                games.push_back(game.Id());
-                break;
-            }
+        if (game.DealtIn(phase)) games.push_back(game.Id());
     return games;
 }
 

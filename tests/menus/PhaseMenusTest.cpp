@@ -210,6 +210,33 @@ TEST_F(PhaseMenus, TheFirstTapWinsAndTheGameOpensAfterTheSoundsClip) {
     EXPECT_EQ(Scene(), "Game");
 }
 
+// Phases 2 to 5 have a tricky words button; its sequence is its own, and it is no sound that a
+// sound button's find the sound could deal as a wrong spelling.
+TEST_F(PhaseMenus, TheTrickyWordsButtonHandsOverItsOwnSequenceAndIsNoWrongSpelling) {
+    engine::SceneManager::Register("Game", [] {});  // only the hand-over is looked at here
+    Open("Phase1");
+    EXPECT_FALSE(engine::GameObject::Find("Canvas/tricky")) << "phase 1 has no tricky words";
+    Open("Phase3");
+    tw.RunFor(0.6);
+    ASSERT_TRUE(engine::GameObject::Find("Canvas/tricky"));
+    ASSERT_TRUE(engine::ui::Click(SoundButton("sh")));
+    tw.Frame();
+    auto& wrong = Controller::wrongGraphemes;
+    EXPECT_TRUE(std::find(wrong.begin(), wrong.end(), "tricky") == wrong.end());
+    Open("Phase3");
+    tw.RunFor(0.6);
+    ASSERT_TRUE(engine::ui::Click(SoundButton("tricky")));
+    tw.Frame();
+    EXPECT_EQ(Controller::ActiveGameStartbutton, "tricky");
+    EXPECT_EQ(Controller::Phase, 3);
+    EXPECT_EQ(Controller::BuildGameList(3, true),
+              std::vector<Controller::Game>{Games::GameId("TrickyWords")});
+    // It says its own recording when tapped, as a sound button says its sound.
+    auto clip = engine::GameObject::Find("Canvas/tricky")->GetComponent<GameStartButton>()->SoundClip;
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name, "tricky");
+}
+
 // The tap that opened the canvas may come twice; for its first half second no button reacts.
 TEST_F(PhaseMenus, TapsInTheCanvasesFirstHalfSecondAreIgnored) {
     tw.log.IncludeDebug();
