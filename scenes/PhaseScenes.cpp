@@ -109,8 +109,15 @@ void BuildSequenceButton(const engine::Ref<engine::GameObject>& parent, const Ga
     std::string caption = game.title;
     if (!caption.empty() && caption[0] >= 'A' && caption[0] <= 'Z')
         caption[0] = static_cast<char>(caption[0] - 'A' + 'a');
+    // A title is no spelling: it takes the largest size up to 44 that keeps clear of the edges,
+    // not the canvas's one size of the spellings.
+    constexpr float kRoom = 48;
+    auto font = engine::Font::Default();
+    int fontSize = 44;
+    while (fontSize > 20 && font->Width(caption, fontSize) > size.x - 2 * kRoom)
+        fontSize -= 2;
     auto label = Box("Label", button, {0.5f, 0.5f}, {0, -size.y * 0.25f}, {size.x - 20, size.y * 0.4f});
-    Label(label, caption, size.x >= 300 ? 44 : 32, kInk)->wrap = false;
+    Label(label, caption, fontSize, kInk)->wrap = false;
 
     MakeButton(button, face);
     button->AddComponent<GameStartButton>()->sounds = {game.ownSequence};

@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "games/MiniGames.h"
 #include "engine/ui/UIDriver.h"
 #include "menus/PhaseSelect.h"
 #include "tests/autoplay/RoadFixture.h"
@@ -129,7 +130,8 @@ TEST_F(PhaseMenus, TheLabelsOfACanvasShareOneSizeAndKeepClearOfTheirButtonsEdges
             for (auto& button : engine::GameObject::FindGameObjectsWithTag("GameStart")) {
                 auto label =
                     button->transform().Find("Label")->gameObject().GetComponent<engine::Text>();
-                sizes.insert(label->fontSize);
+                // A game's own button (tricky words) has a title, not spellings, in its size.
+                if (!Games::SequenceOwner(button->name())) sizes.insert(label->fontSize);
                 engine::Rect box = button->GetComponent<engine::RectTransform>()->worldRect();
                 for (auto& line : label->ComputeLayout().lines) {
                     // A tenth of the button's width clear on each side, the frame included.
