@@ -97,9 +97,11 @@ class HeardThroughTheSpeaker : public RoadFixture {
 };
 
 TEST_F(HeardThroughTheSpeaker, ThePromptsOnceARunAndNothingAtAllWithSoundOff) {
-    engine::PlayerPrefs::SetInt("HasPlayedInitalVideo", 1);
-    long before = Written();
+    // A fresh installation's first start: the loading screen, its video, then phase selection,
+    // which has not started yet when its scene is up. What loading said is let go first.
     LoadContent();
+    HeardSince(Written());
+    long before = Written();
     tw.Frames(3);
     EXPECT_TRUE(HeardSince(before)) << "the first phase selection of the run said nothing";
 
