@@ -10,6 +10,7 @@
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Animator.h"
+#include "games/AnswerMarks.h"
 #include "games/GamesMasterController.h"
 #include "games/LetterInk.h"
 #include "games/alienwords/AlienWordsGame.h"
@@ -127,6 +128,8 @@ void AlienWordsWord::OnRelease() {
         if (Book) Book->SetTrigger("EatWord");
         right = true;
     } else if (TouchingZibbo || TouchingBook) {
+        // Crossed where it was fed before it glides back.
+        if (auto marks = AnswerMarks::Of(gameObject())) marks->Cross(gameObjectRef());
         ReturnToOrigin();
         right = false;
     } else {

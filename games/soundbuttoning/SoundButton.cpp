@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "games/AnswerMarks.h"
 #include "games/GamesMasterController.h"
 #include "games/session/Attempt.h"
 #include "games/soundbuttoning/SoundButtoningGame.h"
@@ -172,6 +173,8 @@ void SoundButton::OnRelease() {
             attempt.MetaData["button"] = Symbol;
             // The game may lock and reset buttons from here; the pick is kept for the mark.
             ChosenLetterMap picked = ChosenLetters;
+            // Crossed where it was held before it glides back: wrong is seen, not only heard.
+            if (!right) Game->Marks()->Cross(gameObjectRef());
             Game->Notify(attempt);
             if (right) Game->DrawSymbol(Symbol, picked);
         }
