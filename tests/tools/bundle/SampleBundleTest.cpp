@@ -115,10 +115,8 @@ TEST_F(SampleBundle, EveryRecordingIsHeardAndLoudnessSpreadsAtMostTwoLu) {
     double loopedMedian = looped[looped.size() / 2], windowMedian = window[window.size() / 2];
     for (const auto& [name, sound] : table_->Sounds()) {
         const AudioLevels& l = levels["sound-" + name];
-        // t and qu are still out of reach by up to 0.1 LU: their breath is short.
-        double spread = name == "qu" || name == "t" ? 2.3 : 2.0;
-        EXPECT_NEAR(l.loudness, loopedMedian, spread) << name;
-        EXPECT_NEAR(l.loudest400, windowMedian, spread) << name;
+        EXPECT_NEAR(l.loudness, loopedMedian, 2.0) << name;
+        EXPECT_NEAR(l.loudest400, windowMedian, 2.0) << name;
     }
     for (const char* stop : {"b", "d", "g"}) {
         int rate = 0;
