@@ -89,10 +89,12 @@ std::string MetaText(const nlohmann::json& meta, const char* key) {
 // Whatever the known keys do not cover, so a game's newer detail is never dropped unseen.
 std::string OtherKeys(const nlohmann::json& meta, std::initializer_list<const char*> known) {
     std::string text;
-    for (const auto& [key, value] : meta.items()) {
+    for (const auto& item : meta.items()) {
+        const std::string& key = item.key();
         if (std::find_if(known.begin(), known.end(), [&](const char* k) { return key == k; }) !=
             known.end())
             continue;
+        const auto& value = item.value();
         if (!text.empty()) text += ", ";
         text += key + " " + (value.is_string() ? value.get<std::string>() : value.dump());
     }

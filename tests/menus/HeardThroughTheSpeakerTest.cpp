@@ -32,8 +32,7 @@
 namespace velto::test {
 namespace {
 
-constexpr int kFrameBytes = 4;  // 16-bit stereo, the mixer's format
-constexpr int kQuiet = 64;      // louder than this is heard
+constexpr int kQuiet = 64;  // louder than this is heard
 
 class HeardThroughTheSpeaker : public RoadFixture {
   protected:
