@@ -145,7 +145,10 @@ std::string WindowNav(const std::string& path, const TimeWindow& window, const V
                        link("week", "This week") +
                        (window.termStart > 0 ? link("term", "This term") : "") +
                        link("all", "All time") + "</ul>";
-    html += "<details class=\"term\"" + std::string(window.termStart > 0 ? "" : " open") +
+    // A term is the school's: a parent chooses between the week and all time.
+    if (!viewer.parent)
+        html +=
+            "<details class=\"term\"" + std::string(window.termStart > 0 ? "" : " open") +
             "><summary>" +
             (window.termStart > 0 ? "Term started " + Escape(DayText(window.termStart, window.now))
                                   : std::string("Set when this term started")) +
@@ -154,8 +157,8 @@ std::string WindowNav(const std::string& path, const TimeWindow& window, const V
             "\"><label for=\"term-start\">This term started on</label><input id=\"term-start\" "
             "name=\"start\" type=\"date\" required value=\"" +
             (window.termStart > 0 ? IsoDate(window.termStart) : "") +
-            "\"><button type=\"submit\">Save</button></form></details></nav>";
-    return html + "<p class=\"showing\">Showing " + Escape(window.Words()) + ".</p>";
+            "\"><button type=\"submit\">Save</button></form></details>";
+    return html + "</nav><p class=\"showing\">Showing " + Escape(window.Words()) + ".</p>";
 }
 
 // One square of a map: blank when never played, else a link to its wrong answers. Its name starts

@@ -290,6 +290,7 @@ const tests = {
     if (await family.count()) {
       await family.click();
       await assertAccessible(page, "a page of the parent's");
+      assert.equal(await page.locator("#term-start").count(), 0, "a term is the teacher's to set");
     }
   },
 };
