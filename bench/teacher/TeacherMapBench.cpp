@@ -1,6 +1,7 @@
 // The class page of the teacher's pages (what to teach next, the class map, the pupils) for a
-// class of 30 pupils with 200 sequences each, over loopback HTTP from a signed-in browser, and
-// one pupil's map. Prints the median and the slowest of 25 requests each.
+// class of 30 pupils with 200 sequences each, over loopback HTTP from a signed-in browser, for all
+// time and for this week, the class on one sound, and one pupil's map. Prints the median and the
+// slowest of 25 requests each.
 //   bench_teacher_map [--pupils N] [--sequences N]
 
 #include <algorithm>
@@ -62,6 +63,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     Measure("class page (map, teach next)", browser, "/teacher/classes/" + std::to_string(classId));
+    // A window is added up from the sessions themselves, not from the kept totals.
+    Measure("class page, this week", browser,
+            "/teacher/classes/" + std::to_string(classId) + "?when=week");
+    Measure("class on one sound (wrong answers)", browser,
+            "/teacher/classes/" + std::to_string(classId) + "/sound?phase=2&sound=s");
     Measure("class results as CSV", browser,
             "/teacher/classes/" + std::to_string(classId) + "/results.csv");
     std::int64_t pupil = 0;
