@@ -111,7 +111,7 @@ std::int64_t SeedTerm(Database& db, const TermSeedOptions& o, std::int64_t now) 
                                           : "");
             const std::int64_t pupil = CreatePupil(sql, classId, name, now);
             // A strength per child; each moves on through the curriculum at their own pace.
-            const double strength = std::uniform_real_distribution<double>(0.55, 0.98)(random);
+            const double strength = std::uniform_real_distribution<double>(0.68, 0.99)(random);
             const double pace = std::uniform_real_distribution<double>(0.3, 0.9)(random);
             // A few children stopped playing a while ago: away, or not keen.
             const std::int64_t stopped =
