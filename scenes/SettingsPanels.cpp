@@ -11,6 +11,7 @@
 #include "grownups/ParentGate.h"
 #include "grownups/ParentGateButton.h"
 #include "grownups/SettingsDialog.h"
+#include "topbar/WidePhoneSizes.h"
 
 namespace {
 
@@ -103,6 +104,11 @@ Ref<ParentGate> BuildGate(const Ref<GameObject>& root) {
     gate->HoldFill = fillRect;
 
     gate->CloseButton = Action("Close", layer, {0, -290}, {420, 110}, "Close", kQuiet);
+    // A child who opened the gate by chance leaves by "Close": on a phone it is 10 mm tall, in a
+    // panel a little taller to hold it.
+    auto phone = layer->AddComponent<TopBar::WidePhoneSizes>();
+    phone->OnPhone(gate->CloseButton->rectTransform(), {0, -300}, {420, 160});
+    phone->OnPhone(panel->GetComponent<engine::RectTransform>(), {0, -55}, {1060, 700});
     return gate;
 }
 

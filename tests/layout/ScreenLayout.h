@@ -117,7 +117,8 @@ struct PhysicalSize {
 };
 
 inline bool ForGrownUps(const std::string& path) {
-    for (const char* prefix : {"UIBar/Settings", "UIBar/ParentGate", "UIBar/TeacherDialog"})
+    // The gate's shapes and its "Close" are for the child who opened it by chance too.
+    for (const char* prefix : {"UIBar/Settings", "UIBar/TeacherDialog"})
         if (path.rfind(prefix, 0) == 0) return true;
     return false;
 }
