@@ -57,6 +57,9 @@ nlohmann::json WrongMeta(const std::string& game, const SeedSound& sound, std::m
     if (game == "FindTheSound") return {{"sound", wrong}};
     if (game == "TrickyWords") {
         std::string other = pick(words);
+        // Another word of the same button where it has one, as a child's slip would be.
+        for (int tries = 0; other == word && tries < 8; ++tries)
+            other = pick(words);
         if (other == word) other = pick(kFallback);
         return {{"word", word}, {"chosen", other}};
     }
@@ -73,6 +76,9 @@ nlohmann::json WrongMeta(const std::string& game, const SeedSound& sound, std::m
     }
     if (game == "MatchingPictures" || game == "PictureMatching") {
         std::string other = pick(words);
+        // Another word of the same button where it has one, as a child's slip would be.
+        for (int tries = 0; other == word && tries < 8; ++tries)
+            other = pick(words);
         if (other == word) other = pick(kFallback);
         return {{"picture", word}, {"word", other}};
     }
