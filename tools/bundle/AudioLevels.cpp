@@ -237,9 +237,18 @@ void MeasureVoicing(const std::vector<float>& samples, int rate, AudioLevels& le
     // After the burst (the first noise that is heard), what is voiced is the vowel: "b", then
     // "uh". The hum before a burst and a fade too quiet to hear count for nothing.
     auto heard = [&](size_t f) { return frames.db[f] >= frames.loudest - kTailUnderLoudest; };
-    size_t f = onset;
-    while (f < frames.sound.size() && !(frames.sound[f] && heard(f) && !frames.voiced[f]))
-        ++f;
+    // The burst is the first noise heard before any vowel: noise after a vowel has begun is its
+    // fading breath, and the clip has no burst at all.
+    size_t f = onset, run = 0;
+    for (; f < frames.sound.size(); ++f) {
+        if (frames.sound[f] && heard(f) && !frames.voiced[f]) break;
+        bool vowel = frames.voiced[f] && frames.db[f] >= frames.loudest - kVowelUnderLoudest;
+        run = vowel ? run + 1 : 0;
+        if (run == kVowelRun) {
+            f = frames.sound.size();
+            break;
+        }
+    }
     if (f == frames.sound.size()) f = onset;  // no burst: a vowel or a hum is voiced throughout
     size_t tail = 0;
     for (; f < frames.sound.size(); ++f)

@@ -34,10 +34,10 @@ constexpr double kHeldSeconds = 0.55;  // a held sound is stretched to this when
 constexpr double kKeepFade = 0.05;     // the fade at the end of a cut-short stop
 // A voiced stop said alone is its burst, with the voice humming behind the closed lips before
 // it (the "voice bar"): that hum, not an "uh" after the burst, is what tells b from p.
-constexpr double kVoiceBar = 0.2;          // seconds of hum before the burst
-constexpr double kVoiceBarGain = -14;      // dB under the vowel it is made from
-constexpr double kBurstFade = 0.008;       // the fade that ends the burst where the vowel began
-constexpr double kLoudnormShortest = 3.1;  // seconds of input loudnorm needs to apply a gain
+constexpr double kVoiceBar = 0.2;           // seconds of hum before the burst
+constexpr double kVoiceBarUnderBurst = 10;  // dB the hum stays under the burst
+constexpr double kBurstFade = 0.008;        // the fade that ends the burst where the vowel began
+constexpr double kLoudnormShortest = 3.1;   // seconds of input loudnorm needs to apply a gain
 
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -69,8 +69,8 @@ std::string Said(const Recording& r, const fs::path& voice) {
     std::string shape = r.hold ? " hold " + Number(kHeldSeconds) : "";
     if (r.keep > 0) shape += " keep " + Number(r.keep);
     if (r.stop)
-        shape += " stop bar " + Number(kVoiceBar) + " " + Number(kVoiceBarGain) + " fade " +
-                 Number(kBurstFade);
+        shape += " stop bar " + Number(kVoiceBar) + " under burst " + Number(kVoiceBarUnderBurst) +
+                 " fade " + Number(kBurstFade);
     if (!voice.empty())
         return "voice " + voice.filename().string() + " " + Fingerprint(voice) + " | trim | " +
                loudness;
@@ -159,16 +159,29 @@ class Maker {
         double onset = VowelOnset(samples_, rate_);
         if (onset <= 0) return "no burst before the vowel of the stop";
         if (onset + kVoiceBar > seconds_) return "the vowel after the stop is too short to hum";
+        // The hum stays well under the burst, whatever this take's vowel and burst are, so that
+        // the burst is what is heard.
+        size_t cut = static_cast<size_t>(onset * rate_);
+        size_t barEnd = std::min(samples_.size(), cut + static_cast<size_t>(kVoiceBar * rate_));
+        double barGain = std::min(-6.0, RmsDb(0, cut) - kVoiceBarUnderBurst - RmsDb(cut, barEnd));
         std::string burst = Tmp(".burst.wav").string(), bar = Tmp(".bar.wav").string();
         if (RunProgram({"sox", sound_.string(), burst, "trim", "0", Number(onset), "fade", "t", "0",
                         Number(onset), Number(kBurstFade)}) != 0 ||
             RunProgram({"sox", sound_.string(), bar, "trim", Number(onset), Number(kVoiceBar),
-                        "lowpass", "300", "lowpass", "300", "gain", Number(kVoiceBarGain), "fade",
-                        "t", "0.04"}) != 0 ||
+                        "lowpass", "300", "lowpass", "300", "gain", Number(barGain), "fade", "t",
+                        "0.04"}) != 0 ||
             RunProgram({"sox", bar, burst, Tmp(".stop.wav").string()}) != 0)
             return "sox could not cut the stop to its burst";
         sound_ = Tmp(".stop.wav");
         return ReadSound();
+    }
+
+    double RmsDb(size_t from, size_t to) const {
+        double sum = 0;
+        for (size_t i = from; i < to; ++i)
+            sum += static_cast<double>(samples_[i]) * samples_[i];
+        return to > from && sum > 0 ? 10.0 * std::log10(sum / static_cast<double>(to - from))
+                                    : -200.0;
     }
 
     std::string ReadSound() {
