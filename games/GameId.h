@@ -3,7 +3,6 @@
 // seven games are constants so the code that picks one of them reads as before; a game added
 // later is known by its registered name alone.
 
-#include <compare>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -16,7 +15,10 @@ class GameId {
     explicit GameId(std::string name) : name_(std::move(name)) {}
 
     const std::string& Name() const { return name_; }
-    auto operator<=>(const GameId&) const = default;
+    // Spelled out: the browser build's standard library has no three-way comparison of strings.
+    bool operator==(const GameId& other) const { return name_ == other.name_; }
+    bool operator!=(const GameId& other) const { return name_ != other.name_; }
+    bool operator<(const GameId& other) const { return name_ < other.name_; }
 
     static const GameId Hangman;
     static const GameId SoundButton;
