@@ -1,13 +1,14 @@
-// "/save-session": one finished sequence of a pupil, stored whole and as rows of games and
-// attempts. A request with an "Idempotency-Key" header is stored once per installation and key; a
-// repeat answers "ok" and adds nothing, so a device may send a record again when it never saw the
-// reply.
+// "/save-session": one finished sequence of a pupil (or a family's child), stored whole and as rows
+// of games and attempts. A request with an "Idempotency-Key" header is stored once per installation
+// and key; a repeat answers "ok" and adds nothing, so a device may send a record again when it
+// never saw the reply.
 
 #include "server/PupilLookup.h"
 #include "server/Replies.h"
 #include "server/Routes.h"
 #include "server/SessionRecord.h"
 #include "server/SignedCall.h"
+#include "server/store/Families.h"
 #include "server/store/Sessions.h"
 
 namespace velto::server {
@@ -28,7 +29,15 @@ std::optional<std::string> IdempotencyKey(const httplib::Request& req) {
 struct ParsedSave {
     std::optional<std::string> key;
     SessionRecord record;
+    // What a family's device calls its child now; empty for a pupil's record.
+    std::string playerName;
 };
+
+// Anything but a text reads as no name, which keeps the one stored.
+std::string PlayerName(const nlohmann::json& body) {
+    auto it = body.find("playerName");
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
 
 ParsedSave ParseSave(const httplib::Request& req) {
     ParsedSave parsed;
@@ -37,6 +46,7 @@ ParsedSave ParseSave(const httplib::Request& req) {
     std::string problem = ReadSessionRecord(body, parsed.record);
     if (!problem.empty())
         throw Refusal(400, codes::kBadRequest, "The session record is not valid: " + problem);
+    parsed.playerName = PlayerName(body);
     return parsed;
 }
 
@@ -50,8 +60,13 @@ void AddSessionRoutes(HttpRoutes& http, const RouteContext& context) {
                                 session.deviceId = device.id;
                                 session.installationId = device.installationId;
                                 session.idempotencyKey = parsed.key;
+                                // A family's device names its child by the key it made for them,
+                                // and says what the child is called now.
                                 session.pupilId =
-                                    PupilOfDevice(sql, device, parsed.record.playerId);
+                                    device.isParent
+                                        ? ChildOfFamilyDevice(sql, device, parsed.record.playerId,
+                                                              parsed.playerName, now())
+                                        : PupilOfDevice(sql, device, parsed.record.playerId);
                                 session.record = &parsed.record;
                                 session.text = req.body;
                                 session.now = now();

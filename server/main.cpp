@@ -10,6 +10,7 @@
 #include "server/DemoSeed.h"
 #include "server/Log.h"
 #include "server/Service.h"
+#include "server/family/FamilyRoutes.h"
 #include "server/teacher/TeacherRoutes.h"
 
 namespace {
@@ -40,6 +41,7 @@ int Serve(const velto::server::ServeOptions& o) {
     options.allowedOrigins = o.allowedOrigins;
     options.threads = o.threads;
     options.extraRoutes.push_back(teacher::AddTeacherRoutes);
+    options.extraRoutes.push_back(family::AddFamilyRoutes);
     Service service(*db, options);
     service.Listen();
     std::thread([&service, signals] {

@@ -278,6 +278,21 @@ ALTER INDEX compact_nonces_pkey RENAME TO nonces_pkey;
 constexpr const char* kSqliteV4 = "ALTER TABLE accounts ADD COLUMN term_start INTEGER;";
 constexpr const char* kPostgresV4 = "ALTER TABLE accounts ADD COLUMN term_start BIGINT;";
 
+// Families: a parent's children are pupils of the family's own class (flagged, so no teacher's
+// list shows it), each known by the key its home device made for it, so a device that played
+// offline names a child the service has not met yet.
+constexpr const char* kSqliteV5 = R"sql(
+ALTER TABLE classes ADD COLUMN family INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE pupils ADD COLUMN family_key TEXT;
+CREATE UNIQUE INDEX pupils_by_family_key ON pupils (class_id, family_key);
+)sql";
+
+constexpr const char* kPostgresV5 = R"sql(
+ALTER TABLE classes ADD COLUMN family INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE pupils ADD COLUMN family_key TEXT;
+CREATE UNIQUE INDEX pupils_by_family_key ON pupils (class_id, family_key);
+)sql";
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -286,6 +301,7 @@ const std::vector<Migration>& Migrations() {
         {2, "teacher sign-in sessions, removed pupils and classes", kSqliteV2, kPostgresV2},
         {3, "totals per pupil and sound, compact nonces", kSqliteV3, kPostgresV3},
         {4, "a teacher's term start", kSqliteV4, kPostgresV4},
+        {5, "families: children of a parent, keyed by their home device", kSqliteV5, kPostgresV5},
     };
     return list;
 }

@@ -563,4 +563,9 @@ std::string ClassCsv(const ClassData& data) {
     return csv;
 }
 
+std::string MasteryMapHtml(const MasteryMap& mastery, const LastPlayedMap& lastPlayed,
+                           const std::string& baseHref, const TimeWindow& window) {
+    return MapHtml(mastery, lastPlayed, baseHref, window, 3);
+}
+
 }  // namespace velto::server::teacher

@@ -63,6 +63,11 @@ std::string ClassSoundPage(const Viewer& viewer, const ClassData& data, int phas
                            const std::map<std::int64_t, std::vector<WrongAnswer>>& wrong,
                            const TimeWindow& window);
 
+// A child's map: phases as rows, their sounds as squares, each square linking to baseHref with its
+// phase and sound. Shared with the family's page, so parents read the same squares.
+std::string MasteryMapHtml(const MasteryMap& mastery, const LastPlayedMap& lastPlayed,
+                           const std::string& baseHref, const TimeWindow& window);
+
 // One row per pupil and sound played, in UTF-8 with a byte order mark so that a spreadsheet
 // reads the names right.
 std::string ClassCsv(const ClassData& data);

@@ -35,6 +35,9 @@ constexpr const char kFavicon[] =
 #include "favicon.svg.inc"
     ;
 
+// Where a parent's sign-in leads (its routes live with the family's page).
+constexpr const char* kFamilyPage = "/family";
+
 using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
 struct Signed {
@@ -58,11 +61,14 @@ class Routes : public std::enable_shared_from_this<Routes> {
 
         Get(http, "/teacher/classes", [this](auto& req, auto& res) {
             WithViewer(req, res, [&](const Signed& s, const Viewer& v) {
+                // A family has no classes: its page is the family's.
+                if (v.parent) return SeeOther(res, kFamilyPage);
                 ShowClasses(req, res, s, v, "", 200);
             });
         });
         Post(http, "/teacher/classes", [this](auto& req, auto& res) {
             WithForm(req, res, [&](const Signed& s, const Viewer& v, const Fields& f) {
+                if (v.parent) return SeeOther(res, kFamilyPage);
                 std::string why;
                 bool added = false;
                 Transact([&](Sql& sql) {
@@ -444,7 +450,8 @@ class Routes : public std::enable_shared_from_this<Routes> {
         });
         SecurityHeaders(res);
         res.status = 303;
-        res.set_header("Location", "/teacher/classes");
+        res.set_header("Location",
+                       result.account->role == Role::Parent ? kFamilyPage : "/teacher/classes");
         res.set_header("Set-Cookie", WebSessions::Cookie(WebSessions::kCookie, session.token,
                                                          secure_, WebSessions::kLifetime));
         res.set_header("Set-Cookie",

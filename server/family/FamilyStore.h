@@ -1,0 +1,28 @@
+#pragma once
+// The children a signed-in parent sees on the family's page: only their own, each with how much
+// the service holds of them and when they last played.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/storage/Database.h"
+
+namespace velto::server::family {
+
+struct FamilyChild {
+    std::int64_t id = 0;
+    std::string name;
+    std::int64_t sequences = 0;
+    // Unix seconds of the newest stored record, 0 when there is none.
+    std::int64_t lastPlayed = 0;
+};
+// The family's children, in the order they first arrived.
+std::vector<FamilyChild> ChildrenOf(Sql& sql, std::int64_t parentId);
+std::optional<FamilyChild> ChildOf(Sql& sql, std::int64_t parentId, std::int64_t childId);
+// Deletes the child's stored records and the child (a later record from the device brings the
+// child back, with only what came after). False when the child is not the parent's.
+bool DeleteChild(Sql& sql, std::int64_t parentId, std::int64_t childId, std::int64_t now);
+
+}  // namespace velto::server::family
