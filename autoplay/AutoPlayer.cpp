@@ -95,6 +95,8 @@ void AutoPlayer::Update() {
         gameName_.clear();
         round_ = 0;
         recorded_ = false;
+        chores_.clear();
+        submitted_ = false;
         Progress();
     }
     hands_.Feed(now_);
@@ -110,6 +112,8 @@ void AutoPlayer::Update() {
 void AutoPlayer::Look() {
     if (scene_ == "LoadBundles") return OnLoading();
     if (scene_ == "PhaseSelect") return OnPhaseSelect();
+    if (scene_ == "Enroll") return OnEnroll();
+    if (scene_ == "ChildPicker") return OnChildPicker();
     if (scene_.starts_with("Phase")) return OnPhaseCanvas();
     if (scene_ == "Game") return OnGame();
     if (scene_ == "PupilLogin") return OnPupilLogin();
@@ -159,6 +163,7 @@ void AutoPlayer::OnPupilLogin() {
 
 void AutoPlayer::OnPhaseSelect() {
     if (now_ - sceneSince_ < 1.0) return;
+    if (FamilyChores()) return;
     phase_ = PhaseToPlay();
     engine::Vector2 centre;
     auto button = ButtonShowing(std::to_string(phase_), centre);

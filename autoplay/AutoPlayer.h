@@ -3,6 +3,7 @@
 // selection, a phase's canvas and one of its sounds, then in the game scene each mini-game through
 // the player registered for it (GamePlayer.h). It keeps the record of every finished sequence.
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +32,13 @@ struct AutoPlayConfig {
     // them first. Empty: pupil login ends the run, since a sequence played there would be stored
     // as a real pupil's work.
     std::string pupil;
+    // A parent's account: a device not yet enrolled registers as that parent (gear, gate, the
+    // Enroll screen with consent ticked) before it plays. Empty: no registration.
+    std::string parentEmail;
+    std::string parentPassword;
+    // On a family's device, plays as this child, adding them in the settings dialog when the
+    // family has no child of that name. Empty: whichever child plays.
+    std::string child;
     uint32_t seed = 1;
     // With no progress for this long (game time) the run is given up.
     float stallSeconds = 240;
@@ -66,6 +74,12 @@ class AutoPlayer : public engine::Component {
     void OnLoading();
     void OnPhaseSelect();
     void OnPupilLogin();
+    // The grown-ups' chores of a family's device, on phase selection: true while one runs.
+    bool FamilyChores();
+    void OnEnroll();
+    void OnChildPicker();
+    // Queues the gestures that open the settings dialog through the gate.
+    void OpenSettings();
     void OnPhaseCanvas();
     void OnGame();
     void Finish(bool ok, const std::string& why);
@@ -94,6 +108,9 @@ class AutoPlayer : public engine::Component {
     std::map<std::string, std::unique_ptr<GamePlayer>> players_;
     std::vector<std::string> unplayable_;
     std::vector<std::string> spellings_;
+    // Grown-up steps queued one after another; each returns false when its control is missing.
+    std::deque<std::pair<std::string, std::function<bool()>>> chores_;
+    bool submitted_ = false;
 };
 
 }  // namespace Autoplay

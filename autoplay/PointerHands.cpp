@@ -32,6 +32,19 @@ void PointerHands::TapControl(engine::Ref<engine::GameObject> control) {
     }
 }
 
+void PointerHands::HoldControl(engine::Ref<engine::GameObject> control, float seconds) {
+    ++gestures_;
+    Step down{Kind::Down, {}};
+    down.onControl = true;
+    down.control = control;
+    steps_.push_back(down);
+    steps_.push_back({Kind::Pause, {}, seconds});
+    Step up{Kind::Up, {}};
+    up.onControl = true;
+    up.control = control;
+    steps_.push_back(up);
+}
+
 void PointerHands::QueueWorld(Kind kind, engine::Vector3 world) {
     Step step{kind, {}};
     step.inWorld = true;

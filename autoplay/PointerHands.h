@@ -25,6 +25,8 @@ class PointerHands : public Hands {
     // The middle of a canvas control's rectangle as it is when the finger comes down.
     void TapControl(engine::Ref<engine::GameObject> control);
     void DragScreen(engine::Vector2 from, engine::Vector2 to, int steps);
+    // Presses a canvas control and keeps the finger on it for this long (the parent gate).
+    void HoldControl(engine::Ref<engine::GameObject> control, float seconds);
 
     // Sends the next event when one is due; call once a frame with the game time.
     void Feed(double now);

@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "games/CompleteDialog.h"
 #include "games/MiniGames.h"
+#include "service/Family.h"
 #include "service/ServerAPI.h"
 #include "service/ServiceEndpoints.h"
 #include "service/SessionOutbox.h"
@@ -311,8 +312,13 @@ engine::Routine GamesMasterController::Complete() {
         CompleteDialog->Lose();
 
     UserAccount& User = UserAccount::GetInstance();
-    if (!User.isExploring()) {
+    // A family's child keeps their result on the device first (it is theirs even offline), and
+    // the family's page receives it through the outbox as a pupil's would.
+    const bool familyChild = User.isExploring() && Family::IsFamilyDevice() && User.Identity().Id();
+    if (User.isExploring()) SaveExplorerResult();
+    if (!User.isExploring() || familyChild) {
         engine::JsonNode record = Session->ToJSON();
+        if (familyChild) record.Set("playerName", User.Identity().Name());
         // Kept before it is posted, so that no failed post loses the pupil's work; the outbox
         // sends it (and whatever waits before it) now, and again later if it does not arrive.
         // Named first: GCC 12 destroys temporaries of a co_await operand twice.
@@ -324,17 +330,16 @@ engine::Routine GamesMasterController::Complete() {
                                                    [](engine::JsonNode) {});
             co_await std::move(post);
         }
-        co_return;
     }
-    SaveExplorerResult();
 }
 
 void GamesMasterController::SaveExplorerResult() {
     UserAccount::GetInstance().Identity().SaveLocal();
-    std::string key = "score-" + std::to_string(Session->Phase) + "-" + Session->Sound;
+    std::string key = Family::ScoreKey(Session->Phase, Session->Sound);
     float percent = Session->PercentComplete() * 100;
     if (engine::PlayerPrefs::GetFloat(key, 0) < percent) {
         engine::PlayerPrefs::SetFloat(key, percent);
+        Family::NoteScore(Session->Phase, Session->Sound);
         // The identity was saved before the score was known; the score must be durable too.
         engine::PlayerPrefs::Save();
     }

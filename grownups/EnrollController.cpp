@@ -6,6 +6,7 @@
 #include "engine/json/JsonNode.h"
 #include "engine/ui/Image.h"
 #include "service/Accounts.h"
+#include "service/Family.h"
 #include "service/ServerAPI.h"
 #include "service/ServiceEndpoints.h"
 #include "service/ServiceSettings.h"
@@ -41,6 +42,12 @@ void EnrollController::EnrollDevice() {
 }
 
 void EnrollController::Register() {
+    // A family's children's progress is stored online just as pupils' is: the same agreement.
+    ShowError("");
+    if (!Consent || !Consent->isOn()) {
+        ShowError(kNoConsent);
+        return;
+    }
     if (busy_) return;
     StartCoroutine(Submit(Kind::Parent));
 }
@@ -116,6 +123,12 @@ engine::Routine EnrollController::Submit(Kind kind) {
         ServerAPI::setDeviceKey(reply.deviceKey);
         ServerAPI::setIsParentLogin(reply.isParent);
         engine::Debug::Log(teacher ? "Device enrolled" : "Device registered");
+        if (reply.isParent) {
+            // The explorer who played here becomes the family's first child, and phase selection
+            // says what the registration did.
+            Family::AdoptExplorer();
+            Family::justRegistered = true;
+        }
         // Still busy: the screen is on its way out.
         OpenNextScene();
         co_return;

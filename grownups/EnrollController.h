@@ -37,7 +37,8 @@ class EnrollController : public engine::Component {
 
     // The teacher's submit action; needs the consent toggle on.
     void EnrollDevice();
-    // The parent's registration; needs no consent.
+    // The parent's registration; needs the consent toggle on too (the children's progress is
+    // stored online).
     void Register();
     void Cancel();
 

@@ -7,8 +7,11 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/RectTransform.h"
+#include "grownups/FamilyPanel.h"
 #include "service/Accounts.h"
 #include "service/Classes.h"
+#include "service/Family.h"
 #include "service/ServerAPI.h"
 #include "service/ServiceEndpoints.h"
 #include "service/SessionOutbox.h"
@@ -17,6 +20,13 @@
 #include "topbar/TopBarController.h"
 
 namespace {
+// The unlink entry's width alone on its row, and beside "Children" (which takes the left half).
+constexpr float kFullRowWidth = 700;
+constexpr float kFamilyRowWidth = 340;
+constexpr float kFamilyRowShift = 180;
+constexpr const char* kUnlinkLong = "Unlink this device";
+constexpr const char* kUnlinkShort = "Unlink";
+
 void ShowEntry(const char* path, bool shown) {
     auto entry = engine::GameObject::Find(path);
     if (!entry) {
@@ -95,6 +105,25 @@ void SettingsDialog::updateButtonsVisibility() {
     bool enrolled = Accounts::isLoggedIn();
     ShowEntry(kUnlinkPath, enrolled);
     ShowEntry(kLoginPath, !enrolled);
+    // A family's device shares the unlink row with its children; elsewhere unlink has it whole.
+    const bool family = Family::IsFamilyDevice();
+    if (auto children = engine::GameObject::Find(kChildrenPath)) {
+        engine::ShowByScale(children->transform(), family);
+        if (auto unlink = engine::GameObject::Find(kUnlinkPath))
+            if (auto rect = unlink->GetComponent<engine::RectTransform>()) {
+                engine::Vector2 size = rect->sizeDelta;
+                const float half = family ? kFamilyRowShift : 0;
+                rect->anchoredPosition = {half, rect->anchoredPosition.y};
+                rect->sizeDelta = {family ? kFamilyRowWidth : kFullRowWidth, size.y};
+                if (auto label = unlink->transform().Find("Label")) {
+                    auto& go = label->gameObject();
+                    if (auto box = go.GetComponent<engine::RectTransform>())
+                        box->sizeDelta = {rect->sizeDelta.x - 20, box->sizeDelta.y};
+                    if (auto text = go.GetComponent<engine::Text>())
+                        text->text = family ? kUnlinkShort : kUnlinkLong;
+                }
+            }
+    }
     if (StatusText) {
         StatusText->text = !enrolled                   ? kNotLinked
                            : Accounts::isParentLogin() ? kLinkedByParent
@@ -152,6 +181,17 @@ void SettingsDialog::openSupport() {
 void SettingsDialog::openUpdate() {
     engine::SceneManager::LoadScene("LoadBundles");
     Show(false);
+}
+
+void SettingsDialog::openChildren() {
+    auto object = engine::GameObject::Find(FamilyPanel::kPath);
+    auto panel = object ? object->GetComponent<FamilyPanel>() : engine::Ref<FamilyPanel>();
+    if (!panel || !Family::IsFamilyDevice()) {
+        engine::Debug::LogError("SettingsDialog: no family's children to show here");
+        return;
+    }
+    Show(false);
+    panel->SetDisplay(true);
 }
 
 void SettingsDialog::openLogin() {

@@ -17,6 +17,9 @@ class SettingsDialog : public engine::Component {
         "UIBar/SettingsDialog/ScrollContainer/Viewport/Content/Unlink";
     static constexpr const char* kLoginPath =
         "UIBar/SettingsDialog/ScrollContainer/Viewport/Content/Login";
+    // Shown only on a family's device, beside "Unlink".
+    static constexpr const char* kChildrenPath =
+        "UIBar/SettingsDialog/ScrollContainer/Viewport/Content/Children";
 
     static constexpr const char* kNotLinked = "This device is not linked to a school.";
     static constexpr const char* kLinkedForSchool = "This device is linked to a school.";
@@ -46,6 +49,8 @@ class SettingsDialog : public engine::Component {
     void openLogin();
     // The "Sound" switch flipped: stored and applied to everything that sounds at once.
     void setSound(bool on);
+    // The "Children" entry of a family's device: the family's children ("UIBar/FamilyPanel").
+    void openChildren();
 
     bool unlinking() const { return unlinking_; }
 

@@ -9,6 +9,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Image.h"
 #include "menus/GameStartButton.h"
+#include "service/Family.h"
 #include "service/UserAccount.h"
 #include "topbar/InstructionButton.h"
 #include "topbar/TopBarController.h"
@@ -65,7 +66,7 @@ void PhaseCanvas::FillButtons() {
             if (!button) continue;
             soundKey = button->SoundKey();
             if (UserAccount::GetInstance().isExploring()) {
-                std::string scoreKey = "score-" + std::to_string(phase) + "-" + soundKey;
+                std::string scoreKey = Family::ScoreKey(phase, soundKey);
                 button->SetFillPercent(engine::PlayerPrefs::GetFloat(scoreKey, 0));
                 continue;
             }

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "menus/PhaseCanvas.h"
 #include "service/Accounts.h"
+#include "service/Family.h"
 #include "service/UserAccount.h"
 #include "topbar/InstructionButton.h"
 #include "topbar/TopBarController.h"
@@ -27,9 +28,9 @@ constexpr LockMark kLockMarks[] = {{"3", "Stage2/BtnStage1/LockIcon"},
 }  // namespace
 
 std::string PhaseSelect::UnlockScoreKey(const std::string& phase) {
-    if (phase == "3") return "score-2-ss";
-    if (phase == "4") return "score-3-er";
-    if (phase == "5") return "score-4-air";
+    if (phase == "3") return Family::ScoreKey(2, "ss");
+    if (phase == "4") return Family::ScoreKey(3, "er");
+    if (phase == "5") return Family::ScoreKey(4, "air");
     return "";
 }
 
@@ -48,6 +49,13 @@ void PhaseSelect::Start() {
         engine::SceneManager::LoadScene("PupilLogin");
         return;
     }
+    // A home tablet shared by children asks who plays, once a run.
+    const bool family = account->isExploring() && Family::IsFamilyDevice();
+    const bool shared = family && Family::Children().size() > 1;
+    if (shared && !Family::PickedThisRun() && engine::SceneManager::SceneExists(kChildPicker)) {
+        engine::SceneManager::LoadScene(kChildPicker);
+        return;
+    }
     // A child who cannot read is told what to do here: once by itself on the first visit of a
     // run, and again whenever the instruction button is tapped.
     TopBar->SetInstruction({::TopBar::InstructionButton::kOnceKey});
@@ -59,7 +67,10 @@ void PhaseSelect::Start() {
     TopBar->SetShowBar(false);
     if (account->isExploring()) {
         TopBar->SetShowTeacherButton(true);
-        TopBar->SetShowBackButton(false);
+        // Back to the picker, as a pupil goes back to pupil login.
+        if (shared) TopBar->SetBackScene(kChildPicker);
+        TopBar->SetShowBackButton(shared);
+        if (family && TopBar->StudentName) TopBar->StudentName->text = account->Name();
     } else {
         TopBar->SetBackScene("PupilLogin");
         TopBar->SetShowBackButton(true);

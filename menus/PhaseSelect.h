@@ -21,6 +21,8 @@ class PhaseSelect : public engine::Component {
     // finished sequence writes it ("score-" + phase + "-" + sound key).
     static std::string UnlockScoreKey(const std::string& phase);
     static constexpr float kUnlockScore = 0.2f;
+    // Where a shared home tablet asks which child plays.
+    static constexpr const char* kChildPicker = "ChildPicker";
 
     // Opens "Phase" + phase when such a scene exists; the played introductions are forgotten first.
     void SelectPhase(const std::string& phase);

@@ -45,7 +45,8 @@ void BuildEnroll() {
     controller->Password->next = controller->EmailAddress;
 
     controller->Consent =
-        TickBox("Consent", panel, {0, -75}, 1000, "I agree that pupils' progress is stored online");
+        TickBox("Consent", panel, {0, -75}, 1000,
+                "I agree that my pupils' or my children's progress is stored online");
 
     auto error = Box("ErrorText", panel, {0.5f, 0.5f}, {0, -172}, {1160, 96});
     controller->ErrorText = Label(error, "", 34, kError);

@@ -4,7 +4,10 @@
 
 void RegisterEnrollScene();
 void RegisterPupilLoginScene();
+// "ChildPicker": on a family's shared tablet, a child taps their picture and name.
+void RegisterChildPickerScene();
 inline void RegisterGrownupScenes() {
     RegisterEnrollScene();
     RegisterPupilLoginScene();
+    RegisterChildPickerScene();
 }

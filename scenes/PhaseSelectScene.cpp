@@ -5,6 +5,7 @@
 #include "engine/render/Contrast.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "menus/FamilyWelcome.h"
 #include "menus/PhaseSelect.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
@@ -60,6 +61,24 @@ void BuildPhaseSelect() {
     // 10 mm tall on a phone, as the bar's buttons.
     update->AddComponent<TopBar::WidePhoneSizes>()->OnPhone(
         update->GetComponent<engine::RectTransform>(), {-270, 110}, {470, 160});
+
+    // Over the menu, and keeping taps from it while shown; hidden unless a parent just registered.
+    auto welcome = menu->AddComponent<FamilyWelcome>();
+    auto layer = Canvas("FamilyWelcome", 5);
+    auto shade = Box("Shade", layer, {0.5f, 0.5f}, {0, 0}, {4000, 3000});
+    Picture(shade, "", {0.05f, 0.08f, 0.15f, 0.72f}, false);
+    auto panel = Box("Panel", layer, {0.5f, 0.5f}, {0, -40}, {1240, 720});
+    Picture(panel, "", engine::Color::White(), false);
+    Picture(Box("Picture", panel, {0.5f, 1}, {0, -170}, {260, 260}), "Zibbo_Smile",
+            engine::Color::White());
+    welcome->Message =
+        Label(Box("Message", panel, {0.5f, 0.5f}, {0, -50}, {1140, 200}), "", 48, kInk);
+    auto ok = Box("Ok", panel, {0.5f, 0.5f}, {0, -250}, {460, 130});
+    welcome->OkButton =
+        MakeButton(ok, Picture(ok, "", engine::Color{0.10f, 0.38f, 0.70f, 1}, false));
+    Label(Box("Label", ok, {0.5f, 0.5f}, {0, 0}, {440, 120}), "Let's play!", 56,
+          engine::Color::White());
+    welcome->Panel = layer;
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "grownups/FamilyPanel.h"
 #include "grownups/ParentGate.h"
 #include "grownups/ParentGateButton.h"
 #include "grownups/SettingsDialog.h"
+#include "service/Family.h"
 #include "topbar/WidePhoneSizes.h"
 
 namespace {
@@ -150,12 +152,18 @@ void BuildDialog(const Ref<GameObject>& root, const Ref<ParentGate>& gate) {
     Vector2 entry{700, 110};
     auto login = Action("Login", content, {0, 140}, entry, "Sign in (teacher or parent)", kAction);
     auto unlink = Action("Unlink", content, {0, 140}, entry, "Unlink this device", kWarn);
+    // A family's device shows it on the unlink row's left half (the dialog moves "Unlink" over).
+    auto children = Action("Children", content, {-180, 140}, {340, 110}, "Children", kAction);
+    engine::ShowByScale(children->transform(), false);
     auto support = Action("Support", content, {0, 10}, entry, "Write to support", kAction);
     auto update = Action("Update", content, {0, -120}, entry, "Check for new words", kAction);
     auto close = Action("Close", layer, {0, -330}, {420, 110}, "Close", kQuiet);
 
     login->onClick.AddListener([dialog] {
         if (dialog) dialog->openLogin();
+    });
+    children->onClick.AddListener([dialog] {
+        if (dialog) dialog->openChildren();
     });
     unlink->onClick.AddListener([dialog] {
         if (dialog) dialog->openUnlink();
@@ -168,6 +176,67 @@ void BuildDialog(const Ref<GameObject>& root, const Ref<ParentGate>& gate) {
     });
     close->onClick.AddListener([dialog] {
         if (dialog) dialog->SetDisplay(false);
+    });
+}
+
+// The family's children: a button each (two rows of three), a name field with "Add child", and
+// the picked child's rename, reset and remove.
+void BuildFamilyPanel(const Ref<GameObject>& root) {
+    auto layer = Layer("FamilyPanel", root);
+    auto panel = layer->AddComponent<FamilyPanel>();
+    auto box = Box("Panel", layer, {0.5f, 0.5f}, {0, -40}, {1160, 880});
+    box->AddComponent<engine::Image>()->color = kPanel;
+    Label(Box("Title", box, {0.5f, 1}, {0, -60}, {1000, 80}), "Children on this device", 56, kInk);
+    for (std::size_t i = 0; i < Family::kMostChildren; ++i) {
+        const float x = -360.0f + 360.0f * static_cast<float>(i % 3);
+        const float y = i < 3 ? 230.0f : 115.0f;
+        auto button = Action("Child" + std::to_string(i + 1), layer, {x, y}, {330, 95}, "", kQuiet);
+        panel->ChildButtons.push_back(button);
+        auto label = button->transform().Find("Label");
+        panel->ChildNames.push_back(label ? label->gameObject().GetComponent<engine::Text>()
+                                          : Ref<engine::Text>());
+        Ref<FamilyPanel> me = panel;
+        button->onClick.AddListener([me, i] {
+            if (me) me->Select(i);
+        });
+    }
+    auto field = GameObject::Create("Name", &layer->transform());
+    field->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {-190, -5}, {680, 95});
+    field->AddComponent<engine::Image>()->color = {0.95f, 0.96f, 0.98f, 1};
+    panel->NameField = field->AddComponent<engine::InputField>();
+    panel->NameField->targetGraphic = field->GetComponent<engine::Image>();
+    auto text = Box("Text", field, {0.5f, 0.5f}, {0, 0}, {640, 85});
+    panel->NameField->textComponent = Label(text, "", 44, kInk, engine::TextAnchor::MiddleLeft);
+    panel->NameField->textComponent->wrap = false;
+    auto hint = Box("Placeholder", field, {0.5f, 0.5f}, {0, 0}, {640, 85});
+    panel->NameField->placeholder =
+        Label(hint, "A child's name", 44, kQuiet, engine::TextAnchor::MiddleLeft);
+    panel->NameField->characterLimit = static_cast<int>(Family::kLongestName);
+    auto add = Action("Add", layer, {360, -5}, {330, 95}, "Add child", kAction);
+    auto rename = Action("Rename", layer, {-360, -120}, {330, 95}, "Rename", kAction);
+    auto reset = Action("Reset", layer, {0, -120}, {330, 95}, "Reset progress", kWarn);
+    auto remove = Action("Remove", layer, {360, -120}, {330, 95}, "Remove", kWarn);
+    panel->Message =
+        Label(Box("Message", layer, {0.5f, 0.5f}, {0, -235}, {1080, 110}), "", 34, kInk);
+    auto close = Action("Close", layer, {0, -370}, {420, 100}, "Close", kQuiet);
+    Ref<FamilyPanel> me = panel;
+    add->onClick.AddListener([me] {
+        if (me) me->AddChild();
+    });
+    panel->NameField->onSubmit.AddListener([me](const std::string&) {
+        if (me) me->AddChild();
+    });
+    rename->onClick.AddListener([me] {
+        if (me) me->RenameSelected();
+    });
+    reset->onClick.AddListener([me] {
+        if (me) me->ResetSelected();
+    });
+    remove->onClick.AddListener([me] {
+        if (me) me->RemoveSelected();
+    });
+    close->onClick.AddListener([me] {
+        if (me) me->Close();
     });
 }
 
@@ -184,6 +253,7 @@ void BuildSettingsPanels(const Ref<GameObject>& root) {
     // The gate first, so the dialog can take it; the dialog is then moved behind it.
     auto gate = BuildGate(root);
     BuildDialog(root, gate);
+    BuildFamilyPanel(root);
     gate->transform().SetAsLastSibling();
 
     auto dialogObject = root->transform().Find("SettingsDialog");

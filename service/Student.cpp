@@ -3,6 +3,7 @@
 #include "content/LevelMatrix.h"
 #include "engine/core/Debug.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "service/Family.h"
 #include "service/ServiceEndpoints.h"
 
 Student::Student() = default;
@@ -37,15 +38,19 @@ float Student::CurrentLevelPercent() const {
 }
 
 void Student::SaveLocal() const {
-    engine::PlayerPrefs::SetString(kNameKey, name);
-    engine::PlayerPrefs::SetInt(kXpKey, xp);
+    engine::PlayerPrefs::SetString(Family::NameKey(), name);
+    engine::PlayerPrefs::SetInt(Family::XpKey(), xp);
     engine::Debug::LogDebug("Saving: " + std::to_string(xp));
     engine::PlayerPrefs::Save();
 }
 
 void Student::LoadLocal() {
-    name = engine::PlayerPrefs::GetString(kNameKey, kExplorerName);
-    xp = engine::PlayerPrefs::GetInt(kXpKey, 0);
+    name = engine::PlayerPrefs::GetString(Family::NameKey(), kExplorerName);
+    xp = engine::PlayerPrefs::GetInt(Family::XpKey(), 0);
+    // A family's child is named to the service by the id the device made for them.
+    id.reset();
+    if (Family::IsFamilyDevice())
+        if (auto child = Family::Active()) id = child->id;
 }
 
 Phase& Student::getPhase(int number) {

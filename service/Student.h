@@ -36,9 +36,10 @@ class Student {
     int Level() const;
     float CurrentLevelPercent() const;
 
-    // Stores name and XP under "name" and "player-xp" and saves at once.
+    // Stores name and XP under "name" and "player-xp" (a family's child: under the child's
+    // prefix, Family) and saves at once.
     void SaveLocal() const;
-    // Reads them back (defaults "Guest Explorer" and 0).
+    // Reads them back (defaults "Guest Explorer" and 0); a family's child also takes their id.
     void LoadLocal();
 
     // Never fails: a missing phase is added empty with that id.

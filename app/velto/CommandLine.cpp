@@ -205,6 +205,22 @@ bool ParseCommandLine(const std::vector<std::string>& args, const Environment& e
             if (!value(o.autoplaySound)) return false;
         } else if (a == "--autoplay-pupil") {
             if (!value(o.autoplayPupil)) return false;
+        } else if (a == "--autoplay-parent") {
+            if (!value(v)) return false;
+            // The address has no space; the password is the rest, spaces and all.
+            auto space = v.find(' ');
+            o.autoplayParentEmail = v.substr(0, space);
+            o.autoplayParentPassword = space == std::string::npos ? "" : v.substr(space + 1);
+            if (o.autoplayParentEmail.empty() || o.autoplayParentPassword.empty()) {
+                error = "--autoplay-parent takes \"EMAIL PASSWORD\" in one argument";
+                return false;
+            }
+        } else if (a == "--autoplay-child") {
+            if (!value(o.autoplayChild)) return false;
+            if (o.autoplayChild.empty()) {
+                error = "--autoplay-child takes a child's name";
+                return false;
+            }
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
             return false;
@@ -275,6 +291,11 @@ std::string Usage() {
   --autoplay-sound KEY    the sound the autoplayer picks, as its key ("sh", "ch-tch")
   --autoplay-pupil NAME   on a device enrolled for a teacher, the autoplayer signs in as NAME
                           (its sequences are stored by the service as that pupil's work)
+  --autoplay-parent "EMAIL PASSWORD"
+                          a device not yet enrolled is first registered as that parent's
+                          (gear, gate, the Enroll screen with consent ticked)
+  --autoplay-child NAME   on a family's device, plays as that child, adding them in the settings
+                          dialog when the family has no child of that name
   --monkey                random taps, drags and holds at a child's pace and in bursts, anywhere,
                           for --frames N; fails naming a scene that never changes
   --scene NAME            start at this scene instead of "LoadBundles" (with --monkey: go

@@ -32,6 +32,10 @@ struct Options {
     std::string autoplaySound;
     // The pupil the autoplayer signs in as on pupil login; empty: it stops there.
     std::string autoplayPupil;
+    // The parent the autoplayer registers a device as, and the family's child it plays as.
+    std::string autoplayParentEmail;
+    std::string autoplayParentPassword;
+    std::string autoplayChild;
     bool help = false;
     // The log's debug level: per-step diagnostics of the games, off unless asked for.
     bool debugLog = false;

@@ -84,6 +84,9 @@ int main(int argc, char** argv) {
         config.phase = options.autoplayPhase;
         config.sound = options.autoplaySound;
         config.pupil = options.autoplayPupil;
+        config.parentEmail = options.autoplayParentEmail;
+        config.parentPassword = options.autoplayParentPassword;
+        config.child = options.autoplayChild;
         config.seed = options.seed ? *options.seed : std::random_device{}();
         // A screenshot of an autoplayed run shows the last sequence's completion dialog.
         if (!options.screenshot.empty()) config.stopOnDialogAfter = 1.5f;

@@ -34,8 +34,11 @@ class Enrolment : public GrownupsFixture {
     std::string Error() { return TextAt("Canvas/Panel/ErrorText"); }
 };
 
-TEST_F(Enrolment, WithoutConsentTheTeacherFormSendsNothing) {
+TEST_F(Enrolment, WithoutConsentNeitherTheTeacherNorTheParentFormSendsAnything) {
     FillForm(false);
+    Tap("Canvas/Panel/Parent");
+    tw.Frames(5);
+    EXPECT_EQ(Error(), EnrollController::kNoConsent);
     Tap("Canvas/Panel/Teacher");
     tw.Frames(5);
     EXPECT_EQ(Error(), EnrollController::kNoConsent);
@@ -132,8 +135,8 @@ TEST_F(Enrolment, EachReplyLeadsToItsSceneOrItsMessage) {
         service.Answer(c.teacher ? "/devices/enroll-device" : "/devices/register-app-parent",
                        {c.status, c.body});
         Open("Enroll");
-        // The parent's registration needs no consent; the teacher's gets it.
-        FillForm(c.teacher);
+        // Both need the consent: a family's children's progress is stored online as pupils' is.
+        FillForm(true);
         Tap(c.teacher ? "Canvas/Panel/Teacher" : "Canvas/Panel/Parent");
         if (c.scene) {
             ASSERT_TRUE(AwaitScene(c.scene)) << Scene();

@@ -1,0 +1,275 @@
+#include "service/Family.h"
+
+#include <algorithm>
+
+#include "content/Word.h"
+#include "content/WordListIndex.h"
+#include "engine/core/Debug.h"
+#include "engine/crypto/Crypto.h"
+#include "engine/json/JsonNode.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "service/Accounts.h"
+#include "service/Student.h"
+#include "service/UserAccount.h"
+
+namespace {
+
+using engine::PlayerPrefs;
+
+bool pickedThisRun = false;
+
+constexpr const char* kScoresSuffix = "scores";
+constexpr int kHighestPhase = 9;
+
+std::string PlainScoreKey(int phase, const std::string& soundKey) {
+    return "score-" + std::to_string(phase) + "-" + soundKey;
+}
+
+// Sound keys a child has a score for, "phase-sound" joined with "\n" (sound keys hold "-").
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        if (end > at) out.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+
+// The explorer playing now reads their keys again after a change to the family.
+void ReloadExplorer() {
+    UserAccount& user = UserAccount::GetInstance();
+    if (user.isExploring()) user.Identity().LoadLocal();
+}
+
+}  // namespace
+
+bool Family::IsFamilyDevice() {
+    return Accounts::isLoggedIn() && Accounts::isParentLogin();
+}
+
+std::string Family::Prefix(const std::string& id) {
+    return "child-" + id + "-";
+}
+
+std::vector<std::string> Family::Ids() {
+    std::vector<std::string> ids;
+    engine::JsonParseResult parsed =
+        engine::JsonNode::Parse(PlayerPrefs::GetString(kChildrenKey, "[]"));
+    if (parsed.kind != engine::JsonParseResult::Value || !parsed.node.IsArray()) {
+        engine::Debug::LogError("[Family] The list of children cannot be read; none is shown");
+        return ids;
+    }
+    for (const engine::JsonNode& id : parsed.node)
+        if (id.IsString() && !id.AsString().empty()) ids.push_back(id.AsString());
+    return ids;
+}
+
+void Family::SaveIds(const std::vector<std::string>& ids) {
+    engine::JsonNode list = engine::JsonNode::Array();
+    for (const std::string& id : ids)
+        list.Add(engine::JsonNode(id));
+    PlayerPrefs::SetString(kChildrenKey, list.Dump());
+}
+
+std::vector<Family::Child> Family::Children() {
+    std::vector<Child> children;
+    for (const std::string& id : Ids())
+        children.push_back(
+            {id, PlayerPrefs::GetString(Prefix(id) + Student::kNameKey, Student::kExplorerName)});
+    return children;
+}
+
+std::optional<Family::Child> Family::Find(const std::string& id) {
+    for (Child& c : Children())
+        if (c.id == id) return c;
+    return std::nullopt;
+}
+
+std::optional<Family::Child> Family::Active() {
+    std::vector<Child> children = Children();
+    if (children.empty()) return std::nullopt;
+    const std::string chosen = PlayerPrefs::GetString(kActiveKey, "");
+    for (Child& c : children)
+        if (c.id == chosen) return c;
+    return children.front();
+}
+
+bool Family::SetActive(const std::string& id) {
+    if (!Find(id)) return false;
+    PlayerPrefs::SetString(kActiveKey, id);
+    PlayerPrefs::Save();
+    pickedThisRun = true;
+    ReloadExplorer();
+    return true;
+}
+
+bool Family::PickedThisRun() {
+    return pickedThisRun;
+}
+
+void Family::ForgetPickThisRun() {
+    pickedThisRun = false;
+}
+
+std::string Family::NameKey() {
+    auto child = IsFamilyDevice() ? Active() : std::nullopt;
+    return child ? Prefix(child->id) + Student::kNameKey : Student::kNameKey;
+}
+
+std::string Family::XpKey() {
+    auto child = IsFamilyDevice() ? Active() : std::nullopt;
+    return child ? Prefix(child->id) + Student::kXpKey : Student::kXpKey;
+}
+
+std::string Family::ScoreKey(int phase, const std::string& soundKey) {
+    auto child = IsFamilyDevice() ? Active() : std::nullopt;
+    return child ? Prefix(child->id) + PlainScoreKey(phase, soundKey)
+                 : PlainScoreKey(phase, soundKey);
+}
+
+void Family::NoteScore(int phase, const std::string& soundKey) {
+    auto child = IsFamilyDevice() ? Active() : std::nullopt;
+    if (!child) return;
+    const std::string key = Prefix(child->id) + kScoresSuffix;
+    const std::string entry = std::to_string(phase) + "-" + soundKey;
+    std::vector<std::string> noted = SplitLines(PlayerPrefs::GetString(key, ""));
+    if (std::find(noted.begin(), noted.end(), entry) != noted.end()) return;
+    PlayerPrefs::SetString(key, PlayerPrefs::GetString(key, "") + entry + "\n");
+}
+
+std::string Family::CleanName(const std::string& name) {
+    const char* space = " \t\r\n";
+    std::size_t first = name.find_first_not_of(space);
+    if (first == std::string::npos) return "";
+    std::string trimmed = name.substr(first, name.find_last_not_of(space) - first + 1);
+    if (trimmed.size() > kLongestName) return "";
+    for (unsigned char c : trimmed)
+        if (c < 0x20 || c == 0x7f) return "";
+    return trimmed;
+}
+
+bool Family::Add(const std::string& name, Child& added, std::string& why) {
+    const std::string clean = CleanName(name);
+    if (clean.empty()) {
+        why = "Please type the child's name (up to 24 letters).";
+        return false;
+    }
+    std::vector<std::string> ids = Ids();
+    if (ids.size() >= kMostChildren) {
+        why = "This device keeps up to 6 children.";
+        return false;
+    }
+    for (const Child& c : Children())
+        if (c.name == clean) {
+            why = clean + " is here already.";
+            return false;
+        }
+    added = {engine::Crypto::ToHex(engine::Crypto::RandomBytes(16)), clean};
+    PlayerPrefs::SetString(Prefix(added.id) + Student::kNameKey, clean);
+    PlayerPrefs::SetInt(Prefix(added.id) + Student::kXpKey, 0);
+    ids.push_back(added.id);
+    SaveIds(ids);
+    if (!PlayerPrefs::Save()) {
+        why = "The device could not keep the new child; please try again.";
+        return false;
+    }
+    engine::Debug::Log("[Family] A child was added");
+    return true;
+}
+
+bool Family::Rename(const std::string& id, const std::string& name, std::string& why) {
+    const std::string clean = CleanName(name);
+    if (clean.empty()) {
+        why = "Please type the new name (up to 24 letters).";
+        return false;
+    }
+    if (!Find(id)) {
+        why = "Pick a child first.";
+        return false;
+    }
+    for (const Child& c : Children())
+        if (c.id != id && c.name == clean) {
+            why = clean + " is here already.";
+            return false;
+        }
+    PlayerPrefs::SetString(Prefix(id) + Student::kNameKey, clean);
+    PlayerPrefs::Save();
+    ReloadExplorer();
+    return true;
+}
+
+void Family::ClearProgress(const std::string& id) {
+    const std::string prefix = Prefix(id);
+    for (const std::string& entry : SplitLines(PlayerPrefs::GetString(prefix + kScoresSuffix, "")))
+        PlayerPrefs::DeleteKey(prefix + "score-" + entry);
+    PlayerPrefs::DeleteKey(prefix + kScoresSuffix);
+    PlayerPrefs::SetInt(prefix + Student::kXpKey, 0);
+}
+
+bool Family::Remove(const std::string& id, std::string& why) {
+    std::vector<std::string> ids = Ids();
+    auto it = std::find(ids.begin(), ids.end(), id);
+    if (it == ids.end()) {
+        why = "Pick a child first.";
+        return false;
+    }
+    if (ids.size() == 1) {
+        why = "A family's device keeps at least one child. Rename this one instead.";
+        return false;
+    }
+    ids.erase(it);
+    SaveIds(ids);
+    ClearProgress(id);
+    PlayerPrefs::DeleteKey(Prefix(id) + Student::kNameKey);
+    PlayerPrefs::DeleteKey(Prefix(id) + Student::kXpKey);
+    if (PlayerPrefs::GetString(kActiveKey, "") == id) PlayerPrefs::DeleteKey(kActiveKey);
+    PlayerPrefs::Save();
+    ReloadExplorer();
+    return true;
+}
+
+bool Family::ResetProgress(const std::string& id, std::string& why) {
+    if (!Find(id)) {
+        why = "Pick a child first.";
+        return false;
+    }
+    ClearProgress(id);
+    PlayerPrefs::Save();
+    ReloadExplorer();
+    return true;
+}
+
+void Family::AdoptExplorer() {
+    if (!Ids().empty()) return;
+    const std::string id = engine::Crypto::ToHex(engine::Crypto::RandomBytes(16));
+    const std::string prefix = Prefix(id);
+    PlayerPrefs::SetString(prefix + Student::kNameKey,
+                           PlayerPrefs::GetString(Student::kNameKey, Student::kExplorerName));
+    PlayerPrefs::SetInt(prefix + Student::kXpKey, PlayerPrefs::GetInt(Student::kXpKey, 0));
+    // The explorer's results are found through the word list's sounds; without a list only the
+    // name and XP come along.
+    std::string noted;
+    if (const auto& index = Games::Word::WordsJson) {
+        for (int phase = 1; phase <= kHighestPhase; ++phase) {
+            const Games::PhaseRecords* records = index->Phase(std::to_string(phase));
+            if (!records) continue;
+            for (const std::string& key : records->keys) {
+                const std::string plain = PlainScoreKey(phase, key);
+                if (!PlayerPrefs::HasKey(plain)) continue;
+                PlayerPrefs::SetFloat(prefix + plain, PlayerPrefs::GetFloat(plain, 0));
+                noted += std::to_string(phase) + "-" + key + "\n";
+            }
+        }
+    } else {
+        engine::Debug::LogError(
+            "[Family] No word list: the explorer's results per sound stay with the explorer");
+    }
+    if (!noted.empty()) PlayerPrefs::SetString(prefix + kScoresSuffix, noted);
+    SaveIds({id});
+    PlayerPrefs::SetString(kActiveKey, id);
+    PlayerPrefs::Save();
+    ReloadExplorer();
+}
