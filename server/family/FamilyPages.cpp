@@ -34,7 +34,7 @@ std::string Shell(const std::string& title, const teacher::Viewer* viewer,
         "<link rel=\"stylesheet\" href=\"/teacher/static/teacher.css\">"
         "<script src=\"/teacher/static/teacher.js\" defer></script></head><body>"
         "<a class=\"skip\" href=\"#main\">Skip to the page</a><header>"
-        "<a class=\"brand\" href=\"/family\">Velto for families</a>";
+        "<a class=\"brand\" href=\"/teacher/family\">Velto for families</a>";
     if (viewer)
         html += "<span class=\"who\">" + Escape(viewer->name) +
                 "</span><form class=\"signout\" method=\"post\" action=\"/teacher/logout\">"
@@ -46,7 +46,7 @@ std::string Shell(const std::string& title, const teacher::Viewer* viewer,
 }
 
 std::string ChildHref(const FamilyChild& child) {
-    return "/family/children/" + std::to_string(child.id);
+    return "/teacher/family/children/" + std::to_string(child.id);
 }
 
 std::string WithoutDetail(std::string map) {
@@ -140,7 +140,7 @@ std::string FamilyMessagePage(const teacher::Viewer* viewer, const std::string& 
                               const std::string& message) {
     return Shell(
         title, viewer,
-        "<p>" + Escape(message) + "</p><p><a href=\"/family\">Back to your family</a></p>");
+        "<p>" + Escape(message) + "</p><p><a href=\"/teacher/family\">Back to your family</a></p>");
 }
 
 std::string DeleteChildPage(const teacher::Viewer& viewer, const FamilyChild& child) {
@@ -154,7 +154,7 @@ std::string DeleteChildPage(const teacher::Viewer& viewer, const FamilyChild& ch
                      ChildHref(child) + "/delete\"><input type=\"hidden\" name=\"csrf\" value=\"" +
                      Escape(viewer.csrf) +
                      "\"><button class=\"danger\" type=\"submit\">Yes, delete the results</button> "
-                     "<a href=\"/family\">No, go back</a></form>");
+                     "<a href=\"/teacher/family\">No, go back</a></form>");
 }
 
 std::string FamilyWrongAnswersPage(const teacher::Viewer& viewer, const FamilyChild& child,
@@ -168,7 +168,7 @@ std::string FamilyWrongAnswersPage(const teacher::Viewer& viewer, const FamilyCh
     return Shell(
         "Wrong answers", &viewer,
         teacher::WrongAnswersHtml(pupil, phase, sound, cell, lastPlayed, wrong, AllTime(now)) +
-            "<p><a href=\"/family\">Back to your family</a></p>");
+            "<p><a href=\"/teacher/family\">Back to your family</a></p>");
 }
 
 }  // namespace velto::server::family

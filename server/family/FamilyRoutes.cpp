@@ -65,19 +65,19 @@ class Routes : public std::enable_shared_from_this<Routes> {
     explicit Routes(const RouteContext& context) : context_(context) {}
 
     void Add(HttpRoutes& http) {
-        Get(http, "/family/?", [this](auto& req, auto& res) {
+        Get(http, "/teacher/family/?", [this](auto& req, auto& res) {
             WithParent(req, res, [&](const Parent& p) { ShowFamily(res, p, "", 200); });
         });
-        Get(http, R"(/family/children/(\d+)/wrong)", [this](auto& req, auto& res) {
+        Get(http, R"(/teacher/family/children/(\d+)/wrong)", [this](auto& req, auto& res) {
             WithChild(req, res,
                       [&](const Parent& p, const FamilyChild& c) { ShowWrong(req, res, p, c); });
         });
-        Get(http, R"(/family/children/(\d+)/delete)", [this](auto& req, auto& res) {
+        Get(http, R"(/teacher/family/children/(\d+)/delete)", [this](auto& req, auto& res) {
             WithChild(req, res, [&](const Parent& p, const FamilyChild& c) {
                 Page(res, 200, DeleteChildPage(p.viewer, c));
             });
         });
-        Post(http, R"(/family/children/(\d+)/delete)",
+        Post(http, R"(/teacher/family/children/(\d+)/delete)",
              [this](auto& req, auto& res) { DeleteResults(req, res); });
     }
 
@@ -227,7 +227,7 @@ class Routes : public std::enable_shared_from_this<Routes> {
             return Page(res, 404,
                         FamilyMessagePage(nullptr, "Not found", "There is nothing here for you."));
         LogEvent("a parent deleted a child's stored results");
-        SeeOther(res, "/family");
+        SeeOther(res, "/teacher/family");
     }
 
     const RouteContext& context_;

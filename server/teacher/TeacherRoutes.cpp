@@ -36,7 +36,7 @@ constexpr const char kFavicon[] =
     ;
 
 // Where a parent's sign-in leads (its routes live with the family's page).
-constexpr const char* kFamilyPage = "/family";
+constexpr const char* kFamilyPage = "/teacher/family";
 
 using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 

@@ -24,6 +24,7 @@
 #include "games/GamesMasterController.h"
 #include "menus/GameStartButton.h"
 #include "menus/PhaseCanvas.h"
+#include "service/Family.h"
 #include "service/ServerAPI.h"
 #include "service/ServiceSettings.h"
 #include "service/UserAccount.h"
@@ -46,6 +47,8 @@ inline void ResetRunStatics() {
     UserAccount::state = UserAccount::State::Exploring;
     Games::Word::WordsJson.reset();
     ServerAPI::deleteDeviceKey();
+    Family::ForgetPickThisRun();
+    Family::justRegistered = false;
 }
 
 class RoadFixture : public testing::Test {

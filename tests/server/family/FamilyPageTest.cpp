@@ -104,8 +104,8 @@ TEST_F(FamilyPageTest, AParentSignsInToTheFamilysPageWithEachChildsMapAndNoClass
 
     Browser parent(service);
     ASSERT_TRUE(parent.SignIn(kParentEmail, kParentPassword));
-    EXPECT_EQ(parent.Get("/teacher/classes")->get_header_value("Location"), "/family");
-    auto page = parent.Get("/family");
+    EXPECT_EQ(parent.Get("/teacher/classes")->get_header_value("Location"), "/teacher/family");
+    auto page = parent.Get("/teacher/family");
     ASSERT_EQ(page->status, 200);
     const std::string& html = page->body;
     EXPECT_NE(html.find("Velto for families"), std::string::npos);
@@ -130,9 +130,9 @@ TEST_F(FamilyPageTest, AParentSignsInToTheFamilysPageWithEachChildsMapAndNoClass
 
     Browser teacher(service);
     ASSERT_TRUE(teacher.SignIn(kTeacherEmail, kTeacherPassword));
-    EXPECT_EQ(teacher.Get("/family")->get_header_value("Location"), "/teacher/classes");
+    EXPECT_EQ(teacher.Get("/teacher/family")->get_header_value("Location"), "/teacher/classes");
     Browser nobody(service);
-    EXPECT_EQ(nobody.Get("/family")->get_header_value("Location"), "/teacher/login");
+    EXPECT_EQ(nobody.Get("/teacher/family")->get_header_value("Location"), "/teacher/login");
 }
 
 TEST_F(FamilyPageTest, DeletingAChildsResultsAsksFirstAndTouchesNoOtherFamily) {
@@ -143,7 +143,7 @@ TEST_F(FamilyPageTest, DeletingAChildsResultsAsksFirstAndTouchesNoOtherFamily) {
         mia =
             s.Query("SELECT id FROM pupils WHERE family_key = ?", {std::string(kMia)}).at(0).Int(0);
     });
-    const std::string path = "/family/children/" + std::to_string(mia) + "/delete";
+    const std::string path = "/teacher/family/children/" + std::to_string(mia) + "/delete";
 
     Browser teacher(service);
     ASSERT_TRUE(teacher.SignIn(kTeacherEmail, kTeacherPassword));
@@ -159,11 +159,11 @@ TEST_F(FamilyPageTest, DeletingAChildsResultsAsksFirstAndTouchesNoOtherFamily) {
     EXPECT_EQ(parent.Post(path, "csrf=" + Browser::Csrf(ask->body))->status, 303);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM sessions"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM session_attempts"), 1);
-    EXPECT_EQ(parent.Get("/family")->body.find(">Mia</h2>"), std::string::npos);
+    EXPECT_EQ(parent.Get("/teacher/family")->body.find(">Mia</h2>"), std::string::npos);
 
     // The device still has Mia: what she plays next arrives as a child again.
     EXPECT_NE(Save(home, Record(kMia, "Mia", 2, "s", kRight)).find("\"ok\""), std::string::npos);
-    EXPECT_NE(parent.Get("/family")->body.find(">Mia</h2>"), std::string::npos);
+    EXPECT_NE(parent.Get("/teacher/family")->body.find(">Mia</h2>"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,105 @@
+// A family's road against a real velto-service, with the game itself (velto, headless, played by
+// the autoplayer) and the family's page in Debian's Chromium. One test a run:
+//   node family-road.test.mjs TEST_NAME VELTO_SERVICE VELTO [SCREENSHOT_DIR]
+import assert from "node:assert/strict";
+import { execFileSync, spawn } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import net from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { launch } from "../teacher/browser.mjs";
+import { signIn } from "../teacher/service.mjs";
+
+const [name, serviceBinary, velto, shots] = process.argv.slice(2);
+const parent = { email: "family@home.test", password: "a long family password" };
+
+// One run of the game on this device's data folder; its own line of summary is returned.
+function play(service, device, child, sequences = 1, seed = 1) {
+  const out = execFileSync(velto, ["--headless", "--data-dir", device, "--service", service.url,
+                                   "--autoplay", String(sequences), "--seed", String(seed),
+                                   "--autoplay-parent", `${parent.email} ${parent.password}`,
+                                   "--autoplay-child", child],
+                           { encoding: "utf8", stdio: ["ignore", "pipe", "pipe"], timeout: 240000 });
+  return out.split("\n").find((l) => l.startsWith("autoplay: ")) ?? "";
+}
+
+async function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+    server.on("error", reject);
+  });
+}
+
+// velto-service on its port and data folder; stop() ends it and keeps the folder, so it can start
+// again as after an outage.
+async function serve(service) {
+  const child = spawn(serviceBinary, ["--listen", `127.0.0.1:${service.port}`, "--data-dir",
+                                      service.dataDir, "--quiet"],
+                      { stdio: ["ignore", "pipe", "pipe"] });
+  await new Promise((resolve, reject) => {
+    let out = "";
+    child.stdout.on("data", (d) => { out += d; if (out.includes("listening on")) resolve(); });
+    child.on("exit", (code) => reject(new Error(`velto-service ended (${code})`)));
+  });
+  service.stop = async () => { child.kill("SIGTERM"); await new Promise((r) => child.once("exit", r)); };
+}
+
+async function childSection(page, childName) {
+  const section = page.locator("section.child", { has: page.locator(`h2:text-is("${childName}")`) });
+  assert.equal(await section.count(), 1, `the family's page names ${childName}`);
+  return section;
+}
+
+const tests = {
+  async TwoChildrenOnOneTabletEachHaveTheirMap(page, service, device) {
+    assert.match(play(service, device, "Mia", 1, 3), /1 sequence/);
+    assert.match(play(service, device, "Leo", 1, 4), /1 sequence/);
+
+    await signIn(page, service, parent);
+    assert.equal(new URL(page.url()).pathname, "/teacher/family");
+    assert.equal(await page.textContent("header .brand"), "Velto for families");
+    assert.doesNotMatch(await page.textContent("main"), /class/i);
+    for (const child of ["Mia", "Leo"]) {
+      const section = await childSection(page, child);
+      assert.match(await section.locator("p.muted").textContent(), /Last played .* · 1 sequence$/);
+      assert.ok(await section.locator("a.cell").count() >= 1, `${child}'s played sound is filled`);
+    }
+    if (shots) await page.screenshot({ path: join(shots, "family-page.png"), fullPage: true });
+
+    // A square opens what the child chose there, in place.
+    const mia = await childSection(page, "Mia");
+    await mia.locator("a.cell").first().click();
+    await page.waitForSelector("#detail h2");
+    assert.match(await page.textContent("#detail h2"), /^Mia · /);
+  },
+
+  async ThreeSequencesPlayedOfflineArriveOnceTheServiceIsBack(page, service, device) {
+    assert.match(play(service, device, "Mia", 1, 5), /1 sequence/);
+    await service.stop();
+    assert.match(play(service, device, "Mia", 3, 6), /3 sequences/, "the child plays on offline");
+    await serve(service);
+    // The next start sends what waits, then its own sequence.
+    assert.match(play(service, device, "Mia", 1, 7), /1 sequence/);
+    await signIn(page, service, parent);
+    const mia = await childSection(page, "Mia");
+    assert.match(await mia.locator("p.muted").textContent(), /· 5 sequences$/);
+  },
+};
+
+const service = { port: await freePort(), dataDir: mkdtempSync(join(tmpdir(), "velto-family-")) };
+service.url = `http://127.0.0.1:${service.port}`;
+await serve(service);
+const device = mkdtempSync(join(tmpdir(), "velto-family-device-"));
+const browser = await launch();
+try {
+  await tests[name](await browser.newPage({ viewport: { width: 1024, height: 768 } }), service, device);
+} finally {
+  await browser.close();
+  await service.stop();
+  rmSync(service.dataDir, { recursive: true, force: true });
+  rmSync(device, { recursive: true, force: true });
+}
