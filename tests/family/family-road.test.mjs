@@ -7,6 +7,7 @@ import { mkdtempSync, rmSync } from "node:fs";
 import net from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { assertAccessible } from "../teacher/axe.mjs";
 import { launch } from "../teacher/browser.mjs";
 import { signIn } from "../teacher/service.mjs";
 
@@ -69,12 +70,14 @@ const tests = {
       assert.ok(await section.locator("a.cell").count() >= 1, `${child}'s played sound is filled`);
     }
     if (shots) await page.screenshot({ path: join(shots, "family-page.png"), fullPage: true });
+    await assertAccessible(page, "the family's page with two children's maps");
 
     // A square opens what the child chose there, in place.
     const mia = await childSection(page, "Mia");
     await mia.locator("a.cell").first().click();
     await page.waitForSelector("#detail h2");
     assert.match(await page.textContent("#detail h2"), /^Mia · /);
+    await assertAccessible(page, "the family's page with a square's detail open");
   },
 
   async ThreeSequencesPlayedOfflineArriveOnceTheServiceIsBack(page, service, device) {

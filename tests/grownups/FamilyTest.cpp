@@ -119,8 +119,11 @@ TEST_F(FamilyDevice, NamesAreCheckedAndTheLastChildStays) {
     EXPECT_FALSE(Family::Add("Ada", child, why));
     EXPECT_EQ(Family::Children().size(), Family::kMostChildren);
 
-    for (const Family::Child& c : Family::Children())
-        if (c.name != "Kit") ASSERT_TRUE(Family::Remove(c.id, why)) << why;
+    for (const Family::Child& c : Family::Children()) {
+        if (c.name != "Kit") {
+            ASSERT_TRUE(Family::Remove(c.id, why)) << why;
+        }
+    }
     ASSERT_EQ(Family::Children().size(), 1u);
     EXPECT_FALSE(Family::Remove(Family::Children()[0].id, why));
     EXPECT_EQ(Family::Active()->name, "Kit");
