@@ -15,9 +15,10 @@ run() {
 run "$build/bench/content/bench_content"
 run "$build/bench/autoplay/bench_autoplay"
 # The classroom service's own figures (signed /save-session posts from 50 clients) go to the log.
-echo "== classroom service: signed /save-session from 50 clients, SQLite and PostgreSQL" \
-  >>"$build/bench.log"
-"$build/bench/server/bench_server" --seconds 5 >>"$build/bench.log" 2>&1 || true
+# The classroom service against its floor: signed /save-session from 50 clients beside raw inserts
+# of the same rows, on SQLite and PostgreSQL, 2 and 4 copies, and a class with 60,000 sessions.
+echo "== classroom service (details of each row)" >>"$build/bench.log"
+run "$build/bench/server/bench_server" --seconds 5
 if command -v xvfb-run >/dev/null; then
   screen=(-s "-screen 0 1280x720x24")
   SDL_AUDIODRIVER=dummy run xvfb-run -a "${screen[@]}" "$build/bench/autoplay/bench_autoplay" --window

@@ -16,9 +16,10 @@
 namespace bench {
 
 struct Goal {
-    double most = -1;       // the value may be at most this (-1: no bound)
-    double least = -1;      // the value must be at least this (-1: no bound)
-    double mostRatio = -1;  // value / baseline at most this (-1: no bound)
+    double most = -1;        // the value may be at most this (-1: no bound)
+    double least = -1;       // the value must be at least this (-1: no bound)
+    double mostRatio = -1;   // value / baseline at most this (-1: no bound)
+    double leastRatio = -1;  // value / baseline at least this (-1: no bound)
     std::string text;
 };
 
@@ -45,6 +46,7 @@ inline bool PrintRow(const std::string& name, double value, double baseline, con
     if (goal.most >= 0 && value > goal.most) ok = false;
     if (goal.least >= 0 && value < goal.least) ok = false;
     if (goal.mostRatio >= 0 && (ratio < 0 || ratio > goal.mostRatio)) ok = false;
+    if (goal.leastRatio >= 0 && (ratio < 0 || ratio < goal.leastRatio)) ok = false;
     char base[32] = "-", rat[32] = "-";
     if (baseline != 0) std::snprintf(base, sizeof base, "%.3f", baseline);
     if (ratio >= 0) std::snprintf(rat, sizeof rat, "%.2f", ratio);

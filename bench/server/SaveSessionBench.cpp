@@ -1,7 +1,10 @@
-// Signed "/save-session" requests per second and their latency, from 50 concurrent clients (each
-// a device of its own on a kept-alive connection), against the real service on SQLite and on a
-// throwaway PostgreSQL cluster (fsync on).
-//   bench_server [--seconds N] [--clients N] [--backend sqlite|postgres|both]
+// The classroom service against its own floor. Signed "/save-session" requests per second and
+// their latency from 50 concurrent clients (each a device of its own on a kept-alive connection),
+// beside the raw rate of storing the same rows straight into the same database from as many
+// threads, in the same run: on SQLite, on a throwaway PostgreSQL cluster (fsync on), and with 2
+// and 4 copies of the service on that PostgreSQL. Then a class of 30 pupils with 60,000 sessions:
+// its class page and CSV, and the save rate while a teacher reloads that page in a loop.
+//   bench_server [--seconds N] [--clients N] [--backend sqlite|postgres|both] [--sessions N]
 
 #include <algorithm>
 #include <atomic>
@@ -12,9 +15,16 @@
 #include <thread>
 #include <vector>
 
+#include "bench/common/BenchRow.h"
 #include "server/Log.h"
+#include "server/SessionRecord.h"
+#include "server/storage/Migrations.h"
+#include "server/storage/PostgresDatabase.h"
+#include "server/store/Sessions.h"
+#include "server/teacher/TermSeed.h"
 #include "tests/server/PostgresCluster.h"
 #include "tests/server/ServiceHarness.h"
+#include "tests/server/teacher/TeacherHarness.h"
 
 namespace {
 
@@ -46,35 +56,33 @@ std::string Record(std::int64_t pupil) {
     return record.dump();
 }
 
-void Measure(const char* label, server::Database& db, int clients, double seconds) {
-    server::ServiceOptions options;
-    options.threads = clients + 16;
-    test::RunningService service(db, options);
-    test::SchoolFixture school = test::SeedSchool(db);
-    std::vector<test::TestDevice> devices;
-    for (int i = 0; i < clients; ++i)
-        devices.push_back(service.Enrol(school.teacherId));
-    const std::string body = Record(school.amara);
+struct Figures {
+    double perSecond = 0;
+    double p50 = 0;
+    double p99 = 0;
+    long requests = 0;
+    long failures = 0;
+};
 
+// Runs one worker per client for the given time; each call of work is one timed save and says
+// whether it succeeded.
+Figures Drive(int clients, double seconds, const std::function<std::function<bool()>(int)>& make) {
     std::atomic<bool> go{false}, stop{false};
     std::atomic<long> failures{0};
     std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
     std::vector<std::thread> threads;
     for (int i = 0; i < clients; ++i)
         threads.emplace_back([&, i] {
-            httplib::Client client("127.0.0.1", service.Port());
-            client.set_keep_alive(true);
-            client.set_read_timeout(10, 0);
+            std::function<bool()> work = make(i);
             auto& mine = latencies[static_cast<std::size_t>(i)];
-            mine.reserve(200000);
+            mine.reserve(100000);
             while (!go)
                 std::this_thread::yield();
             while (!stop) {
-                httplib::Headers headers = devices[static_cast<std::size_t>(i)].Sign(body);
                 auto start = Clock::now();
-                auto result = client.Post("/save-session", headers, body, "application/json");
+                bool ok = work();
                 auto end = Clock::now();
-                if (!result || result->body != R"({"status":"ok"})") {
+                if (!ok) {
                     ++failures;
                     continue;
                 }
@@ -87,8 +95,7 @@ void Measure(const char* label, server::Database& db, int clients, double second
     stop = true;
     for (auto& t : threads)
         t.join();
-    double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
-
+    const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
     std::vector<double> all;
     for (auto& l : latencies)
         all.insert(all.end(), l.begin(), l.end());
@@ -98,14 +105,165 @@ void Measure(const char* label, server::Database& db, int clients, double second
                    ? 0.0
                    : all[std::min(all.size() - 1, static_cast<std::size_t>(q * all.size()))];
     };
-    std::int64_t stored = 0;
-    db.Transact([&](server::Sql& sql) { stored = server::CountSessions(sql); });
-    std::printf(
-        "%-10s %d clients, %.1f s: %ld requests, %.0f/s, p50 %.2f ms, p99 %.2f ms, "
-        "max %.2f ms, %ld failed, %lld stored\n",
-        label, clients, elapsed, static_cast<long>(all.size()), all.size() / elapsed, at(0.50),
-        at(0.99), all.empty() ? 0.0 : all.back(), failures.load(), static_cast<long long>(stored));
-    std::fflush(stdout);
+    return {all.size() / elapsed, at(0.50), at(0.99), static_cast<long>(all.size()),
+            failures.load()};
+}
+
+// Signed saves from clients spread over the copies' ports, each client a device of its own.
+Figures SignedSaves(const std::vector<int>& ports, std::vector<test::TestDevice>& devices,
+                    const std::string& body, double seconds) {
+    const int clients = static_cast<int>(devices.size());
+    return Drive(clients, seconds, [&](int i) -> std::function<bool()> {
+        auto client = std::make_shared<httplib::Client>(
+            "127.0.0.1", ports[static_cast<std::size_t>(i) % ports.size()]);
+        client->set_keep_alive(true);
+        // As the game's libcurl does: without it the body waits on the headers' ACK.
+        client->set_tcp_nodelay(true);
+        client->set_read_timeout(10, 0);
+        test::TestDevice* device = &devices[static_cast<std::size_t>(i)];
+        return [client, device, &body] {
+            auto result =
+                client->Post("/save-session", device->Sign(body), body, "application/json");
+            return result && result->body == R"({"status":"ok"})";
+        };
+    });
+}
+
+// The same rows stored straight through the store, a transaction each, from as many threads.
+Figures RawInserts(server::Database& db, std::int64_t deviceId, std::int64_t pupil,
+                   const std::string& body, int clients, double seconds) {
+    auto record = std::make_shared<server::SessionRecord>();
+    server::ReadSessionRecord(nlohmann::json::parse(body), *record);
+    return Drive(clients, seconds, [&, record](int) -> std::function<bool()> {
+        return [&db, record, deviceId, pupil, &body] {
+            server::SessionToStore s{deviceId, "raw", std::nullopt, pupil, record.get(), body, 5};
+            db.Transact([&](server::Sql& sql) { server::SaveSession(sql, s); });
+            return true;
+        };
+    });
+}
+
+void Print(const std::string& label, const Figures& f) {
+    std::fprintf(stderr, "%-28s %ld saves, %.0f/s, p50 %.2f ms, p99 %.2f ms, %ld failed\n",
+                 label.c_str(), f.requests, f.perSecond, f.p50, f.p99, f.failures);
+}
+
+// One backend: the raw floor, then the service beside it.
+Figures Backend(const std::string& name, server::Database& db, int clients, double seconds,
+                double leastRatio) {
+    server::ServiceOptions options;
+    test::RunningService service(db, options);
+    test::SchoolFixture school = test::SeedSchool(db);
+    std::vector<test::TestDevice> devices;
+    for (int i = 0; i < clients; ++i)
+        devices.push_back(service.Enrol(school.teacherId));
+    const std::string body = Record(school.amara);
+    std::int64_t rawDevice = 0;
+    db.Transact([&](server::Sql& sql) {
+        server::EnrolDevice(sql, "raw", school.teacherId, false, 1);
+        rawDevice = server::ActiveDevice(sql, "raw")->id;
+    });
+    const Figures raw = RawInserts(db, rawDevice, school.amara, body, clients, seconds);
+    Print(name + " raw inserts", raw);
+    const Figures saves = SignedSaves({service.Port()}, devices, body, seconds);
+    Print(name + " signed saves", saves);
+    char goal[64];
+    std::snprintf(goal, sizeof goal, ">=%.1fx_raw", leastRatio);
+    bench::PrintRow("service_" + name + "_saves_per_s", saves.perSecond, raw.perSecond,
+                    {.leastRatio = leastRatio, .text = goal});
+    bench::PrintRow("service_" + name + "_save_p50_ms", saves.p50, 0, {.most = 5, .text = "<=5"});
+    bench::PrintRow("service_" + name + "_save_p99_ms", saves.p99, 0, {.most = 20, .text = "<=20"});
+    if (saves.failures > 0)
+        bench::PrintRow("service_" + name + "_failed_saves", static_cast<double>(saves.failures), 0,
+                        {.most = 0, .text = "0"});
+    return saves;
+}
+
+// 1, 2 and 4 copies of the service on one PostgreSQL database, each copy with its own pool.
+void Copies(const std::string& url, int clients, double seconds) {
+    auto seedDb = server::OpenDatabase(url, "");
+    test::SchoolFixture school = test::SeedSchool(*seedDb);
+    const std::string body = Record(school.amara);
+    double one = 0;
+    for (int copies : {1, 2, 4}) {
+        std::vector<std::unique_ptr<server::Database>> dbs;
+        std::vector<std::unique_ptr<test::RunningService>> services;
+        std::vector<int> ports;
+        for (int c = 0; c < copies; ++c) {
+            dbs.push_back(server::OpenDatabase(url, ""));
+            services.push_back(std::make_unique<test::RunningService>(*dbs.back()));
+            ports.push_back(services.back()->Port());
+        }
+        std::vector<test::TestDevice> devices;
+        for (int i = 0; i < clients; ++i)
+            devices.push_back(services[0]->Enrol(school.teacherId));
+        const Figures f = SignedSaves(ports, devices, body, seconds);
+        Print("postgresql " + std::to_string(copies) + " copies", f);
+        if (copies == 1) {
+            one = f.perSecond;
+            continue;
+        }
+        bench::Goal goal;
+        if (copies == 2) goal = {.leastRatio = 1.6, .text = ">=1.6x_one_copy"};
+        bench::PrintRow("service_postgresql_" + std::to_string(copies) + "_copies_saves_per_s",
+                        f.perSecond, one, goal);
+    }
+}
+
+// A class of 30 with `sessions` sessions: the class page and CSV, and the saves of 50 clients
+// with and without a teacher reloading that page in a loop.
+void BigClass(int clients, double seconds, int sessions) {
+    test::RunningService service{test::WithTeacherPages()};
+    test::SchoolFixture school = test::SeedSchool(service.db());
+    server::teacher::TermSeedOptions seed;
+    seed.teacherEmail = test::kTeacherEmail;
+    seed.className = "Benchmark class";
+    seed.pupils = 30;
+    seed.sequencesPerPupil = sessions / 30;
+    const auto seedStart = Clock::now();
+    const std::int64_t classId = server::teacher::SeedTerm(service.db(), seed, service.now);
+    std::fprintf(stderr, "seeded 30 pupils x %d sequences in %.1f s\n", seed.sequencesPerPupil,
+                 std::chrono::duration<double>(Clock::now() - seedStart).count());
+    test::Browser browser(service);
+    if (!browser.SignIn(test::kTeacherEmail, test::kTeacherPassword)) {
+        std::fprintf(stderr, "bench_server: the teacher could not sign in\n");
+        return;
+    }
+    const std::string page = "/teacher/classes/" + std::to_string(classId);
+    auto median = [&](const std::string& path) {
+        std::vector<double> ms;
+        for (int i = 0; i < 25; ++i)
+            ms.push_back(bench::Milliseconds([&] {
+                auto r = browser.Get(path);
+                if (!r || r->status != 200) std::fprintf(stderr, "%s failed\n", path.c_str());
+            }));
+        return bench::Median(ms);
+    };
+    bench::PrintRow("service_class_page_60k_sessions_ms", median(page), 0,
+                    {.most = 20, .text = "<=20"});
+    bench::PrintRow("service_class_csv_60k_sessions_ms", median(page + "/results.csv"), 0,
+                    {.most = 20, .text = "<=20"});
+
+    std::vector<test::TestDevice> devices;
+    for (int i = 0; i < clients; ++i)
+        devices.push_back(service.Enrol(school.teacherId));
+    const std::string body = Record(school.amara);
+    const Figures alone = SignedSaves({service.Port()}, devices, body, seconds);
+    Print("sqlite saves, no teacher", alone);
+    std::atomic<bool> stop{false};
+    std::atomic<long> reloads{0};
+    std::thread teacher([&] {
+        while (!stop) {
+            browser.Get(page);
+            ++reloads;
+        }
+    });
+    const Figures busy = SignedSaves({service.Port()}, devices, body, seconds);
+    stop = true;
+    teacher.join();
+    Print("sqlite saves, teacher reloading (" + std::to_string(reloads.load()) + " reloads)", busy);
+    bench::PrintRow("service_saves_while_teacher_reloads_per_s", busy.perSecond, alone.perSecond,
+                    {.leastRatio = 0.9, .text = ">=0.9x_no_teacher"});
 }
 
 }  // namespace
@@ -113,6 +271,7 @@ void Measure(const char* label, server::Database& db, int clients, double second
 int main(int argc, char** argv) {
     double seconds = 5;
     int clients = 50;
+    int sessions = 60000;
     std::string backend = "both";
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
@@ -122,21 +281,30 @@ int main(int argc, char** argv) {
             clients = std::atoi(argv[i + 1]);
         else if (a == "--backend")
             backend = argv[i + 1];
+        else if (a == "--sessions")
+            sessions = std::atoi(argv[i + 1]);
     }
     velto::server::SetQuiet(true);
     try {
         if (backend != "postgres") {
             velto::test::TempFolder folder;
             auto db = velto::server::OpenDatabase("", folder.path());
-            Measure("sqlite", *db, clients, seconds);
+            Backend("sqlite", *db, clients, seconds, 0.5);
         }
         if (backend != "sqlite") {
             // The durable setting a school would run with.
             setenv("VELTO_PG_FSYNC", "1", 1);
             velto::test::PostgresCluster cluster;
-            auto db = velto::server::OpenDatabase(cluster.Fresh(), "");
-            Measure("postgresql", *db, clients, seconds);
+            {
+                // The raw floor from as many connections as clients.
+                velto::server::PostgresDatabase db(cluster.Fresh(),
+                                                   static_cast<std::size_t>(clients));
+                velto::server::ApplyMigrations(db);
+                Backend("postgresql", db, clients, seconds, 0.6);
+            }
+            Copies(cluster.Fresh(), clients, seconds);
         }
+        if (backend != "postgres") BigClass(clients, seconds, sessions);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_server: %s\n", e.what());
         return 1;

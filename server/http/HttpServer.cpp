@@ -271,17 +271,17 @@ struct HttpServer::Impl {
                                    served + 1 < limits.maxRequestsPerConnection;
             auto request = MakeRequest(parser.release(), Socket(*stream));
             httplib::Response response;
-            co_await asio::post(workers, asio::use_awaitable);
-            try {
-                routes.Dispatch(*request, response);
-            } catch (const std::exception& e) {
-                // Routes answer their own failures; this is the last line before a crash.
-                LogLine(request->method + " " + request->path + " failed: " + e.what());
-                response = httplib::Response();
-                response.status = 500;
-                routes.Answer(*request, response);
-            }
-            co_await asio::post(executor, asio::use_awaitable);
+            co_await OnWorkers([&] {
+                try {
+                    routes.Dispatch(*request, response);
+                } catch (const std::exception& e) {
+                    // Routes answer their own failures; this is the last line before a crash.
+                    LogLine(request->method + " " + request->path + " failed: " + e.what());
+                    response = httplib::Response();
+                    response.status = 500;
+                    routes.Answer(*request, response);
+                }
+            });
             lowest.expires_after(limits.writeDeadline);
             if (!co_await Write(*stream, *request, response,
                                 keepAlive ? limits.maxRequestsPerConnection - served - 1 : 0))
@@ -289,6 +289,21 @@ struct HttpServer::Impl {
             if (!keepAlive) break;
         }
         co_await Close(*stream);
+    }
+
+    // Runs work on a worker and resumes the connection on its own executor once it is done, so
+    // the event loop never waits on a route.
+    asio::awaitable<void> OnWorkers(std::function<void()> work) {
+        co_await asio::async_initiate<decltype(asio::use_awaitable), void()>(
+            [this](auto handler, std::function<void()> job) {
+                auto home = asio::get_associated_executor(handler);
+                asio::post(workers,
+                           [handler = std::move(handler), job = std::move(job), home]() mutable {
+                               job();
+                               asio::post(home, std::move(handler));
+                           });
+            },
+            asio::use_awaitable, std::move(work));
     }
 
     void NoteTimeout(const std::string& address, const char* what) {

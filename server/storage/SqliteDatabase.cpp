@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace velto::server {
@@ -196,15 +197,66 @@ void SqliteDatabase::Read(const std::function<void(Sql&)>& work) {
 }
 
 void SqliteDatabase::Transact(const std::function<void(Sql&)>& work) {
+    Job job{&work};
+    std::unique_lock lock(queueMutex_);
+    queue_.push_back(&job);
+    while (!job.done) {
+        if (writing_) {
+            batchDone_.wait(lock);
+            continue;
+        }
+        // No batch is being written: this thread writes every job waiting, its own among them.
+        writing_ = true;
+        const auto take = static_cast<std::ptrdiff_t>(std::min(queue_.size(), kMostPerCommit));
+        std::vector<Job*> batch(queue_.begin(), queue_.begin() + take);
+        queue_.erase(queue_.begin(), queue_.begin() + take);
+        lock.unlock();
+        WriteBatch(batch);
+        lock.lock();
+        for (Job* j : batch)
+            j->done = true;
+        writing_ = false;
+        batchDone_.notify_all();
+    }
+    if (job.error) std::rethrow_exception(job.error);
+}
+
+void SqliteDatabase::WriteBatch(const std::vector<Job*>& batch) {
     std::lock_guard lock(mutex_);
-    statements_->Script("BEGIN IMMEDIATE");
+    auto failAll = [&](std::exception_ptr error) {
+        for (Job* j : batch)
+            if (!j->error) j->error = error;
+    };
     try {
-        work(*statements_);
+        statements_->Script("BEGIN IMMEDIATE");
+    } catch (...) {
+        failAll(std::current_exception());
+        return;
+    }
+    for (Job* j : batch) {
+        try {
+            statements_->Script("SAVEPOINT job");
+            (*j->work)(*statements_);
+            statements_->Script("RELEASE job");
+        } catch (...) {
+            j->error = std::current_exception();
+            if (sqlite3_get_autocommit(db_)) {
+                // SQLite rolled the whole transaction back (a full disk, an I/O error): the jobs
+                // before this one went with it and those after never ran. None is done.
+                failAll(std::make_exception_ptr(
+                    DatabaseError("SQLite: the transaction was rolled back by an error of "
+                                  "another request in it")));
+                return;
+            }
+            sqlite3_exec(db_, "ROLLBACK TO job; RELEASE job", nullptr, nullptr, nullptr);
+        }
+    }
+    try {
         statements_->Script("COMMIT");
     } catch (...) {
         // A failed COMMIT may already have ended the transaction; rolling back again is harmless.
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+        failAll(std::current_exception());
     }
 }
 

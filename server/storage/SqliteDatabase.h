@@ -1,10 +1,14 @@
 #pragma once
-// The default backend: one SQLite file in write-ahead-log mode. Writing transactions take the
-// file's write lock at once and run one at a time on one connection; a second process on the same
-// file waits for the lock instead of failing. Reads run on connections of their own, which the
-// log lets go on beside the writer.
+// The default backend: one SQLite file in write-ahead-log mode, synced to the disk at every commit
+// (a save answered "ok" survives a power cut). Writing transactions run one at a time on one
+// connection, and those that wait while one commits are committed together next, each inside a
+// savepoint of its own: one sync for many requests, and a request that fails undoes only its own
+// work. A second process on the same file waits for the lock instead of failing. Reads run on
+// connections of their own, which the log lets go on beside the writer.
 
 #include <condition_variable>
+#include <deque>
+#include <exception>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,8 +33,22 @@ class SqliteDatabase : public Database {
 
     // Reading connections open at most; a read finding them all busy waits for one.
     static constexpr std::size_t kMostReaders = 16;
+    // Writing transactions committed together at most.
+    static constexpr std::size_t kMostPerCommit = 64;
 
   private:
+    struct Job {
+        const std::function<void(Sql&)>* work;
+        std::exception_ptr error;
+        bool done = false;
+    };
+    void WriteBatch(const std::vector<Job*>& batch);
+
+    std::mutex queueMutex_;
+    std::condition_variable batchDone_;
+    std::deque<Job*> queue_;
+    bool writing_ = false;
+
     struct Reader;
     std::unique_ptr<Reader> TakeReader();
     void GiveBack(std::unique_ptr<Reader> reader);

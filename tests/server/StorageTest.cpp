@@ -288,6 +288,32 @@ TEST_P(StorageTest, TotalsKeptAsSavesArriveAgreeWithTheSessionsStored) {
     });
 }
 
+TEST_P(StorageTest, ParallelTransactionsCommitTogetherAndAFailedOneUndoesOnlyItself) {
+    std::vector<std::thread> writers;
+    std::atomic<int> refused{0};
+    for (int i = 0; i < 40; ++i)
+        writers.emplace_back([&, i] {
+            try {
+                db->Transact([&](Sql& sql) {
+                    CreateSchool(sql, "School " + std::to_string(i), 1);
+                    if (i % 4 == 0) throw StoreConflict("refused on purpose");
+                    CreateSchool(sql, "Annexe " + std::to_string(i), 1);
+                });
+            } catch (const StoreConflict&) {
+                ++refused;
+            }
+        });
+    for (std::thread& w : writers)
+        w.join();
+    EXPECT_EQ(refused.load(), 10);
+    db->Transact([&](Sql& sql) {
+        // Both schools of each kept transaction, neither of a refused one.
+        EXPECT_EQ(sql.Query("SELECT COUNT(*) FROM schools").at(0).Int(0), 60);
+        EXPECT_FALSE(FindSchool(sql, "School 4"));
+        EXPECT_TRUE(FindSchool(sql, "Annexe 5"));
+    });
+}
+
 TEST_P(StorageTest, ReadsGoOnWhileAWriterHoldsItsTransaction) {
     SchoolFixture s = SeedSchool(*db);
     std::promise<void> writing;
