@@ -8,7 +8,7 @@ VELTO_WERROR ?= OFF
 WEB ?= build-web
 WEB_PORT ?= 8080
 
-.PHONY: deps configure build run classroom test test-sanitize test-clang build-types bench clean teacher-shots fuzz monkey web web-deps run-web test-web
+.PHONY: deps configure build run classroom district test test-sanitize test-clang build-types bench clean teacher-shots fuzz monkey web web-deps run-web test-web
 
 deps:
 	@scripts/install-deps.sh
@@ -56,6 +56,11 @@ monkey:
 
 bench: build
 	@scripts/bench.sh $(BUILD)
+
+# COPIES copies (3) of the classroom service on one PostgreSQL behind haproxy with TLS, on
+# https://127.0.0.1:$(DISTRICT_PORT) (8443); Ctrl-C stops it all.
+district: build
+	@scripts/district.sh $(BUILD)
 
 # Screenshots of the teacher's pages after a made-up term, in $(BUILD)/teacher-shots.
 teacher-shots: build

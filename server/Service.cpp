@@ -132,6 +132,16 @@ Service::Service(Database& db, ServiceOptions options)
         }
     });
     AddCors();
+    // For a load balancer's health checks: answers once the database answers.
+    routes_.Get("/health", [&db = context_.db](const httplib::Request&, httplib::Response& res) {
+        try {
+            db.Read([](Sql& sql) { sql.Query("SELECT 1"); });
+            Reply(res, 200, OkReply());
+        } catch (const std::exception& e) {
+            LogLine("GET /health failed: " + std::string(e.what()));
+            Reply(res, 503, InternalErrorReply());
+        }
+    });
     AddGameRoutes(routes_, context_);
     for (const auto& add : options_.extraRoutes)
         add(routes_, context_, tls);

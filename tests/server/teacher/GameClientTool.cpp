@@ -2,7 +2,9 @@
 // does, finds a pupil in the class list, and saves one sequence of that pupil through the same
 // outbox and signed call the game uses at the end of a sequence.
 //   teacher_page_game_client SERVICE_URL EMAIL PASSWORD PUPIL_NAME PHASE SOUND RIGHT WRONG_SPELLING
+// (VELTO_CA_FILE=cert.pem trusts a certificate the system does not)
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/World.h"
@@ -44,6 +46,9 @@ int main(int argc, char** argv) {
     const std::string sound = argv[6];
     const int right = std::stoi(argv[7]);
     const std::string wrongSpelling = argv[8];
+    // A service behind a certificate of its own making (make district's haproxy) is trusted
+    // when its certificate is named here.
+    if (const char* ca = std::getenv("VELTO_CA_FILE")) engine::Http::SetCertificateAuthorities(ca);
 
     velto::test::TempFolder folder;
     engine::Files::SetPrivateDataPath(folder.path());
