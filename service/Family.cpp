@@ -145,7 +145,11 @@ std::string Family::CleanName(const std::string& name) {
     std::size_t first = name.find_first_not_of(space);
     if (first == std::string::npos) return "";
     std::string trimmed = name.substr(first, name.find_last_not_of(space) - first + 1);
-    if (trimmed.size() > kLongestName) return "";
+    // Letters, not bytes: the name field counts "Zoë" as three, and so does this.
+    std::size_t letters = 0;
+    for (unsigned char c : trimmed)
+        if ((c & 0xC0) != 0x80) ++letters;
+    if (letters > kLongestName) return "";
     for (unsigned char c : trimmed)
         if (c < 0x20 || c == 0x7f) return "";
     return trimmed;

@@ -112,6 +112,10 @@ TEST_F(FamilyDevice, NamesAreCheckedAndTheLastChildStays) {
     for (const char* bad : {"", "   ", "A name far too long for a tablet", "Mia\tRose"})
         EXPECT_FALSE(Family::Add(bad, child, why)) << bad;
     Add(" Mia ");
+    // 24 letters fit whatever their bytes; a 25th does not.
+    EXPECT_FALSE(Family::Add("Zoë Zoë Zoë Zoë Zoë Zoë!!", child, why));
+    EXPECT_TRUE(Family::Add("Zoë Zoë Zoë Zoë Zoë Zoë!", child, why)) << why;
+    ASSERT_TRUE(Family::Remove(child.id, why)) << why;
     EXPECT_FALSE(Family::Add("Mia", child, why)) << "two children of one name";
     EXPECT_EQ(why, "Mia is here already.");
     for (const char* name : {"Leo", "Zoë", "Sam", "Kit"})
