@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/ui/Dropdown.h"
+#include "grownups/PupilPicture.h"
 #include "service/Classes.h"
 #include "service/Student.h"
 
@@ -22,7 +23,8 @@ class DropdownOptionPlayer {
   public:
     explicit DropdownOptionPlayer(Student student) : student_(std::move(student)) {}
     const Student& getStudent() const { return student_; }
-    engine::DropdownOption Option() const { return {student_.Name(), nullptr, *this}; }
+    // The name with the pupil's picture beside it, for a child who cannot read it yet.
+    engine::DropdownOption Option() const { return PupilPicture::Option(student_, *this); }
 
   private:
     Student student_;

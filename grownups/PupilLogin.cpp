@@ -102,7 +102,10 @@ void PupilLogin::OnClassList(const engine::JsonNode& reply) {
         std::string details = "\n" + ServiceReply::Message(reply);
         std::string data = reply["data"].AsString();
         if (!data.empty()) details += "\n\nData: " + data;
-        ShowDetails(details);
+        // The details are for whoever mends the connection: they go to the log, and to the
+        // details label kept hidden, never to the screen a child is looking at.
+        if (DebugText) DebugText->text += details;
+        engine::Debug::LogError("PupilLogin: the class list failed:" + details);
     }
     if (!listed) {
         engine::Debug::LogError("PupilLogin: no class list; the enrolment is kept");

@@ -63,14 +63,23 @@ Ref<engine::Toggle> TickBox(const std::string& name, const Ref<GameObject>& pare
 }
 
 Ref<engine::Dropdown> DropDown(const std::string& name, const Ref<GameObject>& parent,
-                               Vector2 position, Vector2 size) {
+                               Vector2 position, Vector2 size, bool pictures) {
     auto frame = FramedBox(name, parent, position, size);
     auto list = frame->AddComponent<engine::Dropdown>();
     list->targetGraphic = frame->GetComponent<engine::Image>();
     list->itemHeight = size.y;
     // Tinted, so an open list stands apart from the white panel it lies on.
     list->listColor = {0.94f, 0.96f, 0.99f, 1};
-    auto caption = Box("Label", frame, {0.5f, 0.5f}, {-30, 0}, {size.x - 100, size.y});
+    float pictureSide = pictures ? size.y - 16 : 0;
+    if (pictures) {
+        auto picture =
+            Box("Picture", frame, {0, 0.5f}, {10 + pictureSide / 2, 0}, {pictureSide, pictureSide});
+        list->captionImage = Picture(picture, "", Color::White(), true);
+        list->captionImage->raycastTarget = false;
+        list->captionImage->SetEnabled(false);
+    }
+    auto caption = Box("Label", frame, {0.5f, 0.5f}, {-30 + pictureSide / 2, 0},
+                       {size.x - 100 - pictureSide, size.y});
     list->captionText = Label(caption, "", 46, kInk, engine::TextAnchor::MiddleLeft);
     list->captionText->wrap = false;
     // A downward pointer of three stepped bars: the font need not hold an arrow.

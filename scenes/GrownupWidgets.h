@@ -25,9 +25,11 @@ engine::Ref<engine::Toggle> TickBox(const std::string& name,
                                     const engine::Ref<engine::GameObject>& parent,
                                     engine::Vector2 position, float width,
                                     const std::string& sentence);
+// With pictures, the chosen entry's picture stands at the start of the control, before its label.
 engine::Ref<engine::Dropdown> DropDown(const std::string& name,
                                        const engine::Ref<engine::GameObject>& parent,
-                                       engine::Vector2 position, engine::Vector2 size);
+                                       engine::Vector2 position, engine::Vector2 size,
+                                       bool pictures = false);
 engine::Ref<engine::Button> LabelledButton(const std::string& name,
                                            const engine::Ref<engine::GameObject>& parent,
                                            engine::Vector2 position, engine::Vector2 size,

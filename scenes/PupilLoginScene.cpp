@@ -38,7 +38,12 @@ void BuildPupilLogin() {
     login->ClassDropdown = DropDown("ClassDropdown", panel, {120, 170}, {560, 100});
     Label(Box("NameCaption", panel, {0.5f, 0.5f}, {-300, 40}, {300, 60}), "Name", 44, kInk,
           engine::TextAnchor::MiddleLeft);
-    login->StudentDropdown = DropDown("StudentDropdown", panel, {120, 40}, {560, 100});
+    login->StudentDropdown = DropDown("StudentDropdown", panel, {120, 30}, {560, 120}, true);
+    // A class of thirty is a long list: its rows are tall enough for a small finger, each with
+    // the pupil's picture, and it stays clear of the settings gear at the top.
+    login->StudentDropdown->itemHeight = 130;
+    login->StudentDropdown->topInset = 170;
+    login->ClassDropdown->topInset = 170;
 
     login->LoginButton = LabelledButton("SignIn", panel, {0, -120}, {560, 150}, "Let's play!",
                                         engine::Color::White(), 64);

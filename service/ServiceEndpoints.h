@@ -53,6 +53,10 @@ struct ServiceEndpoints {
     static std::string PupilId(const engine::JsonNode& pupil) { return pupil["id"].AsString(); }
     static std::string PupilName(const engine::JsonNode& pupil) { return pupil["name"].AsString(); }
     static int PupilXp(const engine::JsonNode& pupil) { return pupil["xp"].AsInt(); }
+    // The key of the pupil's picture; empty from a service that keeps none.
+    static std::string PupilAvatar(const engine::JsonNode& pupil) {
+        return pupil["avatar"].AsString();
+    }
 
     // Body of "/students/phases": the pupil's id as a JSON string.
     static engine::JsonNode StudentPhasesRequest(const std::string& pupilId);

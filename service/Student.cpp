@@ -4,6 +4,7 @@
 #include "engine/core/Debug.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "service/Family.h"
+#include "service/PupilAvatars.h"
 #include "service/ServiceEndpoints.h"
 
 Student::Student() = default;
@@ -11,22 +12,30 @@ Student::Student() = default;
 Student::Student(const engine::JsonNode& pupil)
     : id(ServiceEndpoints::PupilId(pupil)),
       name(ServiceEndpoints::PupilName(pupil)),
+      avatar(ServiceEndpoints::PupilAvatar(pupil)),
       xp(ServiceEndpoints::PupilXp(pupil)) {}
 
 Student::Student(const Student& other)
-    : phases(other.phases), id(other.id), name(other.name), xp(other.xp) {}
+    : phases(other.phases), id(other.id), name(other.name), avatar(other.avatar), xp(other.xp) {}
 
 Student& Student::operator=(const Student& other) {
     if (this != &other) {
         phases = other.phases;
         id = other.id;
         name = other.name;
+        avatar = other.avatar;
         xp = other.xp;
         // The record now stands for another user: downloads started for the old one must not
         // land here.
         life_ = std::make_shared<const int>(0);
     }
     return *this;
+}
+
+std::string Student::AvatarKey() const {
+    // A key this game does not know (a newer service's) is as good as none.
+    if (PupilAvatars::IsKey(avatar)) return avatar;
+    return PupilAvatars::KeyForId(id ? *id : name);
 }
 
 int Student::Level() const {

@@ -31,6 +31,11 @@ class Student {
     const std::optional<std::string>& Id() const { return id; }
     const std::string& Name() const { return name; }
     void SetName(std::string value) { name = std::move(value); }
+    // The key of the pupil's picture (PupilAvatars.h): the one the service chose, or else one
+    // derived from the id, so a child sees the same picture on every visit. The explorer's is
+    // derived from the name.
+    std::string AvatarKey() const;
+    void SetAvatar(std::string key) { avatar = std::move(key); }
     int XP() const { return xp; }
     void SetXP(int value) { xp = value; }
     int Level() const;
@@ -58,6 +63,7 @@ class Student {
 
     std::optional<std::string> id;
     std::string name = kExplorerName;
+    std::string avatar;
     int xp = 0;
     // Watched by running phase downloads, which must not fill a record that is gone.
     std::shared_ptr<const int> life_ = std::make_shared<const int>(0);

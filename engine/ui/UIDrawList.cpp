@@ -1,11 +1,14 @@
 #include "engine/ui/UIDrawList.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -37,9 +40,32 @@ void AddCaret(const InputField& field, double realtime, std::vector<UIDrawItem>&
     out.push_back(caret);
 }
 
-void Walk(Transform& t, double realtime, std::vector<UIDrawItem>& out) {
+Rect Intersect(const Rect& a, const Rect& b) {
+    float x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+    float xMax = std::min(a.xMax(), b.xMax()), yMax = std::min(a.yMax(), b.yMax());
+    return {x, y, std::max(0.0f, xMax - x), std::max(0.0f, yMax - y)};
+}
+
+// Cuts what a mask hides: a box to its visible part, a picture or text line is marked with the
+// clip for the backend; what lies wholly outside is dropped.
+void Push(UIDrawItem item, const std::optional<Rect>& clip, std::vector<UIDrawItem>& out) {
+    if (clip) {
+        Rect seen = Intersect(item.rect, *clip);
+        if (seen.width <= 0 || seen.height <= 0) return;
+        if (item.kind == UIDrawItem::Kind::Box || item.kind == UIDrawItem::Kind::Caret) {
+            item.rect = seen;
+        } else if (!(seen == item.rect)) {
+            item.clipped = true;
+            item.clip = *clip;
+        }
+    }
+    out.push_back(std::move(item));
+}
+
+void Walk(Transform& t, double realtime, std::optional<Rect> clip, std::vector<UIDrawItem>& out) {
     GameObject& o = t.gameObject();
     if (!o.activeInHierarchy()) return;
+    size_t first = out.size();
     for (auto& c : o.components()) {
         if (!c->isActiveAndEnabled()) continue;
         if (auto* image = dynamic_cast<Image*>(c.get())) {
@@ -49,7 +75,7 @@ void Walk(Transform& t, double realtime, std::vector<UIDrawItem>& out) {
             item.rect = image->drawRect();
             item.color = image->color;
             item.sprite = image->sprite;
-            if (item.rect.width > 0 && item.rect.height > 0) out.push_back(item);
+            if (item.rect.width > 0 && item.rect.height > 0) out.push_back(std::move(item));
         } else if (auto* text = dynamic_cast<Text*>(c.get())) {
             Text::Layout layout = text->ComputeLayout();
             for (auto& line : layout.lines) {
@@ -61,21 +87,31 @@ void Walk(Transform& t, double realtime, std::vector<UIDrawItem>& out) {
                 item.text = line.text;
                 item.font = text->usedFont();
                 item.pixelSize = layout.pixelSize;
-                out.push_back(item);
+                out.push_back(std::move(item));
             }
         } else if (auto* field = dynamic_cast<InputField*>(c.get())) {
             AddCaret(*field, realtime, out);
         }
     }
+    if (clip) {
+        std::vector<UIDrawItem> own(std::make_move_iterator(out.begin() + first),
+                                    std::make_move_iterator(out.end()));
+        out.resize(first);
+        for (auto& item : own)
+            Push(std::move(item), clip, out);
+    }
+    if (auto mask = o.GetComponent<RectMask>(); mask && mask->isActiveAndEnabled())
+        if (auto rt = o.GetComponent<RectTransform>())
+            clip = clip ? Intersect(*clip, rt->worldRect()) : rt->worldRect();
     for (Transform* child : t.children())
-        Walk(*child, realtime, out);
+        Walk(*child, realtime, clip, out);
 }
 }  // namespace
 
 std::vector<UIDrawItem> CollectUIDrawList(double realtime) {
     std::vector<UIDrawItem> out;
     for (auto& canvas : Canvas::All())
-        Walk(canvas->transform(), realtime, out);
+        Walk(canvas->transform(), realtime, std::nullopt, out);
     return out;
 }
 

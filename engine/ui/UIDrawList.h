@@ -21,6 +21,9 @@ struct UIDrawItem {
     std::string text;   // TextLine
     FontPtr font;       // TextLine
     int pixelSize = 0;  // TextLine
+    // Inside a RectMask: only this part of rect is shown (boxes come already cut to it).
+    bool clipped = false;
+    Rect clip;
 };
 
 // realtime decides the caret's blink (on for the first half of every second of focus).

@@ -50,6 +50,12 @@ Routine ChooseOption(Ref<Dropdown> dropdown, int index) {
         if (!Click(dropdown)) co_return;
         co_await NextFrame();
     }
+    // An entry scrolled out of the list's window is brought in, as a wheel would.
+    if (dropdown && !dropdown->ItemButton(index) && dropdown->list() && index >= 0 &&
+        index < static_cast<int>(dropdown->options.size())) {
+        dropdown->list()->ScrollIntoView(index);
+        co_await NextFrame();
+    }
     Ref<Button> item = dropdown ? dropdown->ItemButton(index) : Ref<Button>();
     if (!item) {
         Debug::LogError("UI: the drop-down has no entry " + std::to_string(index));

@@ -18,7 +18,8 @@ Vector2 CentreOf(const Ref<Selectable>& control);
 bool Click(const Ref<Selectable>& control);
 // Clicks the field (which gives it the keyboard) and types the text; with submit, presses Enter.
 bool TypeText(const Ref<InputField>& field, const std::string& text, bool submit = false);
-// Opens the list, waits a frame for it to appear, and clicks the entry.
+// Opens the list, waits a frame for it to appear, scrolls the entry into view when it is out of
+// it, and clicks the entry.
 Routine ChooseOption(Ref<Dropdown> dropdown, int index);
 
 }  // namespace engine::ui

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Subsystem.h"
 #include "engine/input/Input.h"
@@ -36,6 +37,11 @@ class UISystem : public Subsystem {
 
     void QueueText(const std::string& utf8) { pending_.push_back({false, utf8, UIKey::Enter}); }
     void QueueKey(UIKey key) { pending_.push_back({true, {}, key}); }
+    // A mouse wheel turned over a screen point: notches, positive away from the user.
+    void QueueScroll(Vector2 screen, float notches) { scrolls_.push_back({screen, notches}); }
+    // How far a finger must move before a press becomes a drag, in screen pixels.
+    static float DragThreshold();
+    bool dragging() const { return dragging_; }
 
     Ref<Selectable> focused() const { return focused_; }
     // True while a control that takes typed text has the focus (the backend turns text input on).
@@ -45,6 +51,8 @@ class UISystem : public Subsystem {
 
   private:
     bool OnPointer(PointerPhase phase, Vector2 screen);
+    // The nearest drag target among the ancestors of a hit object.
+    static Ref<Component> DragTargetOf(const Ref<GameObject>& hit);
     struct Pending {
         bool isKey;
         std::string text;
@@ -54,6 +62,14 @@ class UISystem : public Subsystem {
     Ref<Selectable> pressed_;
     Ref<Selectable> focused_;
     std::vector<Pending> pending_;
+    struct Scroll {
+        Vector2 screen;
+        float notches;
+    };
+    std::vector<Scroll> scrolls_;
+    Ref<Component> dragTarget_;
+    Vector2 downAt_;
+    bool dragging_ = false;
 };
 
 }  // namespace engine

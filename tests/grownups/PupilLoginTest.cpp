@@ -130,8 +130,12 @@ TEST_F(PupilLoginScreen, AListThatDoesNotArriveKeepsTheEnrolmentAndOffersToTryAg
         OpenLogin();
         EXPECT_EQ(Scene(), "PupilLogin");
         EXPECT_TRUE(Accounts::isLoggedIn());
+        // The details are in the log and the hidden label, never on the child's screen.
         EXPECT_EQ(TextAt("LoginCanvas/DebugText"), c.details);
-        EXPECT_EQ(Shown("LoginCanvas/DebugText"), !c.details.empty());
+        EXPECT_FALSE(Shown("LoginCanvas/DebugText"));
+        if (!c.details.empty()) {
+            EXPECT_TRUE(tw.log.Contains(c.details)) << tw.log.All();
+        }
         EXPECT_EQ(TextAt("LoginCanvas/Panel/Message"), PupilLogin::kListMissing);
         EXPECT_TRUE(Shown("LoginCanvas/Panel/TryAgain"));
         EXPECT_FALSE(Get<engine::Button>(kSignIn)->IsInteractable());
@@ -154,6 +158,8 @@ TEST_F(PupilLoginScreen, NoConnectionKeepsTheEnrolment) {
     ASSERT_TRUE(Await([&] { return Shown("LoginCanvas/Panel/TryAgain"); }));
     EXPECT_TRUE(Accounts::isLoggedIn());
     EXPECT_EQ(TextAt("LoginCanvas/DebugText"), "\nInvalid json suppied");
+    EXPECT_FALSE(Shown("LoginCanvas/DebugText"));
+    EXPECT_EQ(TextAt("LoginCanvas/Panel/Message"), PupilLogin::kListMissing);
 }
 
 TEST_F(PupilLoginScreen, TheServicesRefusalUnenrolsAndLeadsToPhaseSelection) {

@@ -217,6 +217,15 @@ void SdlBackend::PollEvents() {
                     Input::QueuePointerMove(
                         fromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
+            case SDL_MOUSEWHEEL: {
+                float notches = e.wheel.preciseY;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                if (notches != 0)
+                    ui.QueueScroll(fromWindow(static_cast<float>(e.wheel.mouseX),
+                                              static_cast<float>(e.wheel.mouseY)),
+                                   notches);
+                break;
+            }
             case SDL_FINGERDOWN:
                 if (finger_ < 0) {
                     finger_ = static_cast<long long>(e.tfinger.fingerId);

@@ -150,6 +150,14 @@ void SdlSceneDrawer::DrawCameras() {
 void SdlSceneDrawer::DrawUI() {
     for (const UIDrawItem& item : CollectUIDrawList(Time::realtimeSinceStartup())) {
         SDL_FRect dst = ToTopLeft(item.rect);
+        if (item.clipped) {
+            SDL_FRect c = ToTopLeft(item.clip);
+            SdlDrawCall clipCall;
+            clipCall.kind = SdlDrawCall::Kind::Clip;
+            clipCall.clip = {static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)),
+                             static_cast<int>(std::ceil(c.w)), static_cast<int>(std::ceil(c.h))};
+            list_.push_back(clipCall);
+        }
         switch (item.kind) {
             case UIDrawItem::Kind::Box:
             case UIDrawItem::Kind::Caret:
@@ -171,6 +179,11 @@ void SdlSceneDrawer::DrawUI() {
                 list_.push_back(CopyCall(t, at, item.color));
                 break;
             }
+        }
+        if (item.clipped) {
+            SdlDrawCall unclip;
+            unclip.kind = SdlDrawCall::Kind::Unclip;
+            list_.push_back(unclip);
         }
     }
 }
