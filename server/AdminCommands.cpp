@@ -12,6 +12,7 @@
 #include "server/store/Accounts.h"
 #include "server/store/Classes.h"
 #include "server/store/Devices.h"
+#include "service/PupilAvatars.h"
 
 namespace velto::server {
 namespace {
@@ -42,6 +43,20 @@ bool HasControlCharacter(const std::string& text) {
             return true;
     }
     return false;
+}
+
+template <class List>
+std::string Names(const List& list) {
+    std::string names;
+    for (const auto& item : list)
+        names += (names.empty() ? "" : ", ") + std::string(item.name);
+    return names;
+}
+std::string AvatarColours() {
+    return Names(PupilAvatars::kColours);
+}
+std::string AvatarAnimals() {
+    return Names(PupilAvatars::kAnimals);
 }
 
 std::string Option(const AdminCommand& c, const std::string& name) {
@@ -154,14 +169,24 @@ void RunAdminCommand(Database& db, const AdminCommand& c, std::istream& in, std:
         out << "class " << id << ": " << Option(c, "--name") << "\n";
     } else if (name == "add-pupil") {
         std::int64_t id = 0;
+        std::string shownAvatar;
         db.Transact([&](Sql& sql) {
             Account teacher = TeacherNamed(sql, Required(c, "--teacher"));
             auto classId = FindClass(sql, teacher.id, Required(c, "--class"));
             if (!classId)
                 throw std::runtime_error("the teacher has no class named " + Option(c, "--class"));
-            id = CreatePupil(sql, *classId, Required(c, "--name"), Now());
+            std::string avatar = Option(c, "--avatar");
+            if (!avatar.empty() && !PupilAvatars::IsKey(avatar))
+                throw std::runtime_error("--avatar takes a picture's key such as " +
+                                         PupilAvatars::KeyAt(0) + " (a colour of " +
+                                         AvatarColours() + " and an animal of " + AvatarAnimals() +
+                                         "), not \"" + avatar + "\"");
+            id = CreatePupil(sql, *classId, Required(c, "--name"), Now(), avatar);
+            avatar = ShownAvatar(
+                sql.Query("SELECT avatar FROM pupils WHERE id = ?", {id}).at(0).Text(0), id);
+            shownAvatar = avatar;
         });
-        out << "pupil " << id << ": " << Option(c, "--name") << "\n";
+        out << "pupil " << id << ": " << Option(c, "--name") << " (" << shownAvatar << ")\n";
     } else if (name == "enrol-device") {
         const std::string device = Required(c, "--device");
         if (!IsInstallationId(device))
@@ -210,7 +235,7 @@ void RunAdminCommand(Database& db, const AdminCommand& c, std::istream& in, std:
                         out << "    class " << k.id << ": " << k.name << "\n";
                         for (const PupilInfo& p : k.pupils)
                             out << "      pupil " << p.id << ": " << p.name << " (" << p.xp
-                                << " XP)\n";
+                                << " XP, " << p.avatar << ")\n";
                     }
                 }
             }

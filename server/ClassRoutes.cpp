@@ -23,8 +23,11 @@ void AddClassRoutes(HttpRoutes& http, const RouteContext& context) {
                         for (const ClassInfo& c : ClassesOfTeacher(sql, account->id)) {
                             nlohmann::json players = nlohmann::json::array();
                             for (const PupilInfo& p : c.pupils)
-                                players.push_back(
-                                    {{"id", std::to_string(p.id)}, {"name", p.name}, {"xp", p.xp}});
+                                // "avatar" is a member older games pass over.
+                                players.push_back({{"id", std::to_string(p.id)},
+                                                   {"name", p.name},
+                                                   {"xp", p.xp},
+                                                   {"avatar", p.avatar}});
                             classes.push_back({{"id", std::to_string(c.id)},
                                                {"name", c.name},
                                                {"players", std::move(players)}});

@@ -17,7 +17,7 @@ Admin commands:
   add-parent --email EMAIL [--name NAME] [--password-stdin]
   set-password --email EMAIL [--password-stdin] [--keep-devices]
   add-class --teacher EMAIL --name NAME
-  add-pupil --teacher EMAIL --class NAME --name NAME
+  add-pupil --teacher EMAIL --class NAME --name NAME [--avatar KEY]
   enrol-device --email EMAIL --device INSTALLATION-ID   (prints the new device key)
   revoke-device --device INSTALLATION-ID
   list   (schools, teachers, classes, pupils, parents and each account's devices)
@@ -46,7 +46,7 @@ const std::map<std::string, std::set<std::string>>& AdminOptions() {
         {"add-parent", {"--email", "--name"}},
         {"set-password", {"--email"}},
         {"add-class", {"--teacher", "--name"}},
-        {"add-pupil", {"--teacher", "--class", "--name"}},
+        {"add-pupil", {"--teacher", "--class", "--name", "--avatar"}},
         {"enrol-device", {"--email", "--device"}},
         {"revoke-device", {"--device"}},
         {"list", {}},

@@ -274,6 +274,7 @@ DROP TABLE nonces;
 ALTER TABLE compact_nonces RENAME TO nonces;
 ALTER INDEX compact_nonces_pkey RENAME TO nonces_pkey;
 )sql";
+
 // The day a teacher's term started, for the pages' "this term"; none until they set it.
 constexpr const char* kSqliteV4 = "ALTER TABLE accounts ADD COLUMN term_start INTEGER;";
 constexpr const char* kPostgresV4 = "ALTER TABLE accounts ADD COLUMN term_start BIGINT;";
@@ -293,6 +294,16 @@ ALTER TABLE pupils ADD COLUMN family_key TEXT;
 CREATE UNIQUE INDEX pupils_by_family_key ON pupils (class_id, family_key);
 )sql";
 
+// Each pupil's picture, a key of service/PupilAvatars.h; empty for pupils made before pictures,
+// who show the picture their id gives.
+constexpr const char* kSqliteV6 = R"sql(
+ALTER TABLE pupils ADD COLUMN avatar TEXT NOT NULL DEFAULT '';
+)sql";
+
+constexpr const char* kPostgresV6 = R"sql(
+ALTER TABLE pupils ADD COLUMN avatar TEXT NOT NULL DEFAULT '';
+)sql";
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -302,6 +313,7 @@ const std::vector<Migration>& Migrations() {
         {3, "totals per pupil and sound, compact nonces", kSqliteV3, kPostgresV3},
         {4, "a teacher's term start", kSqliteV4, kPostgresV4},
         {5, "families: children of a parent, keyed by their home device", kSqliteV5, kPostgresV5},
+        {6, "pupils' pictures", kSqliteV6, kPostgresV6},
     };
     return list;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "server/teacher/AvatarHtml.h"
 #include "server/teacher/Curriculum.h"
 #include "server/teacher/Html.h"
 
@@ -396,7 +397,8 @@ std::string ClassPage(const Viewer& viewer, const ClassData& data, const TimeWin
                 if (!cell.Played()) continue;
                 ++(cell.Secure() ? got : notYet);
             }
-        body += "<li><a href=\"" + Escape(PupilHref(p.id, window)) + "\">" + Escape(p.name) +
+        body += "<li>" + AvatarPicture(p.avatar) + " <a href=\"" +
+                Escape(PupilHref(p.id, window)) + "\">" + Escape(p.name) +
                 "</a> <span class=\"muted\">" +
                 Escape(Played(NewestOf(data.lastPlayed, p.id), window.now)) + " · " +
                 std::to_string(got) + " got, " + std::to_string(notYet) + " not yet · " +
@@ -415,7 +417,9 @@ std::string ClassPage(const Viewer& viewer, const ClassData& data, const TimeWin
     body += "</ul><form class=\"inline\" method=\"post\" action=\"" + classPath + "/pupils\">" +
             CsrfField(viewer) +
             "<label for=\"pupil-name\">New pupil</label><input id=\"pupil-name\" name=\"name\" "
-            "required maxlength=\"80\"><button type=\"submit\">Add pupil</button></form>";
+            "required maxlength=\"80\"> <label for=\"pupil-avatar\">Picture</label>" +
+            AvatarSelect("pupil-avatar", "", true) +
+            "<button type=\"submit\">Add pupil</button></form>";
 
     std::string removed;
     for (const OwnPupil& p : data.pupils)
@@ -446,7 +450,14 @@ std::string PupilPage(const Viewer& viewer, const OwnPupil& pupil, const Mastery
     std::stable_sort(notYet.begin(), notYet.end(), [](const auto& a, const auto& b) {
         return a.second.Share() < b.second.Share();
     });
-    std::string body = Notice(message) + WindowNav(pupilPath, window, viewer) +
+    // The picture the child finds their name by, and a way to give them another.
+    std::string picture = "<form class=\"inline avatar-form\" method=\"post\" action=\"" +
+                          pupilPath + "/avatar\">" + CsrfField(viewer) +
+                          AvatarPicture(pupil.avatar) +
+                          " <label for=\"pupil-avatar\">Picture</label>" +
+                          AvatarSelect("pupil-avatar", pupil.avatar, false) +
+                          "<button type=\"submit\">Change picture</button></form>";
+    std::string body = Notice(message) + picture + WindowNav(pupilPath, window, viewer) +
                        "<p><a href=\"/teacher/classes/" + std::to_string(pupil.classId) +
                        window.Query() + "\">" + Escape(pupil.className) + "</a> · " +
                        Plural(all.sequences, "sequence", "sequences") + " played, " +

@@ -142,7 +142,7 @@ class Routes : public std::enable_shared_from_this<Routes> {
                     bool added = false;
                     Transact([&](Sql& sql) {
                         added = AddPupil(sql, s.account.id, c.id, Field(f, "name"), context_.now(),
-                                         why);
+                                         why, Field(f, "avatar"));
                     });
                     if (added) return SeeOther(res, "/teacher/classes/" + std::to_string(c.id));
                     ShowClass(req, res, s, v, c, why, 400);
@@ -178,6 +178,26 @@ class Routes : public std::enable_shared_from_this<Routes> {
                     if (renamed)
                         return SeeOther(res, "/teacher/classes/" + std::to_string(p.classId));
                     ShowClass(req, res, s, v, {p.classId, p.className}, why, 400);
+                });
+        });
+        Post(http, R"(/teacher/pupils/(\d+)/avatar)", [this](auto& req, auto& res) {
+            WithFormPupil(
+                req, res,
+                [&](const Signed& s, const Viewer& v, const OwnPupil& p, const Fields& f) {
+                    std::string why;
+                    bool changed = false;
+                    Transact([&](Sql& sql) {
+                        changed = SetAvatar(sql, s.account.id, p.id, Field(f, "avatar"), why);
+                    });
+                    if (changed) return SeeOther(res, "/teacher/pupils/" + std::to_string(p.id));
+                    const TimeWindow window = WindowOf(req, s);
+                    MasteryMap mastery;
+                    LastPlayedMap last;
+                    Transact([&](Sql& sql) {
+                        mastery = PupilMastery(sql, p.id, window.since);
+                        last = PupilLastPlayed(sql, p.id);
+                    });
+                    Page(res, 400, PupilPage(v, p, mastery, last, window, why));
                 });
         });
         Get(http, R"(/teacher/pupils/(\d+)/remove)", [this](auto& req, auto& res) {

@@ -1,5 +1,8 @@
 #include "server/teacher/TeacherStore.h"
 
+#include "server/store/Classes.h"
+#include "service/PupilAvatars.h"
+
 namespace velto::server::teacher {
 namespace {
 
@@ -23,12 +26,18 @@ bool GoodName(const std::string& name, std::string& why) {
 }
 
 OwnPupil ReadPupil(const SqlRow& row) {
-    return {row.Int(0), row.Text(1), row.Int(2), row.Text(3), !row.IsNull(4), row.Int(5)};
+    return {row.Int(0),
+            row.Text(1),
+            row.Int(2),
+            row.Text(3),
+            !row.IsNull(4),
+            row.Int(5),
+            ShownAvatar(row.Text(6), row.Int(0))};
 }
 
 constexpr const char* kPupilColumns =
     "SELECT p.id, p.name, c.id, c.name, p.removed_at, "
-    "(SELECT COUNT(*) FROM sessions s WHERE s.pupil_id = p.id) "
+    "(SELECT COUNT(*) FROM sessions s WHERE s.pupil_id = p.id), p.avatar "
     "FROM pupils p JOIN classes c ON c.id = p.class_id ";
 
 }  // namespace
@@ -111,15 +120,32 @@ bool RemoveClass(Sql& sql, std::int64_t accountId, std::int64_t classId, std::in
 }
 
 bool AddPupil(Sql& sql, std::int64_t accountId, std::int64_t classId, const std::string& rawName,
-              std::int64_t now, std::string& why) {
+              std::int64_t now, std::string& why, const std::string& avatar) {
     const std::string name = TrimName(rawName);
     if (!GoodName(name, why)) return false;
+    if (!avatar.empty() && !PupilAvatars::IsKey(avatar)) {
+        why = "Choose one of the pictures.";
+        return false;
+    }
     if (!ClassOf(sql, accountId, classId)) {
         why = "There is no such class.";
         return false;
     }
-    sql.Query("INSERT INTO pupils (class_id, name, created_at) VALUES (?, ?, ?)",
-              {classId, name, now});
+    CreatePupil(sql, classId, name, now, avatar);
+    return true;
+}
+
+bool SetAvatar(Sql& sql, std::int64_t accountId, std::int64_t pupilId, const std::string& avatar,
+               std::string& why) {
+    if (!PupilAvatars::IsKey(avatar)) {
+        why = "Choose one of the pictures.";
+        return false;
+    }
+    if (!PupilOf(sql, accountId, pupilId)) {
+        why = "There is no such pupil.";
+        return false;
+    }
+    SetPupilAvatar(sql, pupilId, avatar);
     return true;
 }
 

@@ -25,6 +25,8 @@ struct OwnPupil {
     std::string className;
     bool removed = false;
     std::int64_t sequences = 0;
+    // The key of the picture the pupil sees beside their name in the game.
+    std::string avatar;
 };
 
 std::vector<OwnClass> ClassesOf(Sql& sql, std::int64_t accountId);
@@ -40,8 +42,12 @@ bool AddClass(Sql& sql, std::int64_t accountId, const std::string& name, std::in
 // A class with pupils in it (removed ones whose results are kept count too) stays.
 bool RemoveClass(Sql& sql, std::int64_t accountId, std::int64_t classId, std::int64_t now,
                  std::string& why);
+// An empty avatar gives the pupil a picture no one else in the class has while the set lasts.
 bool AddPupil(Sql& sql, std::int64_t accountId, std::int64_t classId, const std::string& name,
-              std::int64_t now, std::string& why);
+              std::int64_t now, std::string& why, const std::string& avatar = "");
+// Changes the pupil's picture to another key of the set.
+bool SetAvatar(Sql& sql, std::int64_t accountId, std::int64_t pupilId, const std::string& avatar,
+               std::string& why);
 bool RenamePupil(Sql& sql, std::int64_t accountId, std::int64_t pupilId, const std::string& name,
                  std::string& why);
 // The pupil leaves the class lists (the game no longer offers them); results stay.

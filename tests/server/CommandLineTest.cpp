@@ -126,11 +126,21 @@ TEST(CommandLineTest, AdminCommandsBuildASchool) {
     std::string made = admin({"add-parent", "--email", "pat@home.test"});
     EXPECT_TRUE(std::regex_search(made, std::regex("pat@home.test password \\S{16}\n"))) << made;
     admin({"add-class", "--teacher", "ms.hill@school.test", "--name", "Robins"});
-    admin(
-        {"add-pupil", "--teacher", "ms.hill@school.test", "--class", "Robins", "--name", "Amara"});
+    EXPECT_EQ(admin({"add-pupil", "--teacher", "ms.hill@school.test", "--class", "Robins", "--name",
+                     "Amara"}),
+              "pupil 1: Amara (red-cat)\n");
+    EXPECT_EQ(admin({"add-pupil", "--teacher", "ms.hill@school.test", "--class", "Robins", "--name",
+                     "Ben", "--avatar", "green-frog"}),
+              "pupil 2: Ben (green-frog)\n");
+    ExpectRefusal(RunService({"admin", "--data-dir", folder.path(), "add-pupil", "--teacher",
+                              "ms.hill@school.test", "--class", "Robins", "--name", "Cy",
+                              "--avatar", "pink-unicorn"}),
+                  "--avatar takes a picture's key such as red-cat");
     std::string list = admin({"list"});
     EXPECT_NE(list.find("teacher 1: ms.hill@school.test"), std::string::npos) << list;
-    EXPECT_NE(list.find("      pupil 1: Amara (0 XP)"), std::string::npos) << list;
+    EXPECT_NE(list.find("      pupil 1: Amara (0 XP, red-cat)"), std::string::npos) << list;
+    EXPECT_NE(list.find("      pupil 2: Ben (0 XP, green-frog)"), std::string::npos) << list;
+    EXPECT_EQ(list.find("Cy"), std::string::npos) << list;
     EXPECT_NE(list.find("parent 2: pat@home.test"), std::string::npos) << list;
 
     std::string key = admin({"enrol-device", "--email", "ms.hill@school.test", "--device", "tab1"});

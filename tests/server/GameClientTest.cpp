@@ -81,6 +81,9 @@ TEST_F(GameClientTest, EnrolListClassesPlayASequenceAndSeeTheProgress) {
     EXPECT_EQ(amara.Name(), "Amara");
     EXPECT_EQ(amara.XP(), 0);
     ASSERT_EQ(amara.Id(), std::to_string(school.amara));
+    // Each pupil of the class has a picture of their own, handed out in order.
+    EXPECT_EQ(amara.AvatarKey(), "red-cat");
+    EXPECT_EQ(Student(robins[1]).AvatarKey(), "orange-dog");
 
     // 11 XP of 15, then a lost try of the same sound: the best counts.
     for (int xp : {11, 1}) {

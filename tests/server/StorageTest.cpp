@@ -6,12 +6,14 @@
 #include <atomic>
 #include <filesystem>
 #include <future>
+#include <set>
 #include <thread>
 
 #include "server/Login.h"
 #include "server/SignedCall.h"
 #include "server/storage/Migrations.h"
 #include "server/store/StoreErrors.h"
+#include "service/PupilAvatars.h"
 #include "tests/server/Backends.h"
 #include "tests/server/ServiceHarness.h"
 
@@ -96,6 +98,43 @@ TEST_P(StorageTest, ClassesListTheTeachersOwnInOrderWithXpFromSessions) {
         EXPECT_TRUE(ClassesOfTeacher(sql, s.parentId).empty());
         EXPECT_TRUE(IsPupilOfTeacher(sql, s.grace, s.teacherId));
         EXPECT_FALSE(IsPupilOfTeacher(sql, s.stranger, s.teacherId));
+    });
+}
+
+TEST_P(StorageTest, EveryNewPupilOfAClassGetsAPictureNoOneElseThereHasWhileTheyLast) {
+    SchoolFixture s = SeedSchool(*db);
+    db->Transact([&](Sql& sql) {
+        std::int64_t big = CreateClass(sql, s.schoolId, s.teacherId, "Big", 1);
+        // A pupil from before pictures shows the one the game derives from the id.
+        sql.Query("INSERT INTO pupils (class_id, name, created_at) VALUES (?, 'Old', 1)", {big});
+        CreatePupil(sql, big, "Chosen", 1, "green-frog");
+        for (std::size_t i = 2; i < PupilAvatars::kCount; ++i)
+            CreatePupil(sql, big, "Pupil " + std::to_string(i), 1);
+        auto pupilsOf = [&](std::int64_t classId) {
+            for (const ClassInfo& c : ClassesOfTeacher(sql, s.teacherId))
+                if (c.id == classId) return c.pupils;
+            return std::vector<PupilInfo>{};
+        };
+        std::set<std::string> shown;
+        for (const PupilInfo& p : pupilsOf(big)) {
+            EXPECT_TRUE(PupilAvatars::IsKey(p.avatar)) << p.name << " " << p.avatar;
+            shown.insert(p.avatar);
+        }
+        EXPECT_EQ(pupilsOf(big).front().avatar,
+                  PupilAvatars::KeyForId(std::to_string(pupilsOf(big).front().id)));
+        EXPECT_EQ(shown.size(), PupilAvatars::kCount) << "two pupils of the class look alike";
+        // Once all are taken a picture comes round again; an unknown key is refused.
+        std::int64_t more = CreatePupil(sql, big, "One more", 1);
+        EXPECT_TRUE(PupilAvatars::IsKey(pupilsOf(big).back().avatar));
+        EXPECT_EQ(pupilsOf(big).back().id, more);
+        EXPECT_THROW(CreatePupil(sql, big, "Odd", 1, "plaid-unicorn"), StoreConflict);
+        EXPECT_THROW(SetPupilAvatar(sql, more, "'; DROP TABLE pupils; --"), StoreConflict);
+        SetPupilAvatar(sql, more, "blue-owl");
+        EXPECT_EQ(pupilsOf(big).back().avatar, "blue-owl");
+        // Another class starts the set afresh.
+        std::int64_t small = CreateClass(sql, s.schoolId, s.teacherId, "Small", 1);
+        CreatePupil(sql, small, "First", 1);
+        EXPECT_EQ(pupilsOf(small).front().avatar, PupilAvatars::KeyAt(0));
     });
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "service/Classes.h"
+#include "service/PupilAvatars.h"
 #include "service/SupportSettings.h"
 #include "tests/service/ServiceFixture.h"
 
@@ -80,6 +83,31 @@ TEST_F(ClassesTest, AListForgottenWhileItLoadsGoesNowhere) {
     }
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(Classes::getInstance().classes.empty());
+}
+
+TEST(PupilPictures, TheServicesKeyOrElseOneTheIdAlwaysGives) {
+    auto pupil = [](const std::string& json) {
+        return Student(engine::JsonNode::Parse(json).node);
+    };
+    EXPECT_EQ(pupil(R"({"id": "7", "name": "Amara", "avatar": "blue-owl"})").AvatarKey(),
+              "blue-owl");
+    // An older service sends none, a newer one may send a key this game lacks: the picture then
+    // comes from the id, the same on every visit and every device.
+    std::string derived = pupil(R"({"id": "7", "name": "Amara"})").AvatarKey();
+    EXPECT_TRUE(PupilAvatars::IsKey(derived));
+    EXPECT_EQ(pupil(R"({"id": "7", "name": "Other name", "avatar": "gold-dragon"})").AvatarKey(),
+              derived);
+    EXPECT_EQ(derived, PupilAvatars::KeyForId("7"));
+    // Ids in a row do not all land on one picture.
+    std::set<std::string> seen;
+    for (int id = 1; id <= 30; ++id)
+        seen.insert(PupilAvatars::KeyForId(std::to_string(id)));
+    EXPECT_GT(seen.size(), 15u);
+    // The hand-out order names every picture once.
+    std::set<std::string> keys;
+    for (std::size_t i = 0; i < PupilAvatars::kCount; ++i)
+        keys.insert(PupilAvatars::KeyAt(i));
+    EXPECT_EQ(keys.size(), PupilAvatars::kCount);
 }
 
 TEST(SupportSettings, OnlyAPlainAddressMakesTheMailLink) {

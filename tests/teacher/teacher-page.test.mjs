@@ -50,6 +50,34 @@ async function signedInToClass(page, service, classId) {
 }
 
 const tests = {
+  async APupilsPictureShowsAndChanges(page, service) {
+    await signIn(page, service, service.teacher);
+    await page.goto(`${service.url}/teacher/classes`);
+    await page.click("ul.classes a >> nth=0");
+    // Chosen when the pupil is added...
+    await page.fill("#pupil-name", "Mia");
+    await page.selectOption("#pupil-avatar", "purple-fox");
+    await page.click("text=Add pupil");
+    const mia = page.locator('ul.pupils li:has(a:text-is("Mia")) .avatar');
+    assert.equal(await mia.getAttribute("aria-label"), "purple fox");
+    assert.equal(await mia.textContent(), "\u{1F98A}");
+    // ...or left to the service, which gives one no one else in the class has.
+    await addPupil(page, service, "Leo");
+    const labels = await page.locator("ul.pupils li .avatar").evaluateAll(
+      (pictures) => pictures.map((p) => p.getAttribute("aria-label")));
+    assert.equal(new Set(labels).size, labels.length, `two pupils look alike: ${labels}`);
+
+    // Changed on the pupil's page, and shown there and in the class.
+    await page.click('ul.pupils a:text-is("Mia")');
+    assert.equal(await page.getAttribute("form.avatar-form .avatar", "aria-label"), "purple fox");
+    assert.equal(await page.inputValue("#pupil-avatar"), "purple-fox");
+    await page.selectOption("#pupil-avatar", "blue-owl");
+    await page.click("text=Change picture");
+    await page.waitForSelector('form.avatar-form .avatar[aria-label="blue owl"]');
+    await page.click("main p a");
+    assert.equal(await mia.getAttribute("aria-label"), "blue owl");
+  },
+
   async SignInAddPupilAndSeeASavedSequence(page, service) {
     await signIn(page, service, { email: service.teacher.email, password: "not the password" });
     assert.match(await page.textContent(".notice"), /do not match/);
