@@ -304,6 +304,15 @@ constexpr const char* kPostgresV6 = R"sql(
 ALTER TABLE pupils ADD COLUMN avatar TEXT NOT NULL DEFAULT '';
 )sql";
 
+// When each pupil last played each sound, kept with the totals, so the class map's "last played"
+// is read from them too.
+constexpr const char* kTotalsLastPlayed = R"sql(
+ALTER TABLE pupil_sound_totals ADD COLUMN last_played BIGINT NOT NULL DEFAULT 0;
+UPDATE pupil_sound_totals SET last_played = COALESCE((SELECT MAX(s.received_at) FROM sessions s
+  WHERE s.pupil_id = pupil_sound_totals.pupil_id AND s.phase = pupil_sound_totals.phase
+  AND s.sound = pupil_sound_totals.sound), 0);
+)sql";
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -314,6 +323,8 @@ const std::vector<Migration>& Migrations() {
         {4, "a teacher's term start", kSqliteV4, kPostgresV4},
         {5, "families: children of a parent, keyed by their home device", kSqliteV5, kPostgresV5},
         {6, "pupils' pictures", kSqliteV6, kPostgresV6},
+        {7, "last played per pupil and sound with the totals", kTotalsLastPlayed,
+         kTotalsLastPlayed},
     };
     return list;
 }

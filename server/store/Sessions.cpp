@@ -31,7 +31,7 @@ void InsertRows(Sql& sql, const std::string& head, std::size_t columns,
 
 // The pupil's running totals for the record's phase and sound, in the save's own transaction, so
 // they always agree with the sessions stored.
-void AddToTotals(Sql& sql, std::int64_t pupilId, const SessionRecord& r) {
+void AddToTotals(Sql& sql, std::int64_t pupilId, const SessionRecord& r, std::int64_t now) {
     std::int64_t right = 0;
     std::int64_t attempts = 0;
     for (const GameRecord& game : r.games)
@@ -43,15 +43,17 @@ void AddToTotals(Sql& sql, std::int64_t pupilId, const SessionRecord& r) {
     const std::int64_t won = r.xp >= 2 ? 1 : 0;
     sql.Query(
         "INSERT INTO pupil_sound_totals (pupil_id, phase, sound, right_answers, attempts, "
-        "sequences, won, best_percent) VALUES (?, ?, ?, ?, ?, 1, ?, ?) "
+        "sequences, won, best_percent, last_played) VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?) "
         "ON CONFLICT (pupil_id, phase, sound) DO UPDATE SET "
         "right_answers = pupil_sound_totals.right_answers + excluded.right_answers, "
         "attempts = pupil_sound_totals.attempts + excluded.attempts, "
         "sequences = pupil_sound_totals.sequences + 1, "
         "won = pupil_sound_totals.won + excluded.won, "
         "best_percent = CASE WHEN excluded.best_percent > pupil_sound_totals.best_percent "
-        "THEN excluded.best_percent ELSE pupil_sound_totals.best_percent END",
-        {pupilId, std::int64_t{r.phase}, r.sound, right, attempts, won, r.percentComplete});
+        "THEN excluded.best_percent ELSE pupil_sound_totals.best_percent END, "
+        "last_played = CASE WHEN excluded.last_played > pupil_sound_totals.last_played "
+        "THEN excluded.last_played ELSE pupil_sound_totals.last_played END",
+        {pupilId, std::int64_t{r.phase}, r.sound, right, attempts, won, r.percentComplete, now});
 }
 
 }  // namespace
@@ -84,7 +86,7 @@ SaveOutcome SaveSession(Sql& sql, const SessionToStore& s) {
     InsertRows(
         sql, "INSERT INTO session_attempts (session_id, game_index, attempt_index, success, meta)",
         5, attempts);
-    AddToTotals(sql, s.pupilId, r);
+    AddToTotals(sql, s.pupilId, r, s.now);
     return SaveOutcome::Stored;
 }
 

@@ -58,10 +58,10 @@ void FillSince(Sql& sql, const std::string& pupils, SqlParams params, std::int64
 
 void FillLastPlayed(Sql& sql, const std::string& pupils, const SqlParams& params,
                     std::map<std::int64_t, LastPlayedMap>& out) {
-    SqlRows rows =
-        sql.Query("SELECT pupil_id, phase, sound, MAX(received_at) FROM sessions WHERE pupil_id " +
-                      pupils + " GROUP BY pupil_id, phase, sound",
-                  params);
+    SqlRows rows = sql.Query(
+        "SELECT pupil_id, phase, sound, last_played FROM pupil_sound_totals WHERE pupil_id " +
+            pupils,
+        params);
     for (const SqlRow& row : rows)
         out[row.Int(0)][{static_cast<int>(row.Int(1)), row.Text(2)}] = row.Int(3);
 }

@@ -295,6 +295,8 @@ class Routes : public std::enable_shared_from_this<Routes> {
     }
 
     void Transact(const std::function<void(Sql&)>& work) { context_.db.Transact(work); }
+    // What a page only shows is read beside the saves coming in, never in their queue.
+    void Read(const std::function<void(Sql&)>& work) { context_.db.Read(work); }
 
     // A failure of the database ends as a plain page, never as half a page or a stack of text.
     void Guard(const std::string& what, const httplib::Request& req, httplib::Response& res,
@@ -402,7 +404,7 @@ class Routes : public std::enable_shared_from_this<Routes> {
                    const std::function<void(const Signed&, const Viewer&, const OwnClass&)>& then) {
         WithViewer(req, res, [&](const Signed& s, const Viewer& v) {
             std::optional<OwnClass> c;
-            Transact([&](Sql& sql) { c = ClassOf(sql, s.account.id, IdOf(req)); });
+            Read([&](Sql& sql) { c = ClassOf(sql, s.account.id, IdOf(req)); });
             if (!c) return NotFound(res, v);
             then(s, v, *c);
         });
@@ -411,7 +413,7 @@ class Routes : public std::enable_shared_from_this<Routes> {
                    const std::function<void(const Signed&, const Viewer&, const OwnPupil&)>& then) {
         WithViewer(req, res, [&](const Signed& s, const Viewer& v) {
             std::optional<OwnPupil> p;
-            Transact([&](Sql& sql) { p = PupilOf(sql, s.account.id, IdOf(req)); });
+            Read([&](Sql& sql) { p = PupilOf(sql, s.account.id, IdOf(req)); });
             if (!p) return NotFound(res, v);
             then(s, v, *p);
         });
@@ -421,7 +423,7 @@ class Routes : public std::enable_shared_from_this<Routes> {
                                                 const Fields&)>& then) {
         WithForm(req, res, [&](const Signed& s, const Viewer& v, const Fields& f) {
             std::optional<OwnClass> c;
-            Transact([&](Sql& sql) { c = ClassOf(sql, s.account.id, IdOf(req)); });
+            Read([&](Sql& sql) { c = ClassOf(sql, s.account.id, IdOf(req)); });
             if (!c) return NotFound(res, v);
             then(s, v, *c, f);
         });
@@ -431,7 +433,7 @@ class Routes : public std::enable_shared_from_this<Routes> {
                                                 const Fields&)>& then) {
         WithForm(req, res, [&](const Signed& s, const Viewer& v, const Fields& f) {
             std::optional<OwnPupil> p;
-            Transact([&](Sql& sql) { p = PupilOf(sql, s.account.id, IdOf(req)); });
+            Read([&](Sql& sql) { p = PupilOf(sql, s.account.id, IdOf(req)); });
             if (!p) return NotFound(res, v);
             then(s, v, *p, f);
         });
@@ -490,7 +492,7 @@ class Routes : public std::enable_shared_from_this<Routes> {
     // The window a page counts, from its "when" and the account's term start.
     TimeWindow WindowOf(const httplib::Request& req, const Signed& s) {
         std::int64_t termStart = 0;
-        Transact([&](Sql& sql) { termStart = TermStart(sql, s.account.id); });
+        Read([&](Sql& sql) { termStart = TermStart(sql, s.account.id); });
         return MakeWindow(req.get_param_value("when"), termStart, context_.now());
     }
 
@@ -503,7 +505,7 @@ class Routes : public std::enable_shared_from_this<Routes> {
     ClassData LoadClass(const Signed& s, const OwnClass& c, const TimeWindow& window) {
         ClassData data;
         data.schoolClass = c;
-        Transact([&](Sql& sql) {
+        Read([&](Sql& sql) {
             data.pupils = PupilsOf(sql, s.account.id, c.id);
             data.mastery = ClassMastery(sql, c.id, window.since);
             data.lastPlayed = ClassLastPlayed(sql, c.id);
@@ -515,7 +517,7 @@ class Routes : public std::enable_shared_from_this<Routes> {
                      const Viewer& v, const std::string& message, int status) {
         std::vector<OwnClass> classes;
         std::map<std::int64_t, std::size_t> counts;
-        Transact([&](Sql& sql) {
+        Read([&](Sql& sql) {
             classes = ClassesOf(sql, s.account.id);
             for (const OwnClass& c : classes)
                 for (const OwnPupil& p : PupilsOf(sql, s.account.id, c.id))
@@ -551,7 +553,7 @@ class Routes : public std::enable_shared_from_this<Routes> {
         MasteryMap mastery;
         LastPlayedMap last;
         std::vector<WrongAnswer> wrong;
-        Transact([&](Sql& sql) {
+        Read([&](Sql& sql) {
             mastery = PupilMastery(sql, p.id, window.since);
             last = PupilLastPlayed(sql, p.id);
             wrong = WrongAnswers(sql, p.id, cell->first, cell->second, window.since);
@@ -573,7 +575,7 @@ class Routes : public std::enable_shared_from_this<Routes> {
         const TimeWindow window = WindowOf(req, s);
         const ClassData data = LoadClass(s, c, window);
         std::map<std::int64_t, std::vector<WrongAnswer>> wrong;
-        Transact([&](Sql& sql) {
+        Read([&](Sql& sql) {
             for (const OwnPupil& p : data.pupils)
                 if (!p.removed)
                     wrong[p.id] = WrongAnswers(sql, p.id, cell->first, cell->second, window.since);

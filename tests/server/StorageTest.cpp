@@ -282,13 +282,14 @@ TEST_P(StorageTest, TotalsKeptAsSavesArriveAgreeWithTheSessionsStored) {
     // The totals as they would be added up from every stored session and attempt.
     const std::string fromSessions =
         "SELECT s.pupil_id, s.phase, s.sound, COALESCE(SUM(a.r), 0), COALESCE(SUM(a.n), 0), "
-        "COUNT(*), SUM(CASE WHEN s.xp >= 2 THEN 1 ELSE 0 END), MAX(s.percent_complete) "
-        "FROM sessions s LEFT JOIN (SELECT session_id, SUM(success) AS r, COUNT(*) AS n FROM "
+        "COUNT(*), SUM(CASE WHEN s.xp >= 2 THEN 1 ELSE 0 END), MAX(s.percent_complete), "
+        "MAX(s.received_at) FROM sessions s LEFT JOIN (SELECT session_id, SUM(success) AS r, "
+        "COUNT(*) AS n FROM "
         "session_attempts GROUP BY session_id) a ON a.session_id = s.id "
         "GROUP BY s.pupil_id, s.phase, s.sound ORDER BY 1, 2, 3";
     const std::string kept =
-        "SELECT pupil_id, phase, sound, right_answers, attempts, sequences, won, best_percent "
-        "FROM pupil_sound_totals ORDER BY 1, 2, 3";
+        "SELECT pupil_id, phase, sound, right_answers, attempts, sequences, won, best_percent, "
+        "last_played FROM pupil_sound_totals ORDER BY 1, 2, 3";
     db->Transact([&](Sql& sql) {
         EnrolDevice(sql, "dev", s.teacherId, false, 1);
         auto device = ActiveDevice(sql, "dev");
@@ -299,9 +300,9 @@ TEST_P(StorageTest, TotalsKeptAsSavesArriveAgreeWithTheSessionsStored) {
                 // A sequence with no games at all counts as played, with no attempts.
                 if (n % 5 == 0) r.games.clear();
                 const std::string key = "k-" + std::to_string(n++);
-                SaveSession(sql, {device->id, "dev", key, pupil, &r, "{}", 5});
+                SaveSession(sql, {device->id, "dev", key, pupil, &r, "{}", 100 - n});
                 // The same idempotency key again adds nothing.
-                SaveSession(sql, {device->id, "dev", key, pupil, &r, "{}", 5});
+                SaveSession(sql, {device->id, "dev", key, pupil, &r, "{}", 200});
             }
         auto text = [&](const std::string& query) {
             std::string out;
