@@ -28,6 +28,9 @@ struct CurriculumButton {
     std::vector<std::string> spellings;  // "ai", "ay", "a_e"
     std::string key;                     // spellings joined with "-", every "_" written "?"
     std::vector<CurriculumWord> words;   // real and alien words in source order
+    // Why this button may have fewer pictured words than the picture games deal ("few-pictures"
+    // in the source), or empty: then too few pictures stop the build.
+    std::string fewPictures;
     int line = 0;
 };
 

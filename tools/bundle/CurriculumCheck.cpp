@@ -150,7 +150,20 @@ class Checker {
 
     void PictureCount(const CurriculumPhase& phase, const CurriculumButton& button, int pictured) {
         report_.pictured[phase.number].push_back({button.key, pictured});
-        if (phase.number >= 2 && pictured < kLeastPictures)
+        if (phase.number < 2) return;
+        std::string where = "phase " + std::to_string(phase.number) + ", sound \"" + button.key +
+                            "\" (line " + std::to_string(button.line) + "): ";
+        if (!button.fewPictures.empty()) {
+            // A let-through that is no longer needed would hide the next button that falls short.
+            if (pictured >= kLeastPictures)
+                return Refuse(kFewPicturesCheck, phase.number,
+                              where + std::to_string(pictured) +
+                                  " pictured words, yet \"few-pictures\" lets it through");
+            report_.letThrough.push_back(where + std::to_string(pictured) +
+                                         " pictured words: " + button.fewPictures);
+            return;
+        }
+        if (pictured < kLeastPictures)
             Refuse(kFewPicturesCheck, phase.number,
                    "phase " + std::to_string(phase.number) + ", sound \"" + button.key +
                        "\" (line " + std::to_string(button.line) + "): " +
@@ -207,6 +220,8 @@ std::string ReportText(const Curriculum& curriculum, const CheckReport& report) 
             for (const std::string& l : lines)
                 text += "    refused: " + l + "\n";
     }
+    for (const std::string& l : report.letThrough)
+        text += "    let through by few-pictures: " + l + "\n";
     return text;
 }
 
@@ -267,12 +282,7 @@ size_t CheckReport::Count() const {
 }
 
 size_t CheckReport::Blocking() const {
-    size_t count = 0;
-    for (const auto& [check, byPhase] : refusals)
-        if (check != kFewPicturesCheck)
-            for (const auto& [phase, lines] : byPhase)
-                count += lines.size();
-    return count;
+    return Count();
 }
 
 CheckReport CheckCurriculum(const Curriculum& curriculum, const SoundTable& sounds,

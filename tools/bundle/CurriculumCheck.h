@@ -42,10 +42,11 @@ struct CheckReport {
     std::map<std::string, std::map<int, std::vector<std::string>>> refusals;
     // phase -> (sound key, pictured real words) of each button, in canvas order
     std::map<int, std::vector<std::pair<std::string, int>>> pictured;
+    // Buttons short of pictures that the source lets through with its reason, one line each.
+    std::vector<std::string> letThrough;
     std::string text;  // the counts per phase and the refusals, for the build log
     size_t Count() const;
-    // Refusals of the checks that stop the build. The shipped curriculum still has sounds with
-    // fewer than 3 pictured words; those are listed but do not stop it yet.
+    // Refusals that stop the build: every check's, a sound short of pictures included.
     size_t Blocking() const;
 };
 

@@ -32,6 +32,7 @@ class Reader {
         if (tokens[0] == "spelling") return Spelling(tokens);
         if (tokens[0] == "alien") return Word({tokens.begin() + 1, tokens.end()}, true);
         if (tokens[0] == "tricky") return Tricky(tokens);
+        if (tokens[0] == "few-pictures") return FewPictures(text);
         Word(tokens, false);
     }
 
@@ -70,6 +71,20 @@ class Reader {
             if (b.key == button.key)
                 Fail("sound \"" + button.key + "\" appears twice in the phase");
         result_.phases.back().buttons.push_back(std::move(button));
+    }
+
+    // "few-pictures REASON": the button cannot have enough pictured words, and the reason why,
+    // which the check's report prints so that it stays in sight.
+    void FewPictures(const std::string& text) {
+        if (result_.phases.empty() || result_.phases.back().buttons.empty())
+            Fail("\"few-pictures\" before the first \"sound\"");
+        std::string reason = text.substr(text.find("few-pictures") + 12);
+        reason.erase(0, reason.find_first_not_of(" \t"));
+        reason.erase(reason.find_last_not_of(" \t\r") + 1);
+        if (reason.empty()) Fail("expected \"few-pictures REASON\"");
+        CurriculumButton& button = result_.phases.back().buttons.back();
+        if (!button.fewPictures.empty()) Fail("\"few-pictures\" is given twice for the sound");
+        button.fewPictures = reason;
     }
 
     void Spelling(const std::vector<std::string>& tokens) {

@@ -100,7 +100,7 @@ TEST_F(CurriculumCheckTest, RefusesEachFaultAndOnlyThat) {
               std::vector<std::string>{"phase 2, sound \"m\" (line 10): 2 pictured words; matching "
                                        "pictures and picture matching deal 3"});
     EXPECT_EQ(report.Count(), 7u);
-    EXPECT_EQ(report.Blocking(), 6u);
+    EXPECT_EQ(report.Blocking(), 7u);
     EXPECT_NE(report.text.find("phase 2: 6 words, 4 alien words, least 2 pictured words of a "
                                "sound, 7 refusals"),
               std::string::npos)
@@ -129,6 +129,34 @@ sad  emoji:😢  a sad face
 tad  emoji:🤏  a tiny bit
 )");
     EXPECT_EQ(report.Count(), 0u) << report.text;
+}
+
+// A sound short of pictures stops the build; the source may let one through only by saying why,
+// and a let-through that is no longer needed is refused, so it cannot hide the next shortfall.
+TEST_F(CurriculumCheckTest, ASoundShortOfPicturesStopsTheBuildUnlessTheSourceSaysWhy) {
+    const std::string phase1 = "phase 1\nsound s\nsat s,a,t\nsound a\nsound t\nphase 2\n";
+    const std::string shortOfPictures = "sound d\ndad d,a,d\nsad s,a,d\n";
+    const std::string pictures = "dad emoji:👨 a dad\nsad emoji:😢 a sad face\n";
+
+    CheckReport refused = Check(phase1 + shortOfPictures, pictures);
+    EXPECT_EQ(refused.Blocking(), 1u) << refused.text;
+    EXPECT_EQ(Refused(refused, kFewPicturesCheck, 2),
+              std::vector<std::string>{"phase 2, sound \"d\" (line 7): 2 pictured words; matching "
+                                       "pictures and picture matching deal 3"});
+
+    CheckReport letThrough =
+        Check(phase1 + shortOfPictures + "few-pictures no third word to draw\n", pictures);
+    EXPECT_EQ(letThrough.Blocking(), 0u) << letThrough.text;
+    EXPECT_NE(letThrough.text.find("let through by few-pictures: phase 2, sound \"d\" (line 7): "
+                                   "2 pictured words: no third word to draw"),
+              std::string::npos)
+        << letThrough.text;
+
+    CheckReport stale = Check(phase1 + shortOfPictures + "tad t,a,d\nfew-pictures old reason\n",
+                              pictures + "tad emoji:🤏 a tiny bit\n");
+    EXPECT_EQ(Refused(stale, kFewPicturesCheck, 2),
+              std::vector<std::string>{"phase 2, sound \"d\" (line 7): 3 pictured words, yet "
+                                       "\"few-pictures\" lets it through"});
 }
 
 // "pins" ends in z: a word may hear a spelling as another sound only where the sound table lets

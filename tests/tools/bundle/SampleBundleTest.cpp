@@ -205,9 +205,10 @@ TEST_F(SampleBundle, EveryPictureComesFromTheReviewedTable) {
         EXPECT_TRUE(words.count(word)) << word << " has a picture but is no word of the list";
         EXPECT_FALSE(source.shows.empty()) << word;
     }
-    // Words the review took pictures away from, because the picture showed something else.
+    // Words the review took pictures away from, because the picture showed something else ("jet"
+    // was a propeller plane until it had a drawing of its own).
     for (const char* word : {"sit", "yes", "her", "fun", "win", "cool", "year", "air", "chat",
-                             "hot", "burn", "jet", "thorn", "wheat", "fern", "herb"})
+                             "hot", "burn", "thorn", "wheat", "fern", "herb"})
         EXPECT_FALSE(pictured.count(word)) << word;
 }
 
