@@ -116,7 +116,8 @@ void BuildSequenceButton(const engine::Ref<engine::GameObject>& parent, const Ga
     int fontSize = 44;
     while (fontSize > 20 && font->Width(caption, fontSize) > size.x - 2 * kRoom)
         fontSize -= 2;
-    auto label = Box("Label", button, {0.5f, 0.5f}, {0, -size.y * 0.25f}, {size.x - 20, size.y * 0.4f});
+    auto label =
+        Box("Label", button, {0.5f, 0.5f}, {0, -size.y * 0.25f}, {size.x - 20, size.y * 0.4f});
     Label(label, caption, fontSize, kInk)->wrap = false;
 
     MakeButton(button, face);
@@ -193,8 +194,8 @@ std::vector<std::vector<std::string>> PhaseButtonSounds(int phase) {
             return g;
         }
         case 4:
-            return Singles({"a",   "e",  "i",  "o",  "u",  "ch", "sh", "th", "ng", "ai", "ee",
-                            "igh", "oa", "oo", "ar", "or", "ur", "ow", "oi", "er", "air"});
+            return Singles({"a",  "e",   "i",  "o",  "u",  "ch", "sh", "th", "ng", "nk", "ai",
+                            "ee", "igh", "oa", "oo", "ar", "or", "ur", "ow", "oi", "er", "air"});
         case 5:
             return {{"ai", "ay", "a_e"},
                     {"ee", "ea", "e_e", "ey"},
