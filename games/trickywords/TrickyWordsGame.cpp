@@ -87,6 +87,7 @@ bool TrickyWordsGame::Begin() {
 void TrickyWordsGame::Reset() {
     ++round_;
     paused_ = false;
+    if (Answers) Answers->Clear();
     for (auto& choice : Choices)
         if (choice.card) engine::DestroyImmediate(choice.card);
     Choices.clear();
@@ -96,6 +97,7 @@ void TrickyWordsGame::Reset() {
 void TrickyWordsGame::DealRound() {
     ++round_;
     paused_ = false;
+    if (Answers) Answers->Clear();
     for (auto& choice : Choices)
         if (choice.card) engine::DestroyImmediate(choice.card);
     Choices.clear();
@@ -170,6 +172,7 @@ engine::Routine TrickyWordsGame::Wrong(size_t index) {
     auto card = Choices[index].card;
     if (auto image = card ? card->GetComponent<engine::Image>() : engine::Ref<engine::Image>())
         image->color = kWrongCard;
+    if (Answers) Answers->Wrong(card);
     if (Controller->Lives > 0) PlaySound(fail);
     co_await engine::WaitForSeconds(kLoseLifeDelay);
     Controller->LoseLife();
@@ -186,6 +189,7 @@ engine::Routine TrickyWordsGame::Right(size_t index) {
     if (Choices[index].part)
         Choices[index].part->color =
             LetterInk(PhaseColor::factory(GamesMasterController::Phase), kCard);
+    if (Answers) Answers->Right(Choices[index].card);
     Controller->GainLife();
     SayWord();
     co_await engine::WaitForSeconds(kShowRight);

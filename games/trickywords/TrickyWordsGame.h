@@ -2,8 +2,9 @@
 // Tricky words: the child hears a tricky word of the phase and taps it among three or four written
 // words of the phase (four from phase 3 on). A right tap draws the word's tricky part in the phase
 // colour and says the word again; a wrong one costs a life, and the word is said again to try
-// once more. Five words heard and found win the game. Every tap is one attempt, with the word
-// heard and the word chosen.
+// once more. A right card also gets a tick, a wrong one shakes and is crossed for a moment. Five
+// words heard and found win the game. Every tap is one attempt, with the word heard and the word
+// chosen.
 
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "games/VeltoGame.h"
+#include "games/trickywords/CardMarks.h"
 #include "games/trickywords/TrickyWord.h"
 
 namespace Games::TrickyWords {
@@ -37,6 +39,8 @@ class TrickyWordsGame : public VeltoGame {
     engine::Ref<engine::GameObject> Cards;
     engine::Ref<engine::Button> HearAgain;
     engine::AudioClipPtr win, fail;
+    // The tick and the cross on the cards.
+    engine::Ref<CardMarks> Answers;
     // The written words of the round, in the order they stand.
     std::vector<Choice> Choices;
 

@@ -19,6 +19,7 @@ engine::Ref<TrickyWordsGame> BuildTrickyWordsGame(
     auto game = gameObject->AddComponent<TrickyWordsGame>();
     game->win = engine::Resources::Load<engine::AudioClip>("Sounds/Sound Effects/celebrate");
     game->fail = engine::Resources::Load<engine::AudioClip>("Sounds/Sound Effects/fail");
+    game->Answers = gameObject->AddComponent<CardMarks>();
 
     // A canvas is a root of its own; it is shown only while the game is played.
     auto panel = engine::GameObject::Create("TrickyWordsPanel");

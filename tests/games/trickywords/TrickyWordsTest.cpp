@@ -148,6 +148,65 @@ TEST_F(TrickyWordsTest, AWrongTapCostsALifeAndTheWordIsSaidAgain) {
     EXPECT_GE(Heard(Game()->Heard()->recording), 2) << "said at the start too";
 }
 
+TEST_F(TrickyWordsTest, AWrongCardShakesAndIsCrossedForAMomentAndARightOneGetsATick) {
+    using Games::TrickyWords::CardMarks;
+    OpenTricky(3);
+    tw.RunFor(0.5);
+    auto marks = Game()->Answers;
+    ASSERT_TRUE(marks);
+    auto count = [&](const char* kind) {
+        int n = 0;
+        for (auto& m : marks->Marks())
+            if (m->name() == kind) ++n;
+        return n;
+    };
+    std::string wrong = AWrongWord();
+    engine::Ref<engine::GameObject> card;
+    for (auto& choice : Game()->Choices)
+        if (choice.word.text == wrong) card = choice.card;
+    auto rect = card->GetComponent<engine::RectTransform>();
+    engine::Vector2 rest = rect->anchoredPosition;
+    engine::Rect resting = rect->worldRect();
+    TapCard(wrong);
+    tw.Frame();
+    ASSERT_EQ(count(CardMarks::kCross), 1);
+    // The cross stands on the wrong card's top right corner.
+    engine::Rect cross = marks->Marks().front()->GetComponent<engine::RectTransform>()->worldRect();
+    EXPECT_GT(cross.x + cross.width / 2, resting.x + resting.width / 2);
+    EXPECT_LT(cross.x + cross.width / 2, resting.xMax());
+    float furthest = 0;
+    for (int frame = 0; frame < 20; ++frame) {
+        tw.Frame();
+        furthest = std::max(furthest, std::abs(rect->anchoredPosition.x - rest.x));
+        EXPECT_EQ(rect->anchoredPosition.y, rest.y);
+    }
+    EXPECT_GT(furthest, 10.0f) << "the wrong card did not shake";
+    tw.RunFor(CardMarks::kShakeSeconds);
+    EXPECT_EQ(rect->anchoredPosition, rest) << "it must come to rest where it was";
+    EXPECT_EQ(count(CardMarks::kCross), 1) << "crossed for longer than it shakes";
+
+    // Tapped again while still crossed: one cross, and the new shake ends where the card rests.
+    ASSERT_TRUE(tw.RunUntil([&] { return controller->GetLives() == 2; }, 2));
+    tw.Frames(2);
+    TapCard(wrong);
+    tw.Frames(3);
+    EXPECT_EQ(count(CardMarks::kCross), 1);
+    EXPECT_NE(rect->anchoredPosition, rest);
+    tw.RunFor(CardMarks::kCrossSeconds + 0.1);
+    EXPECT_EQ(count(CardMarks::kCross), 0);
+    EXPECT_EQ(rect->anchoredPosition, rest);
+
+    // The right card's tick stays while it is shown and goes with the next deal.
+    tw.RunFor(0.5);
+    TapCard(Game()->Heard()->text);
+    tw.Frame();
+    EXPECT_EQ(count(CardMarks::kTick), 1);
+    tw.RunFor(1);
+    EXPECT_EQ(count(CardMarks::kTick), 1);
+    ASSERT_TRUE(tw.RunUntil([&] { return Game()->RoundsWon() == 1; }, 3));
+    EXPECT_TRUE(marks->Marks().empty());
+}
+
 TEST_F(TrickyWordsTest, APhaseWithTooFewTrickyWordsIsSkippedOut) {
     OpenTricky(4);
     EXPECT_TRUE(controller->Completing());
