@@ -1,3 +1,4 @@
+#include "engine/core/Debug.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -6,6 +7,7 @@
 #include "scenes/GrownupScenes.h"
 #include "scenes/GrownupWidgets.h"
 #include "scenes/MenuWidgets.h"
+#include "topbar/WidePhoneSizes.h"
 
 using namespace MenuWidgets;
 using namespace GrownupWidgets;
@@ -15,6 +17,33 @@ namespace {
 const engine::Color kBackdrop{0.93f, 0.95f, 0.98f, 1};
 const engine::Color kError{0.76f, 0.16f, 0.12f, 1};
 const engine::Color kGreen{0.20f, 0.46f, 0.05f, 1};
+
+// A phone in landscape is too short for the form's rows at 10 mm a control: there the fields
+// stand on the left and the buttons in a column on the right, each 160 units (10 mm) tall.
+void BuildPhoneForm(const engine::Ref<engine::GameObject>& panel) {
+    constexpr float kTall = 160;
+    constexpr float kFields = -530, kButtons = 560;
+    auto phone = panel->AddComponent<TopBar::WidePhoneSizes>();
+    auto place = [&](const char* path, engine::Vector2 at, engine::Vector2 size) {
+        auto part = panel->transform().Find(path);
+        if (!part) {
+            engine::Debug::LogError(std::string("Enroll: no \"") + path + "\" to lay out");
+            return;
+        }
+        phone->OnPhone(part->gameObject().GetComponent<engine::RectTransform>(), at, size);
+    };
+    phone->OnPhone(panel->GetComponent<engine::RectTransform>(), {0, 0}, {2200, 1040});
+    place("EmailCaption", {kFields, -235}, {1000, 50});
+    place("EmailAddress", {kFields, 180}, {1000, kTall});
+    place("PasswordCaption", {kFields, -455}, {1000, 50});
+    place("Password", {kFields, -45}, {1000, kTall});
+    place("Consent", {kFields, -220}, {1000, kTall});
+    place("ErrorText", {kFields, -400}, {1000, 96});
+    place("Teacher", {kButtons, 200}, {880, kTall});
+    place("Parent", {kButtons, 20}, {880, kTall});
+    place("Cancel", {kButtons, -160}, {880, kTall});
+    place("Support", {kButtons, -340}, {880, kTall});
+}
 
 void BuildEnroll() {
     Camera(kBackdrop);
@@ -72,6 +101,7 @@ void BuildEnroll() {
     controller->Password->onSubmit.AddListener([controller](const std::string&) {
         if (controller) controller->EnrollDevice();
     });
+    BuildPhoneForm(panel);
 }
 
 }  // namespace

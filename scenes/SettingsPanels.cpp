@@ -177,6 +177,26 @@ void BuildDialog(const Ref<GameObject>& root, const Ref<ParentGate>& gate) {
     close->onClick.AddListener([dialog] {
         if (dialog) dialog->SetDisplay(false);
     });
+
+    // On a phone every control is 10 mm on its shorter side, in a panel that takes the width: the
+    // entries are drawn larger as a whole, since the dialog lays out their row itself.
+    auto phone = layer->AddComponent<TopBar::WidePhoneSizes>();
+    auto rectOf = [](const Ref<GameObject>& go) {
+        return go->GetComponent<engine::RectTransform>();
+    };
+    phone->OnPhone(rectOf(panel), {0, -20}, {1500, 1000});
+    if (auto title = panel->transform().Find("Title"))
+        phone->OnPhone(title->gameObject().GetComponent<engine::RectTransform>(), {0, -95},
+                       {900, 90});
+    phone->OnPhone(dialog->StatusText->rectTransform(), {0, -190}, {900, 56});
+    if (auto label = panel->transform().Find("SoundLabel"))
+        phone->OnPhone(label->gameObject().GetComponent<engine::RectTransform>(), {-365, -95},
+                       {150, 90});
+    phone->OnPhone(rectOf(sound), {-150, -95}, {150, 100});
+    phone->ScaledOnPhone(rectOf(sound), 1.6f);
+    phone->OnPhone(rectOf(scroll), {0, -50}, {760, 420});
+    phone->ScaledOnPhone(rectOf(scroll), 1.46f);
+    phone->OnPhone(close->rectTransform(), {0, -420}, {420, 160});
 }
 
 // The family's children: a button each (two rows of three), a name field with "Add child", and

@@ -115,8 +115,8 @@ Ref<engine::RectTransform> RectAt(const Ref<GameObject>& root, const std::string
     return t ? t->gameObject().GetComponent<engine::RectTransform>() : Ref<engine::RectTransform>();
 }
 
-// On a wide phone the child's buttons are 10 mm across and the bar a little taller to hold them;
-// the grown-ups' gear keeps its size and only follows the bar's middle.
+// On a wide phone the bar's buttons, the grown-ups' gear too, are 10 mm across and the bar a little
+// taller to hold them; the grown-ups' note and its "OK" grow to match.
 void BuildPhoneBar(const Ref<GameObject>& root) {
     constexpr float kPhoneBarHeight = 166;
     constexpr Vector2 kPhoneButton{160, 160};
@@ -130,7 +130,11 @@ void BuildPhoneBar(const Ref<GameObject>& root) {
     phone->OnPhone(RectAt(root, "Background/Speaker"), {-480, 0}, kPhoneButton);
     phone->OnPhone(RectAt(root, "Background/Instruction"), {-310, 0}, kPhoneButton);
     phone->OnPhone(RectAt(root, "Background/PracticedSound"), {-660, 0}, {170, 150});
-    phone->OnPhone(RectAt(root, "Settings"), {-120, -kPhoneBarHeight / 2}, {118, 118});
+    phone->OnPhone(RectAt(root, "TeacherDialog"), {0, -60}, {1300, 700});
+    phone->OnPhone(RectAt(root, "TeacherDialog/Text"), {0, 70}, {1180, 440});
+    phone->OnPhone(RectAt(root, "TeacherDialog/Close"), {0, 100}, {300, 160});
+    phone->OnPhone(RectAt(root, "TeacherDialog/Close/Label"), {0, 0}, {300, 160});
+    phone->OnPhone(RectAt(root, "Settings"), {-120, -kPhoneBarHeight / 2}, kPhoneButton);
 }
 
 }  // namespace

@@ -11,6 +11,15 @@ void WidePhoneSizes::OnPhone(const engine::Ref<engine::RectTransform>& part,
     applied_ = -1;
 }
 
+void WidePhoneSizes::ScaledOnPhone(const engine::Ref<engine::RectTransform>& part, float scale) {
+    if (!part) return;
+    Part grown{part, part->anchoredPosition, part->sizeDelta, part->anchoredPosition,
+               part->sizeDelta};
+    grown.phoneScale = scale;
+    parts_.push_back(grown);
+    applied_ = -1;
+}
+
 bool WidePhoneSizes::OnPhoneNow() {
     return engine::Screen::aspect() >= kPhoneAspect;
 }
@@ -21,6 +30,11 @@ void WidePhoneSizes::Apply() {
     applied_ = phone;
     for (auto& part : parts_) {
         if (!part.rect) continue;
+        if (part.phoneScale > 0) {
+            float k = phone ? part.phoneScale : 1;
+            part.rect->transform().SetLocalScale({k, k, 1});
+            continue;
+        }
         part.rect->anchoredPosition = phone ? part.phonePosition : part.position;
         part.rect->sizeDelta = phone ? part.phoneSize : part.size;
     }

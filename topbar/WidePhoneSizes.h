@@ -21,6 +21,9 @@ class WidePhoneSizes : public engine::Component {
     // `part`'s position and size on a wide phone; what it has now is its place elsewhere.
     void OnPhone(const engine::Ref<engine::RectTransform>& part, engine::Vector2 position,
                  engine::Vector2 size);
+    // `part` drawn `scale` times as large on a wide phone, words and all. Its own layout is kept,
+    // so code that lays out its children (hides, moves or narrows them) still works in it.
+    void ScaledOnPhone(const engine::Ref<engine::RectTransform>& part, float scale);
     static bool OnPhoneNow();
     void Apply();
 
@@ -32,6 +35,8 @@ class WidePhoneSizes : public engine::Component {
     struct Part {
         engine::Ref<engine::RectTransform> rect;
         engine::Vector2 position, size, phonePosition, phoneSize;
+        // Only for a part grown by a scale; a part placed by size keeps its scale.
+        float phoneScale = 0;
     };
     std::vector<Part> parts_;
     int applied_ = -1;

@@ -61,8 +61,7 @@ TEST_F(LayoutTest, MenusAndGrownUpScreensFitEveryShape) {
         engine::SceneManager::LoadScene(scene);
         tw.Frames(3);
         ASSERT_EQ(Scene(), scene);
-        // Enrolment is a grown-up's form.
-        CheckEveryShape(scene, scene == "Enroll" || scene == "PupilLogin");
+        CheckEveryShape(scene, scene == "PupilLogin");
     }
     ExpectNoFaults();
 }

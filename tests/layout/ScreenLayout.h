@@ -112,16 +112,10 @@ struct PhysicalSize {
     // A letter tile a child of four reads from arm's length.
     float letterTileMm = 8;
     float Pixels(float mm) const { return mm * pixelsPerMm; }
-    // A screen only grown-ups work (enrolment): its controls keep the share of the screen.
+    // A screen held only to the share of the screen, not to millimetres: pupil login, whose
+    // lists are being made for a class of thirty.
     bool grownUpsScreen = false;
 };
-
-inline bool ForGrownUps(const std::string& path) {
-    // The gate's shapes and its "Close" are for the child who opened it by chance too.
-    for (const char* prefix : {"UIBar/Settings", "UIBar/TeacherDialog"})
-        if (path.rfind(prefix, 0) == 0) return true;
-    return false;
-}
 
 class ScreenLayout {
   public:
@@ -169,12 +163,11 @@ class ScreenLayout {
             s << pixels / sizes.pixelsPerMm << " mm";
             return s.str();
         };
-        // Grown-ups' controls (the gear, the gate, the dialogs and the grown-ups' screens) are for
-        // grown-ups' fingers: they keep only the share of the screen.
+        // The grown-ups' gear, dialogs and enrolment are held to millimetres too: a grown-up's
+        // finger on a phone misses a 7 mm button as a child's does, and a child meets them too.
         float grownUps = 0.07f * shorter - 0.5f;
         for (auto& t : touchable)
-            if (std::min(t.rect.width, t.rect.height) <
-                (sizes.grownUpsScreen || ForGrownUps(t.path) ? grownUps : least))
+            if (std::min(t.rect.width, t.rect.height) < (sizes.grownUpsScreen ? grownUps : least))
                 out.push_back("too small for a finger: " + t.path + " " + Show(t.rect) + " " +
                               mm(std::min(t.rect.width, t.rect.height)));
         for (auto& t : dropPlaces)
