@@ -37,7 +37,12 @@ void BuildPhoneForm(const engine::Ref<engine::GameObject>& panel) {
     place("EmailAddress", {kFields, 180}, {1000, kTall});
     place("PasswordCaption", {kFields, -455}, {1000, 50});
     place("Password", {kFields, -45}, {1000, kTall});
+    place("EmailAddress/Face", {0, 0}, {994, kTall - 6});
+    place("Password/Face", {0, 0}, {994, kTall - 6});
     place("Consent", {kFields, -220}, {1000, kTall});
+    place("Consent/Box", {-455, 0}, {100, 100});
+    place("Consent/Box/Face", {0, 0}, {94, 94});
+    place("Consent/Box/Checkmark", {0, 0}, {62, 62});
     place("ErrorText", {kFields, -400}, {1000, 96});
     place("Teacher", {kButtons, 200}, {880, kTall});
     place("Parent", {kButtons, 20}, {880, kTall});

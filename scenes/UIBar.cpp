@@ -130,8 +130,8 @@ void BuildPhoneBar(const Ref<GameObject>& root) {
     phone->OnPhone(RectAt(root, "Background/Speaker"), {-480, 0}, kPhoneButton);
     phone->OnPhone(RectAt(root, "Background/Instruction"), {-310, 0}, kPhoneButton);
     phone->OnPhone(RectAt(root, "Background/PracticedSound"), {-660, 0}, {170, 150});
-    phone->OnPhone(RectAt(root, "TeacherDialog"), {0, 0}, {1300, 680});
-    phone->OnPhone(RectAt(root, "TeacherDialog/Text"), {0, 60}, {1180, 440});
+    phone->OnPhone(RectAt(root, "TeacherDialog"), {0, 0}, {1100, 680});
+    phone->OnPhone(RectAt(root, "TeacherDialog/Text"), {0, 60}, {980, 440});
     phone->OnPhone(RectAt(root, "TeacherDialog/Close"), {0, 100}, {300, 160});
     phone->OnPhone(RectAt(root, "TeacherDialog/Close/Label"), {0, 0}, {300, 160});
     phone->OnPhone(RectAt(root, "Settings"), {-120, -kPhoneBarHeight / 2}, kPhoneButton);

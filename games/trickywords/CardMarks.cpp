@@ -12,10 +12,10 @@
 namespace Games::TrickyWords {
 
 namespace {
-// The mark's side as a share of the card's smaller side, standing over the card's top right
-// corner: clearly the card's own, and clear of a word in the card's middle.
+// The mark's side as a share of the card's smaller side, centred a little inside the card's top
+// right corner: clearly the card's own, and clear of a long word that fills the card.
 constexpr float kMarkShare = 0.4f;
-constexpr float kMarkInset = 0.35f;
+constexpr float kMarkInset = 0.15f;
 // A shake a child sees without losing the card: a sixth of its height, five times a second,
 // dying away, as the sprite games' pieces shake.
 constexpr float kShakeShare = 0.16f;

@@ -19,12 +19,14 @@
 #include "engine/render/Camera.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/SecretStore.h"
+#include "engine/ui/RectTransform.h"
 #include "games/CompleteDialog.h"
 #include "games/GamesMasterController.h"
 #include "games/MiniGames.h"
 #include "games/findthesound/FindTheSoundGame.h"
 #include "games/findthesound/SelectableSound.h"
 #include "games/hangman/HangmanGame.h"
+#include "games/trickywords/TrickyWordsGame.h"
 #include "grownups/ParentGate.h"
 #include "grownups/SettingsDialog.h"
 #include "menus/GameStartButton.h"
@@ -186,6 +188,31 @@ int main(int argc, char** argv) {
     ok &= s.Shot("7-9-FindTheSound-wrong-tap");
     s.Run(2);
     ok &= s.Shot("7-10-LostLife");
+
+    // Tricky words: a wrong card mid-shake with its cross, then the right card's tick.
+    controller->ChangeGame(Games::GameId("TrickyWords"));
+    s.Run(1);
+    auto tricky = controller->GamesMap[Games::GameId("TrickyWords")]
+                      .As<Games::TrickyWords::TrickyWordsGame>();
+    auto tapCard = [&](bool right) {
+        if (!tricky || !tricky->Heard()) return;
+        for (auto& choice : tricky->Choices) {
+            if ((choice.word.text == tricky->Heard()->text) != right) continue;
+            engine::Rect box = choice.card->GetComponent<engine::RectTransform>()->worldRect();
+            engine::Vector2 at{box.x + box.width / 2, box.y + box.height / 2};
+            engine::Input::QueuePointerDown(at);
+            s.Run(1.0 / 60);
+            engine::Input::QueuePointerUp(at);
+            return;
+        }
+    };
+    tapCard(false);
+    s.Run(0.08);
+    ok &= s.Shot("7-11-TrickyWords-wrong-tap");
+    s.Run(1.5);
+    tapCard(true);
+    s.Run(0.3);
+    ok &= s.Shot("7-12-TrickyWords-right");
 
     UserAccount::GetInstance().Identity().SetXP(40);
     // The last game of the sequence is up, and won.

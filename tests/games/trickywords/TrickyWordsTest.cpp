@@ -166,14 +166,16 @@ TEST_F(TrickyWordsTest, AWrongCardShakesAndIsCrossedForAMomentAndARightOneGetsAT
         if (choice.word.text == wrong) card = choice.card;
     auto rect = card->GetComponent<engine::RectTransform>();
     engine::Vector2 rest = rect->anchoredPosition;
-    engine::Rect resting = rect->worldRect();
     TapCard(wrong);
     tw.Frame();
     ASSERT_EQ(count(CardMarks::kCross), 1);
-    // The cross stands on the wrong card's top right corner.
+    // The cross stands on the wrong card's top right corner, and shakes with it.
     engine::Rect cross = marks->Marks().front()->GetComponent<engine::RectTransform>()->worldRect();
-    EXPECT_GT(cross.x + cross.width / 2, resting.x + resting.width / 2);
-    EXPECT_LT(cross.x + cross.width / 2, resting.xMax());
+    engine::Rect now = rect->worldRect();
+    EXPECT_GT(cross.x + cross.width / 2, now.x + now.width / 2);
+    EXPECT_LT(cross.x + cross.width / 2, now.xMax());
+    EXPECT_GT(cross.y + cross.height / 2, now.y + now.height / 2);
+    EXPECT_LT(cross.y + cross.height / 2, now.yMax());
     float furthest = 0;
     for (int frame = 0; frame < 20; ++frame) {
         tw.Frame();
