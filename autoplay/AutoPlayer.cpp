@@ -13,8 +13,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "games/GamesMasterController.h"
 #include "games/session/GameSession.h"
+#include "grownups/ParentGate.h"
+#include "grownups/SettingsDialog.h"
+#include "service/Accounts.h"
 
 namespace Autoplay {
 
@@ -49,6 +53,17 @@ engine::Ref<engine::Button> ButtonShowing(const std::string& text, engine::Vecto
         if (button->IsInteractable() && Visible(button->gameObjectRef(), centre)) return button;
     }
     return nullptr;
+}
+
+engine::Ref<engine::Dropdown> DropdownAt(const std::string& path) {
+    auto object = engine::GameObject::Find(path);
+    return object ? object->GetComponent<engine::Dropdown>() : nullptr;
+}
+
+std::string TextAt(const std::string& path) {
+    auto object = engine::GameObject::Find(path);
+    auto text = object ? object->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text : "";
 }
 
 std::vector<std::string> Split(const std::string& text) {
@@ -95,6 +110,8 @@ void AutoPlayer::Update() {
         gameName_.clear();
         round_ = 0;
         recorded_ = false;
+        enrolStep_ = 0;
+        classesSeen_.clear();
         chores_.clear();
         submitted_ = false;
         Progress();
@@ -141,28 +158,166 @@ void AutoPlayer::OnPupilLogin() {
             "this device is enrolled for a teacher and opened pupil login; the autoplayer "
             "plays as the explorer, as a pupil already signed in, or as the pupil named "
             "by --autoplay-pupil");
-    // The class list comes from the service; a child waits for their name to show.
     if (now_ - sceneSince_ < 1.0) return;
-    auto label = engine::GameObject::Find("LoginCanvas/Panel/StudentDropdown/Label");
-    auto text = label ? label->GetComponent<engine::Text>() : nullptr;
-    std::string shown = text ? text->text : "";
-    engine::Vector2 centre;
-    auto signIn = engine::GameObject::Find("LoginCanvas/Panel/SignIn");
-    auto button = signIn ? signIn->GetComponent<engine::Button>() : nullptr;
-    if (shown != config.pupil || !button || !button->IsInteractable() || !Visible(signIn, centre)) {
-        if (now_ - sceneSince_ > 30)
-            Finish(false, "pupil login shows \"" + shown + "\", not the pupil \"" + config.pupil +
-                              "\", after 30 s");
+    auto classes = DropdownAt("LoginCanvas/Panel/ClassDropdown");
+    auto pupils = DropdownAt("LoginCanvas/Panel/StudentDropdown");
+    if (!classes || !pupils) return Finish(false, "pupil login shows no class or name list");
+
+    // The class list comes from the service; without it the screen offers to try again.
+    if (classes->options.empty()) {
+        auto retry = engine::GameObject::Find("LoginCanvas/Panel/TryAgain");
+        engine::Vector2 centre;
+        if (!retry || retry->transform().localScale().x == 0 || !Visible(retry, centre)) return;
+        if (loginRetries_ >= 3)
+            return Finish(false, "pupil login got no class list after 3 tries: \"" +
+                                     TextAt("LoginCanvas/Panel/Message") + "\"");
+        ++loginRetries_;
+        engine::Debug::Log("autoplay: tapping Try again");
+        hands_.Pause(2.0f);
+        hands_.TapControl(retry);
+        hands_.Pause(1.0f);
+        Progress();
         return;
     }
-    engine::Debug::Log("autoplay: signing in as " + config.pupil);
-    hands_.TapControl(signIn);
-    hands_.Pause(2.0f);
+
+    int found = -1;
+    for (size_t i = 0; i < pupils->options.size(); ++i)
+        if (pupils->options[i].text == config.pupil) found = static_cast<int>(i);
+    if (found >= 0) {
+        if (pupils->value() != found || pupils->IsExpanded()) return ChooseEntry(pupils, found);
+        engine::Vector2 centre;
+        auto signIn = engine::GameObject::Find("LoginCanvas/Panel/SignIn");
+        auto button = signIn ? signIn->GetComponent<engine::Button>() : nullptr;
+        if (!button || !button->IsInteractable() || !Visible(signIn, centre)) return;
+        engine::Debug::Log("autoplay: signing in as " + config.pupil);
+        hands_.TapControl(signIn);
+        hands_.Pause(2.0f);
+        Progress();
+        return;
+    }
+    // Not in this class: the next class not yet looked through.
+    if (pupils->IsExpanded()) {
+        hands_.TapControl(pupils->gameObjectRef());
+        return;
+    }
+    if (!classes->IsExpanded() &&
+        std::find(classesSeen_.begin(), classesSeen_.end(), classes->value()) == classesSeen_.end())
+        classesSeen_.push_back(classes->value());
+    for (int i = 0; i < static_cast<int>(classes->options.size()); ++i)
+        if (std::find(classesSeen_.begin(), classesSeen_.end(), i) == classesSeen_.end())
+            return ChooseEntry(classes, i);
+    Finish(false, "no pupil \"" + config.pupil + "\" in any of the " +
+                      std::to_string(classes->options.size()) + " classes pupil login lists");
+}
+
+void AutoPlayer::ChooseEntry(const engine::Ref<engine::Dropdown>& dropdown, int index) {
+    if (!dropdown->IsExpanded()) {
+        hands_.TapControl(dropdown->gameObjectRef());
+        hands_.Pause(0.5f);
+        Progress();
+        return;
+    }
+    auto list = dropdown->list();
+    // A gliding list is watched until it rests.
+    if (!list || list->speed() != 0) return;
+    int first = list->firstWhollyShown(), last = list->lastWhollyShown();
+    if (index >= first && index <= last) {
+        if (auto item = dropdown->ItemButton(index)) {
+            hands_.TapControl(item->gameObjectRef());
+            hands_.Pause(0.5f);
+            Progress();
+        }
+        return;
+    }
+    engine::Rect w = list->window();
+    bool later = index > last;
+    float rows = static_cast<float>(later ? index - last : first - index);
+    float distance = rows * list->rowPixels();
+    // Far off, a flick; near, a drag that stops where the entry comes into view.
+    bool flick = distance > 2 * w.height;
+    float reach =
+        flick ? 0.6f * w.height : std::min(distance + 0.25f * list->rowPixels(), 0.8f * w.height);
+    float x = w.x + 0.4f * w.width;
+    // A finger moving up brings later entries into view.
+    float fromY = later ? w.y + 0.1f * w.height : w.yMax() - 0.1f * w.height;
+    engine::Vector2 from{x, fromY}, to{x, fromY + (later ? reach : -reach)};
+    hands_.DragScreen(from, to, flick ? 6 : 20, flick ? 0.0f : 0.2f);
+    hands_.Pause(0.3f);
+    Progress();
+}
+
+void AutoPlayer::OpenEnrolment() {
+    engine::Vector2 centre;
+    auto login = engine::GameObject::Find(SettingsDialog::kLoginPath);
+    auto entry = login ? login->GetComponent<engine::Button>() : nullptr;
+    if (entry && entry->IsInteractable() && Visible(login, centre)) {
+        engine::Debug::Log("autoplay: opening the sign-in for teachers");
+        hands_.TapControl(login);
+        hands_.Pause(1.0f);
+        Progress();
+        return;
+    }
+    // A grown-up holds the button the gate asks for.
+    auto gateObject = engine::GameObject::Find("UIBar/ParentGate");
+    auto parentGate = gateObject ? gateObject->GetComponent<ParentGate>() : nullptr;
+    auto gate = parentGate && parentGate->Button ? parentGate->Button->gameObjectRef()
+                                                 : engine::Ref<engine::GameObject>();
+    if (gate && gateObject->transform().localScale().x != 0 && Visible(gate, centre)) {
+        hands_.HoldControl(gate, ParentGate::kHoldSeconds + 0.5f);
+        hands_.Pause(1.0f);
+        Progress();
+        return;
+    }
+    auto gear = engine::GameObject::Find("UIBar/Settings");
+    if (gearTaps_ < 3 && gear && Visible(gear, centre)) {
+        ++gearTaps_;
+        hands_.TapControl(gear);
+        hands_.Pause(1.0f);
+        Progress();
+        return;
+    }
+    Finish(false,
+           "phase selection gave no way to the enrolment screen (gear, parent gate, "
+           "sign-in)");
+}
+
+void AutoPlayer::OnTeacherEnroll() {
+    if (now_ - sceneSince_ < 1.0) return;
+    auto field = [](const char* name) { return engine::GameObject::Find(name); };
+    switch (enrolStep_) {
+        case 0:
+            engine::Debug::Log("autoplay: a teacher signs in on the enrolment screen");
+            hands_.TapControl(field("Canvas/Panel/EmailAddress"));
+            hands_.Type(config.teacherEmail);
+            hands_.TapControl(field("Canvas/Panel/Password"));
+            hands_.Type(config.teacherPassword);
+            break;
+        case 1: {
+            auto consent = field("Canvas/Panel/Consent");
+            auto toggle = consent ? consent->GetComponent<engine::Toggle>() : nullptr;
+            if (toggle && !toggle->isOn()) hands_.TapControl(consent);
+            break;
+        }
+        case 2:
+            hands_.TapControl(field("Canvas/Panel/Teacher"));
+            enrolSentAt_ = now_;
+            break;
+        default: {
+            // The answer: pupil login, or a line saying why not.
+            std::string error = TextAt("Canvas/Panel/ErrorText");
+            if (!error.empty()) return Finish(false, "the enrolment screen says \"" + error + "\"");
+            return;
+        }
+    }
+    ++enrolStep_;
+    hands_.Pause(0.5f);
     Progress();
 }
 
 void AutoPlayer::OnPhaseSelect() {
     if (now_ - sceneSince_ < 1.0) return;
+    // A teacher's device is enrolled first; pupil login follows.
+    if (!config.teacherEmail.empty() && !Accounts::isLoggedIn()) return OpenEnrolment();
     if (FamilyChores()) return;
     phase_ = PhaseToPlay();
     engine::Vector2 centre;

@@ -17,6 +17,7 @@
 #include "autoplay/SequenceResult.h"
 #include "engine/core/Component.h"
 #include "engine/json/JsonNode.h"
+#include "engine/ui/Dropdown.h"
 
 namespace Autoplay {
 
@@ -28,10 +29,14 @@ struct AutoPlayConfig {
     int phase = 0;
     // Empty: a sound drawn at random from the canvas.
     std::string sound;
-    // On pupil login (a device enrolled for a teacher), signs in as this pupil when the list shows
-    // them first. Empty: pupil login ends the run, since a sequence played there would be stored
-    // as a real pupil's work.
+    // On pupil login (a device enrolled for a teacher), signs in as this pupil: it chooses the
+    // class that has them and scrolls the name list to them, as a finger would. Empty: pupil
+    // login ends the run, since a sequence played there would be stored as a real pupil's work.
     std::string pupil;
+    // On a device not yet enrolled, the teacher whose account enrols it: through the gear, the
+    // parent gate and the enrolment screen, consent ticked. Empty: the device stays as it is.
+    std::string teacherEmail;
+    std::string teacherPassword;
     // A parent's account: a device not yet enrolled registers as that parent (gear, gate, the
     // Enroll screen with consent ticked) before it plays. Empty: no registration.
     std::string parentEmail;
@@ -74,6 +79,13 @@ class AutoPlayer : public engine::Component {
     void OnLoading();
     void OnPhaseSelect();
     void OnPupilLogin();
+    // The enrolment screen as the teacher of --autoplay-teacher fills it in.
+    void OnTeacherEnroll();
+    // From phase selection to the enrolment screen: the gear, the gate held, the sign-in entry.
+    void OpenEnrolment();
+    // One step of choosing a drop-down's entry: open it, scroll it towards the entry with a
+    // finger, tap the entry once it is wholly in view.
+    void ChooseEntry(const engine::Ref<engine::Dropdown>& list, int index);
     // The grown-ups' chores of a family's device, on phase selection: true while one runs.
     bool FamilyChores();
     void OnEnroll();
@@ -96,6 +108,12 @@ class AutoPlayer : public engine::Component {
     double now_ = 0;
     double lastProgress_ = 0;
     int retries_ = 0;
+    int loginRetries_ = 0;
+    int gearTaps_ = 0;
+    int enrolStep_ = 0;
+    double enrolSentAt_ = 0;
+    // Classes whose names were looked through for the pupil.
+    std::vector<int> classesSeen_;
     int phase_ = 0;  // the phase being played
     bool recorded_ = false;
     double recordedAt_ = 0;

@@ -153,6 +153,7 @@ bool AutoPlayer::FamilyChores() {
 }
 
 void AutoPlayer::OnEnroll() {
+    if (config.parentEmail.empty() && !config.teacherEmail.empty()) return OnTeacherEnroll();
     if (config.parentEmail.empty())
         return Finish(false,
                       "the enrolment screen opened, and no parent was given "

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "engine/core/Errors.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 
 namespace Autoplay {
 
@@ -76,7 +78,14 @@ void PointerHands::TapScreen(engine::Vector2 screen) {
     steps_.push_back({Kind::Up, screen});
 }
 
-void PointerHands::DragScreen(engine::Vector2 from, engine::Vector2 to, int steps) {
+void PointerHands::Type(const std::string& text) {
+    Step step{Kind::Text, {}};
+    step.text = text;
+    steps_.push_back(step);
+}
+
+void PointerHands::DragScreen(engine::Vector2 from, engine::Vector2 to, int steps,
+                              float holdSeconds) {
     ++gestures_;
     steps = std::max(steps, 1);
     steps_.push_back({Kind::Down, from});
@@ -86,6 +95,10 @@ void PointerHands::DragScreen(engine::Vector2 from, engine::Vector2 to, int step
     }
     // Held still for a frame over the target, so contacts made by the last move are seen.
     steps_.push_back({Kind::Move, to});
+    if (holdSeconds > 0) {
+        steps_.push_back({Kind::Pause, {}, holdSeconds});
+        steps_.push_back({Kind::Move, to});
+    }
     steps_.push_back({Kind::Up, to});
 }
 
@@ -98,6 +111,10 @@ void PointerHands::Feed(double now) {
     if (pausedUntil_ > now_ || steps_.empty()) return;
     Step step = steps_.front();
     steps_.pop_front();
+    if (step.kind == Kind::Text) {
+        engine::World::Current().GetSubsystem<engine::UISystem>().QueueText(step.text);
+        return;
+    }
     if (step.inWorld) step.screen = ToScreen(step.world);
     if (step.onControl) {
         // A control gone before its tap is a tap not made; a finger already down lifts where it
@@ -123,6 +140,8 @@ void PointerHands::Feed(double now) {
             break;
         case Kind::Pause:
             pausedUntil_ = now_ + step.seconds;
+            return;
+        case Kind::Text:
             return;
     }
     last_ = step.screen;

@@ -5,6 +5,7 @@
 // the two still gets the finger where the thing now stands.
 
 #include <deque>
+#include <string>
 
 #include "autoplay/GamePlayer.h"
 #include "engine/core/GameObject.h"
@@ -24,7 +25,11 @@ class PointerHands : public Hands {
     void TapScreen(engine::Vector2 screen);
     // The middle of a canvas control's rectangle as it is when the finger comes down.
     void TapControl(engine::Ref<engine::GameObject> control);
-    void DragScreen(engine::Vector2 from, engine::Vector2 to, int steps);
+    // With holdSeconds, the finger rests on `to` that long before it lifts (a drag that stops
+    // rather than flicks).
+    void DragScreen(engine::Vector2 from, engine::Vector2 to, int steps, float holdSeconds = 0);
+    // Types text into the focused field, in its turn after the gestures queued before it.
+    void Type(const std::string& text);
     // Presses a canvas control and keeps the finger on it for this long (the parent gate).
     void HoldControl(engine::Ref<engine::GameObject> control, float seconds);
 
@@ -35,7 +40,7 @@ class PointerHands : public Hands {
     long gestures() const { return gestures_; }
 
   private:
-    enum class Kind { Down, Move, Up, Pause };
+    enum class Kind { Down, Move, Up, Pause, Text };
     struct Step {
         Kind kind;
         engine::Vector2 screen;
@@ -44,6 +49,7 @@ class PointerHands : public Hands {
         engine::Vector3 world;
         bool onControl = false;
         engine::Ref<engine::GameObject> control;
+        std::string text;
     };
     static engine::Vector2 ToScreen(engine::Vector3 world);
     static engine::Vector2 CentreOf(const engine::GameObject& control);

@@ -205,6 +205,16 @@ bool ParseCommandLine(const std::vector<std::string>& args, const Environment& e
             if (!value(o.autoplaySound)) return false;
         } else if (a == "--autoplay-pupil") {
             if (!value(o.autoplayPupil)) return false;
+        } else if (a == "--autoplay-teacher") {
+            if (!value(v)) return false;
+            // The address has no space; whatever follows the first one is the password.
+            size_t space = v.find(' ');
+            if (space == std::string::npos || space == 0 || space + 1 >= v.size()) {
+                error = "--autoplay-teacher takes \"EMAIL PASSWORD\" in one argument";
+                return false;
+            }
+            o.autoplayTeacherEmail = v.substr(0, space);
+            o.autoplayTeacherPassword = v.substr(space + 1);
         } else if (a == "--autoplay-parent") {
             if (!value(v)) return false;
             // The address has no space; the password is the rest, spaces and all.
@@ -290,7 +300,11 @@ std::string Usage() {
   --autoplay-phase N      the phase the autoplayer picks (default: a random one each time)
   --autoplay-sound KEY    the sound the autoplayer picks, as its key ("sh", "ch-tch")
   --autoplay-pupil NAME   on a device enrolled for a teacher, the autoplayer signs in as NAME
-                          (its sequences are stored by the service as that pupil's work)
+                          in whichever class has them (its sequences are stored by the
+                          service as that pupil's work)
+  --autoplay-teacher "EMAIL PASSWORD"
+                          on a device not yet enrolled, the autoplayer enrols it as this
+                          teacher (gear, parent gate, enrolment screen, consent ticked)
   --autoplay-parent "EMAIL PASSWORD"
                           a device not yet enrolled is first registered as that parent's
                           (gear, gate, the Enroll screen with consent ticked)

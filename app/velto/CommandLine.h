@@ -32,6 +32,8 @@ struct Options {
     std::string autoplaySound;
     // The pupil the autoplayer signs in as on pupil login; empty: it stops there.
     std::string autoplayPupil;
+    // The teacher's account ("EMAIL PASSWORD") the autoplayer enrols a new device with.
+    std::string autoplayTeacherEmail, autoplayTeacherPassword;
     // The parent the autoplayer registers a device as, and the family's child it plays as.
     std::string autoplayParentEmail;
     std::string autoplayParentPassword;

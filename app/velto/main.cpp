@@ -84,6 +84,8 @@ int main(int argc, char** argv) {
         config.phase = options.autoplayPhase;
         config.sound = options.autoplaySound;
         config.pupil = options.autoplayPupil;
+        config.teacherEmail = options.autoplayTeacherEmail;
+        config.teacherPassword = options.autoplayTeacherPassword;
         config.parentEmail = options.autoplayParentEmail;
         config.parentPassword = options.autoplayParentPassword;
         config.child = options.autoplayChild;

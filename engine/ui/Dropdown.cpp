@@ -281,7 +281,8 @@ void DropdownList::Place() {
         auto& row = rowObjects_[i];
         if (!row) continue;
         float top = offset_ - rowPx_ * static_cast<float>(i);  // below the window's top edge
-        bool inView = top > -window_.height && top - rowPx_ < 0;
+        // Half a pixel of slack: a row that only touches the window's edge is out of it.
+        bool inView = top > -window_.height + 0.5f && top - rowPx_ < -0.5f;
         // Entries out of the window are switched off, so nothing hits or draws them.
         if (row->activeSelf() != inView) row->SetActive(inView);
         if (!inView) continue;

@@ -121,8 +121,8 @@ TEST(CommandLine, UnusableInputIsRefusedWithAReason) {
 }
 
 TEST(CommandLine, SchemesAreReadAlikeWhateverTheirCase) {
-    for (std::string host : {"HTTPS://cdn.example", "https://cdn.example/content", "File:///srv/velto",
-                             "http://127.0.0.1:8080", "HTTP://localhost:9"}) {
+    for (std::string host : {"HTTPS://cdn.example", "https://cdn.example/content",
+                             "File:///srv/velto", "http://127.0.0.1:8080", "HTTP://localhost:9"}) {
         Options o;
         std::string error;
         EXPECT_TRUE(VeltoApp::ParseCommandLine({"--asset-host", host}, nullptr, o, error))
@@ -138,6 +138,25 @@ TEST(CommandLine, SchemesAreReadAlikeWhateverTheirCase) {
     EXPECT_TRUE(o.monkey);
     EXPECT_FLOAT_EQ(o.wrongShare, 0.25f);
     EXPECT_EQ(o.autoplayPupil, "Zo\u00eb Ben");
+}
+
+TEST(CommandLine, TheAutoplayersTeacherIsAnAddressAndAPasswordInOneArgument) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(VeltoApp::ParseCommandLine(
+        {"--autoplay", "--autoplay-teacher", "ms.hill@school.test a long password"}, nullptr, o,
+        error))
+        << error;
+    EXPECT_EQ(o.autoplayTeacherEmail, "ms.hill@school.test");
+    EXPECT_EQ(o.autoplayTeacherPassword, "a long password");
+    for (std::string bad : {"ms.hill@school.test", " password", "ms.hill@school.test "}) {
+        Options refused;
+        EXPECT_FALSE(
+            VeltoApp::ParseCommandLine({"--autoplay-teacher", bad}, nullptr, refused, error))
+            << bad;
+        EXPECT_NE(error.find("--autoplay-teacher takes \"EMAIL PASSWORD\""), std::string::npos)
+            << error;
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "engine/ui/UIDriver.h"
 #include "engine/ui/UISystem.h"
 #include "grownups/ParentGate.h"
+#include "service/PupilAvatars.h"
 #include "service/ServerAPI.h"
 #include "service/ServiceSettings.h"
 #include "tests/engine/storage/TempFolder.h"
@@ -129,6 +130,26 @@ int main(int argc, char** argv) {
     s.Seconds(1);
     s.Tap("LoginCanvas/Panel/StudentDropdown");
     ok &= s.Shot(out + "/pupil-login-list-open.png");
+
+    // A whole class of thirty, its list open at the chosen child part way down.
+    const char* names[] = {"Aisha", "Ben",  "Chloé", "Dev",  "Eva",  "Finn", "Grace",  "Hamza",
+                           "Isla",  "Jack", "Kai",   "Lily", "Mia",  "Noah", "Olivia", "Priya",
+                           "Quinn", "Ruby", "Sam",   "Tom",  "Uma",  "Vera", "Will",   "Xander",
+                           "Yusuf", "Zara", "Alfie", "Bea",  "Cody", "Daisy"};
+    std::string players;
+    for (int i = 0; i < 30; ++i)
+        players += std::string(i ? "," : "") + R"({"id": ")" + std::to_string(100 + i) +
+                   R"(", "name": ")" + names[i] + R"(", "xp": 0, "avatar": ")" +
+                   PupilAvatars::KeyAt(static_cast<size_t>(i)) + "\"}";
+    service.Answer("/classes/classes",
+                   {200, R"({"status": "ok", "school": {"name": "Hill Top Primary School"},
+        "classes": [{"name": "Year 1 Robins", "players": [)" +
+                             players + "]}]}"});
+    s.Open("PupilLogin");
+    s.Seconds(1);
+    s.Get<engine::Dropdown>("LoginCanvas/Panel/StudentDropdown")->SetValue(13);
+    s.Tap("LoginCanvas/Panel/StudentDropdown");
+    ok &= s.Shot(out + "/pupil-login-class-of-30.png");
 
     s.Open("PhaseSelect");
     s.Tap("UIBar/Settings");

@@ -143,9 +143,10 @@ TEST_F(RealClassroomRoad, TheAutoplayerSignsInThePupilItIsNamedForAndTheirSequen
     EXPECT_EQ(Count("SELECT pupil_id FROM sessions"), school.amara);
 }
 
-TEST_F(RealClassroomRoad, TheAutoplayerStopsAtPupilLoginUnlessItsPupilIsShown) {
-    for (auto [pupil, why] : {std::pair<std::string, std::string>{"", "--autoplay-pupil"},
-                              {"Grace", "shows \"Amara\", not the pupil \"Grace\""}}) {
+TEST_F(RealClassroomRoad, TheAutoplayerStopsAtPupilLoginUnlessItsPupilIsListed) {
+    for (auto [pupil, why] :
+         {std::pair<std::string, std::string>{"", "--autoplay-pupil"},
+          {"Nobody", "no pupil \"Nobody\" in any of the 2 classes pupil login lists"}}) {
         SCOPED_TRACE("pupil \"" + pupil + "\"");
         EnrolThisDevice();
         auto player = Autoplayer(3, "sh", 0.0f);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -81,3 +83,51 @@ TEST(HeadlessBackend, QueuedPointerReachesObjectsAndBadSizesAreLogged) {
 }
 
 }  // namespace
+
+TEST(HeadlessBackend, KeepsPaceWithTheWallClockOnlyWhileARequestIsInFlight) {
+    velto::test::HeadlessScreen keep(1, 1);
+    World world;
+    HeadlessBackend backend(world, 640, 480);
+    // A wall clock that moves only by the backend's own sleeps, and a request in flight for
+    // frames 10 to 29.
+    double wall = 100;
+    long frame = 0;
+    std::vector<double> slept;
+    backend.SetPacing({[&] { return frame >= 10 && frame < 30; }, [&] { return wall; },
+                       [&](double s) {
+                           slept.push_back(s);
+                           wall += s;
+                       }});
+    for (; frame < 40; ++frame)
+        backend.Run(1, 0.02);
+    EXPECT_NEAR(Time::timeAsDouble(), 40 * 0.02, 1e-6);
+    // Each frame with the request in flight waited out its 20 ms of real time, no others did.
+    ASSERT_EQ(slept.size(), 20u);
+    EXPECT_NEAR(wall - 100, 20 * 0.02, 1e-9);
+    for (double s : slept)
+        EXPECT_NEAR(s, 0.02, 1e-9);
+}
+
+TEST(HeadlessBackend, AFrameSlowerThanItsLengthWaitsNoMore) {
+    velto::test::HeadlessScreen keep(1, 1);
+    World world;
+    HeadlessBackend backend(world, 640, 480);
+    double wall = 0;
+    int sleeps = 0;
+    // Every frame's own work takes 30 ms of real time, longer than its 20 ms of game time.
+    class SlowFrame : public Component {
+      public:
+        double* wall = nullptr;
+
+      protected:
+        void Update() override { *wall += 0.03; }
+    };
+    GameObject::Create("Slow")->AddComponent<SlowFrame>()->wall = &wall;
+    backend.SetPacing({[] { return true; }, [&] { return wall; },
+                       [&](double s) {
+                           ++sleeps;
+                           wall += s;
+                       }});
+    backend.Run(10, 0.02);
+    EXPECT_LE(sleeps, 1) << "a request kept a slow headless run slower still";
+}
