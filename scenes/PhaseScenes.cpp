@@ -208,7 +208,8 @@ std::vector<std::vector<std::string>> PhaseButtonSounds(int phase) {
                     {"or", "aw", "au"},
                     {"w", "wh"},
                     {"f", "ph"},
-                    {"ch", "tch"}};
+                    {"ch", "tch"},
+                    {"y"}};
         default:
             return {};
     }
