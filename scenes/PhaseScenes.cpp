@@ -147,12 +147,15 @@ void BuildPhase(int phase) {
     for (const Games::MiniGame& game : Games::MiniGames())
         if (!game.ownSequence.empty() && game.DealtIn(phase)) sequences.push_back(&game);
     int cells = n + static_cast<int>(sequences.size());
-    // Long groups of spellings (phase 5) get wide buttons in four columns.
-    int columns = n <= 6 ? std::max(n, 1) : n <= 12 ? 4 : 7;
+    // Long groups of spellings (phase 5's "oo ue ew u_e") get wide buttons in four columns,
+    // however many buttons sit beside them.
+    bool longGroups = std::any_of(groups.begin(), groups.end(),
+                                  [](const std::vector<std::string>& g) { return g.size() >= 3; });
+    int columns = n <= 6 ? std::max(n, 1) : longGroups ? 4 : 7;
     int rows = (cells + columns - 1) / columns;
-    engine::Vector2 size = n <= 6    ? engine::Vector2{270, 190}
-                           : n <= 12 ? engine::Vector2{430, 170}
-                                     : engine::Vector2{220, 165};
+    engine::Vector2 size = n <= 6       ? engine::Vector2{270, 190}
+                           : longGroups ? engine::Vector2{430, 170}
+                                        : engine::Vector2{220, 165};
     engine::Vector2 pitch = size + engine::Vector2{30, 30};
     int fontSize = CanvasFontSize(groups, size.x);
     // The grid sits in the space below the title, centred.
