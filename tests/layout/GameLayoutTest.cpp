@@ -18,6 +18,8 @@
 #include "grownups/ParentGate.h"
 #include "grownups/SettingsDialog.h"
 #include "menus/GameStartButton.h"
+#include "service/Family.h"
+#include "service/ServerAPI.h"
 #include "service/UserAccount.h"
 #include "tests/layout/LayoutFixture.h"
 #include "tests/layout/RightAnswers.h"
@@ -177,6 +179,29 @@ TEST_F(GameLayoutTest, TheGrownUpsDialogsOverTheBarFitEveryShape) {
         settings->GetComponent<SettingsDialog>()->SetDisplay(false);
         tw.Frames(3);
     }
+    // A family's device: "Children" shares the unlink row, which the dialog lays out itself.
+    ServerAPI::setDeviceKey("layout-family-device");
+    ServerAPI::setIsParentLogin(true);
+    ASSERT_TRUE(Family::IsFamilyDevice());
+    engine::SceneManager::LoadScene("PhaseSelect");
+    tw.RunFor(1);
+    auto settings =
+        engine::GameObject::Find("UIBar/SettingsDialog")->GetComponent<SettingsDialog>();
+    settings->SetDisplay(true);
+    tw.Frames(3);
+    auto gate = engine::GameObject::Find("UIBar/ParentGate")->GetComponent<ParentGate>();
+    ASSERT_TRUE(gate->call);
+    gate->call();
+    tw.Frames(3);
+    auto children =
+        engine::GameObject::Find("UIBar/SettingsDialog/ScrollContainer/Viewport/Content/Children");
+    ASSERT_TRUE(children);
+    EXPECT_GT(children->GetComponent<engine::RectTransform>()->worldRect().width, 0)
+        << "the family's entry is not shown";
+    CheckEveryShape("a family's settings dialog");
+    settings->SetDisplay(false);
+    tw.Frames(3);
+
     engine::SceneManager::LoadScene("Phase3");
     tw.RunFor(1);
     TopBar::TopBarController::Instance->TeacherDialog->SetDisplay(true);
