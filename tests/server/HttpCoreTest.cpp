@@ -76,7 +76,10 @@ struct Sockets {
 };
 
 TEST(HttpCoreTest, ASignedSaveAnswersBesideAThousandSlowAndAThousandIdleSockets) {
-    RunningService service;
+    // Every socket held by the service itself: none is closed to make room.
+    server::ServiceOptions options;
+    options.limits.maxConnectionsPerAddress = 4096;
+    RunningService service(options);
     SchoolFixture school = SeedSchool(service.db());
     TestDevice device = service.Enrol(school.teacherId);
 
@@ -95,6 +98,9 @@ TEST(HttpCoreTest, ASignedSaveAnswersBesideAThousandSlowAndAThousandIdleSockets)
         idle.fds.push_back(fd);
         SendAll(fd, "POST /nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
     }
+    // Each has its answer and stays open, idle, as a browser's kept-alive connection does.
+    for (int fd : idle.fds)
+        ASSERT_EQ(ReadReply(fd).rfind("HTTP/1.1 404", 0), 0u);
 
     httplib::Client client("127.0.0.1", service.Port());
     client.set_connection_timeout(1, 0);
@@ -104,6 +110,30 @@ TEST(HttpCoreTest, ASignedSaveAnswersBesideAThousandSlowAndAThousandIdleSockets)
     ASSERT_TRUE(reply) << httplib::to_string(reply.error());
     EXPECT_EQ(reply->status, 200);
     EXPECT_EQ(reply->body, R"({"status":"ok"})");
+}
+
+TEST(HttpCoreTest, WhenAnAddressHasAllItsConnectionsTheLongestWaitingMakesRoom) {
+    server::ServiceOptions options;
+    options.limits.maxConnectionsPerAddress = 8;
+    RunningService service(options);
+    SchoolFixture school = SeedSchool(service.db());
+    TestDevice device = service.Enrol(school.teacherId);
+    Sockets slow;
+    for (int i = 0; i < 8; ++i) {
+        int fd = Connect(service.Port());
+        ASSERT_GE(fd, 0);
+        slow.fds.push_back(fd);
+        SendAll(fd, "POST /save-session HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    }
+    auto reply = service.PostSigned(device, "/save-session", Record(school.amara));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->body, R"({"status":"ok"})");
+    EXPECT_GE(service.service().Counters().evicted, 1u);
+    // The oldest slow socket was the one closed, without a reply.
+    pollfd p{slow.fds.front(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 10'000), 1);
+    char byte;
+    EXPECT_EQ(::recv(slow.fds.front(), &byte, 1, 0), 0);
 }
 
 TEST(HttpCoreTest, HeadersThatStallAreCutOffAtTheirDeadline) {
