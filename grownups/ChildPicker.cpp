@@ -1,10 +1,14 @@
 #include "grownups/ChildPicker.h"
 
+#include <algorithm>
+
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "grownups/PupilPicture.h"
 #include "service/Family.h"
+#include "service/PupilAvatars.h"
 #include "topbar/TopBarController.h"
 
 namespace {
@@ -26,6 +30,24 @@ std::string Initial(const std::string& name) {
 }
 }  // namespace
 
+std::vector<std::string> ChildPicker::PictureKeys(const std::vector<Family::Child>& children) {
+    // Brothers and sisters side by side should not both be cats: a child whose animal an elder
+    // sibling already has takes the next animal along (a family has fewer children than animals).
+    std::vector<std::string> keys;
+    std::vector<std::string_view> animals;
+    for (const Family::Child& child : children) {
+        std::size_t index = PupilAvatars::IndexForId(child.id);
+        for (std::size_t step = 0; step < PupilAvatars::kAnimals.size(); ++step) {
+            std::string_view animal = PupilAvatars::AnimalAt(index).name;
+            if (std::find(animals.begin(), animals.end(), animal) == animals.end()) break;
+            ++index;
+        }
+        animals.push_back(PupilAvatars::AnimalAt(index).name);
+        keys.push_back(PupilAvatars::KeyAt(index));
+    }
+    return keys;
+}
+
 engine::Color ChildPicker::PictureColor(std::size_t index) {
     return kPictureColors[index % std::size(kPictureColors)];
 }
@@ -42,6 +64,7 @@ void ChildPicker::Start() {
         return;
     }
     shown_.clear();
+    const std::vector<std::string> keys = PictureKeys(children);
     for (std::size_t i = 0; i < Cards.size(); ++i) {
         Card& card = Cards[i];
         if (!card.Button) continue;
@@ -49,8 +72,16 @@ void ChildPicker::Start() {
         engine::ShowByScale(card.Button->transform(), used);
         if (!used) continue;
         shown_.push_back(children[i].id);
-        if (card.Picture) card.Picture->color = PictureColor(i);
-        if (card.Initial) card.Initial->text = Initial(children[i].name);
+        // The child's own colour and animal, derived from their id as a pupil's is when the
+        // service gives none, so the same child always finds the same picture; the first letter
+        // on a colour stands in only if the picture is missing.
+        engine::SpritePtr own = PupilPicture::ForKey(keys[i], children[i].id);
+        if (card.Picture) {
+            card.Picture->sprite = own;
+            card.Picture->preserveAspect = true;
+            card.Picture->color = own ? engine::Color::White() : PictureColor(i);
+        }
+        if (card.Initial) card.Initial->text = own ? "" : Initial(children[i].name);
         if (card.Name) card.Name->text = children[i].name;
         auto me = self<ChildPicker>();
         card.Button->onClick.RemoveAllListeners();

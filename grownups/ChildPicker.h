@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "service/Family.h"
 
 class ChildPicker : public engine::Component {
   public:
@@ -28,7 +29,11 @@ class ChildPicker : public engine::Component {
     // Plays as the child of that card, then opens phase selection.
     void Pick(std::size_t card);
 
-    // The colour of a child's picture, by their place in the family.
+    // Each child's picture key, in the family's order: derived from the child's id, never the same
+    // animal as an elder sibling's.
+    static std::vector<std::string> PictureKeys(const std::vector<Family::Child>& children);
+    // The colour behind a child's first letter, by their place in the family, where their picture
+    // is missing.
     static engine::Color PictureColor(std::size_t index);
 
   protected:

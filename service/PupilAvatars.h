@@ -69,13 +69,16 @@ inline bool IsKey(std::string_view key) {
 
 // A picture of its own for a pupil the service gave none: the same id always gives the same one
 // (FNV-1a, which is the same on every platform, unlike std::hash).
-inline std::string KeyForId(std::string_view id) {
+inline std::size_t IndexForId(std::string_view id) {
     std::uint32_t hash = 2166136261u;
     for (unsigned char c : id) {
         hash ^= c;
         hash *= 16777619u;
     }
-    return KeyAt(hash % kCount);
+    return hash % kCount;
+}
+inline std::string KeyForId(std::string_view id) {
+    return KeyAt(IndexForId(id));
 }
 
 }  // namespace PupilAvatars

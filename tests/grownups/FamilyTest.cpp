@@ -2,12 +2,17 @@
 // behind the gate in settings, the picker at start, and what registration says. Worked through
 // the pointer and the keyboard against the fake service.
 
+#include <set>
+
 #include "engine/storage/PlayerPrefs.h"
+#include "grownups/ChildPicker.h"
 #include "grownups/FamilyPanel.h"
 #include "grownups/ParentGate.h"
+#include "grownups/PupilPicture.h"
 #include "menus/FamilyWelcome.h"
 #include "service/Accounts.h"
 #include "service/Family.h"
+#include "service/PupilAvatars.h"
 #include "service/UserAccount.h"
 #include "tests/grownups/GrownupsFixture.h"
 
@@ -176,11 +181,49 @@ TEST_F(FamilyDevice, TheSettingsDialogAddsRenamesAndResetsAChildOnlyOnASecondTap
     tw.Frames(2);
     EXPECT_EQ(TextAt("PickerCanvas/Panel/Child2/Name"), "Leo");
     EXPECT_FALSE(Shown("PickerCanvas/Panel/Child3"));
+    // Each child finds their own picture on their card.
+    auto picker = tw.world.FindObjectOfType<ChildPicker>();
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(picker->ShownIds().size(), 2u);
+    auto keys = ChildPicker::PictureKeys(Family::Children());
+    for (std::size_t i = 0; i < 2; ++i) {
+        auto picture = picker->Cards[i].Picture;
+        ASSERT_TRUE(picture && picture->sprite) << "child " << i + 1;
+        EXPECT_EQ(picture->sprite, PupilPicture::ForKey(keys[i]));
+        EXPECT_EQ(picker->Cards[i].Initial->text, "");
+    }
     Tap("PickerCanvas/Panel/Child2");
     ASSERT_TRUE(AwaitScene("PhaseSelect"));
     tw.Frames(2);
     EXPECT_EQ(UserAccount::GetInstance().Name(), "Leo");
     EXPECT_EQ(Bar(), "Leo");
+}
+
+// A child keeps their picture whatever else changes, and no two children of a family share an
+// animal, even when their ids would give them the same one.
+TEST(ChildPictureTest, EachChildKeepsAPictureNoSiblingShares) {
+    std::vector<Family::Child> family;
+    for (int i = 0; i < static_cast<int>(Family::kMostChildren); ++i)
+        family.push_back({"id-" + std::to_string(i * 37), "child"});
+    // Two ids that give one animal.
+    std::string twin;
+    for (int i = 0; twin.empty(); ++i) {
+        std::string id = "twin-" + std::to_string(i);
+        if (PupilAvatars::AnimalAt(PupilAvatars::IndexForId(id)).name ==
+            PupilAvatars::AnimalAt(PupilAvatars::IndexForId(family[0].id)).name)
+            twin = id;
+    }
+    family[1].id = twin;
+    auto keys = ChildPicker::PictureKeys(family);
+    ASSERT_EQ(keys.size(), family.size());
+    std::set<std::string> animals;
+    for (const std::string& key : keys) {
+        EXPECT_TRUE(PupilAvatars::IsKey(key)) << key;
+        animals.insert(key.substr(key.find('-') + 1));
+    }
+    EXPECT_EQ(animals.size(), family.size()) << "an animal shared by two children";
+    EXPECT_EQ(keys[0], PupilAvatars::KeyForId(family[0].id)) << "the eldest keeps their own";
+    EXPECT_EQ(ChildPicker::PictureKeys(family), keys) << "the same family, the same pictures";
 }
 
 TEST_F(FamilyDevice, ThePickerOpensAtStartOnlyForAFamilyOfTwoOrMore) {

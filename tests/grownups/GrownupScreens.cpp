@@ -23,6 +23,7 @@
 #include "engine/ui/UIDriver.h"
 #include "engine/ui/UISystem.h"
 #include "grownups/ParentGate.h"
+#include "service/Family.h"
 #include "service/PupilAvatars.h"
 #include "service/ServerAPI.h"
 #include "service/ServiceSettings.h"
@@ -160,6 +161,15 @@ int main(int argc, char** argv) {
     s.Seconds(1.2);
     engine::Input::QueuePointerUp(hold);
     ok &= s.Shot(out + "/settings-dialog.png");
+
+    // A family's tablet shared by three children.
+    for (const char* name : {"Mia", "Leo", "Ava"}) {
+        Family::Child child;
+        std::string why;
+        if (!Family::Add(name, child, why)) std::cerr << "grownup_screens: " << why << "\n";
+    }
+    s.Open("ChildPicker");
+    ok &= s.Shot(out + "/child-picker.png");
 
     engine::Http::CancelAll();
     world.Clear();
