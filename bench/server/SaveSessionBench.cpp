@@ -22,9 +22,9 @@
 #include "server/storage/PostgresDatabase.h"
 #include "server/store/Sessions.h"
 #include "server/teacher/TermSeed.h"
-#include "tests/server/PostgresCluster.h"
-#include "tests/server/ServiceHarness.h"
-#include "tests/server/teacher/TeacherHarness.h"
+#include "harness/PostgresCluster.h"
+#include "harness/ServiceHarness.h"
+#include "harness/TeacherHarness.h"
 
 namespace {
 

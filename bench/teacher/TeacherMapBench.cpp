@@ -12,7 +12,7 @@
 
 #include "server/Log.h"
 #include "server/teacher/TermSeed.h"
-#include "tests/server/teacher/TeacherHarness.h"
+#include "harness/TeacherHarness.h"
 
 namespace {
 

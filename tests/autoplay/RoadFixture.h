@@ -28,7 +28,7 @@
 #include "service/ServerAPI.h"
 #include "service/ServiceSettings.h"
 #include "service/UserAccount.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "harness/TempFolder.h"
 #include "tests/support/TestWorld.h"
 #include "topbar/InstructionButton.h"
 

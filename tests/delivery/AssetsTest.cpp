@@ -17,7 +17,7 @@
 #include "engine/storage/Files.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "tests/delivery/BundleFiles.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "harness/TempFolder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestWorld.h"

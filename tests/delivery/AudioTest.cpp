@@ -5,7 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "harness/TempFolder.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

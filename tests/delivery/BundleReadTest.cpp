@@ -17,7 +17,7 @@
 #include "delivery/Crc32.h"
 #include "delivery/ZipDirectory.h"
 #include "tests/delivery/BundleFiles.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "harness/TempFolder.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

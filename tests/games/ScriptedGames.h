@@ -21,7 +21,7 @@
 #include "scenes/GameScene.h"
 #include "service/ServiceSettings.h"
 #include "service/UserAccount.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "harness/TempFolder.h"
 #include "tests/service/FakeService.h"
 #include "tests/support/HeadlessScreen.h"
 #include "tests/support/TestWorld.h"

@@ -15,7 +15,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/SecretStore.h"
 #include "engine/ui/UISystem.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "harness/TempFolder.h"
 
 namespace velto::test {
 

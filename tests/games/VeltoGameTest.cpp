@@ -16,7 +16,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "games/LetterInk.h"
 #include "games/VeltoGame.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "harness/TempFolder.h"
 #include "tests/support/MediaBytes.h"
 #include "tests/support/TestWorld.h"
 #include "tools/bundle/BundleWriter.h"

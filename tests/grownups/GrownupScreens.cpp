@@ -27,7 +27,7 @@
 #include "service/PupilAvatars.h"
 #include "service/ServerAPI.h"
 #include "service/ServiceSettings.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "harness/TempFolder.h"
 #include "tests/service/FakeService.h"
 
 namespace {

@@ -10,6 +10,9 @@
 #   bench, fuzz  anything of the game, the service, the tools and harness, never tests
 #   tests    anything
 # Every folder of the repository that holds C++ is one of these; a new one fails until it is placed.
+# A few headers are shared by the game, the service and the tools, so that all three agree on one
+# list (the pupils' pictures); any folder may include them, and they include only the standard
+# library.
 #   cmake -DROOT=path-to-the-repository -P CheckLayers.cmake
 set(layers engine content service delivery topbar grownups games menus scenes autoplay app)
 set(allowed_server server)
@@ -18,6 +21,7 @@ set(allowed_harness harness server)
 set(allowed_bench ${layers} server tools harness bench)
 set(allowed_fuzz ${layers} server tools harness fuzz)
 set(others server tools harness bench fuzz tests)
+set(shared_headers service/PupilAvatars.h)
 
 set(violations "")
 list(LENGTH layers count)
@@ -27,6 +31,11 @@ function(check_file source allowed)
   file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z]+/")
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^[^\"]*\"([a-z]+)/.*$" "\\1" target "${line}")
+    string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" header "${line}")
+    list(FIND shared_headers "${header}" shared)
+    if(NOT shared EQUAL -1)
+      continue()
+    endif()
     list(FIND allowed "${target}" found)
     if(found EQUAL -1)
       file(RELATIVE_PATH shown "${ROOT}" "${source}")
@@ -56,6 +65,13 @@ foreach(folder server tools harness bench fuzz)
   foreach(source IN LISTS sources)
     check_file("${source}" "${allowed_${folder}}")
   endforeach()
+endforeach()
+
+foreach(header IN LISTS shared_headers)
+  file(STRINGS "${ROOT}/${header}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  if(includes)
+    string(APPEND violations "  ${header}: a shared header includes more than the standard library\n")
+  endif()
 endforeach()
 
 # Every top-level folder with C++ in it is placed above.

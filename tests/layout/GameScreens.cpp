@@ -31,7 +31,7 @@
 #include "grownups/SettingsDialog.h"
 #include "menus/GameStartButton.h"
 #include "service/UserAccount.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "harness/TempFolder.h"
 #include "tests/layout/RightAnswers.h"
 #include "topbar/TeacherDialog.h"
 #include "topbar/TopBarController.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "server/storage/Database.h"
-#include "tests/engine/storage/TempFolder.h"
-#include "tests/server/PostgresCluster.h"
+#include "harness/TempFolder.h"
+#include "harness/PostgresCluster.h"
 
 namespace velto::test {
 

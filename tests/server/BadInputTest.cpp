@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/server/ServiceHarness.h"
+#include "harness/ServiceHarness.h"
 
 namespace velto::test {
 namespace {

@@ -8,8 +8,8 @@
 #include "server/Service.h"
 #include "server/storage/Database.h"
 #include "tests/server/Process.h"
-#include "tests/server/ServiceHarness.h"
-#include "tests/support/LoopbackPort.h"
+#include "harness/ServiceHarness.h"
+#include "harness/LoopbackPort.h"
 
 namespace velto::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "service/Accounts.h"
 #include "service/UserAccount.h"
 #include "tests/grownups/GrownupsFixture.h"
-#include "tests/server/ServiceHarness.h"
+#include "harness/ServiceHarness.h"
 
 namespace velto::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "tests/server/Process.h"
-#include "tests/server/ServiceHarness.h"
+#include "harness/ServiceHarness.h"
 
 namespace velto::test {
 namespace {

@@ -16,7 +16,7 @@
 
 #include "tests/server/Backends.h"
 #include "tests/server/Process.h"
-#include "tests/server/ServiceHarness.h"
+#include "harness/ServiceHarness.h"
 
 namespace velto::test {
 namespace {

@@ -15,7 +15,7 @@
 #include "service/ServerAPI.h"
 #include "service/ServiceEndpoints.h"
 #include "service/ServiceSettings.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "harness/TempFolder.h"
 #include "tests/support/TestWorld.h"
 
 namespace velto::test {

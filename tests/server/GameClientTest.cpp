@@ -7,7 +7,7 @@
 #include "service/ServiceReply.h"
 #include "service/Student.h"
 #include "tests/server/GameClientFixture.h"
-#include "tests/server/ServiceHarness.h"
+#include "harness/ServiceHarness.h"
 
 namespace velto::test {
 namespace {

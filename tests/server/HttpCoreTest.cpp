@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "server/Passwords.h"
-#include "tests/server/ServiceHarness.h"
-#include "tests/server/teacher/TeacherHarness.h"
+#include "harness/ServiceHarness.h"
+#include "harness/TeacherHarness.h"
 
 namespace velto::test {
 namespace {

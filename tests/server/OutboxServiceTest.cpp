@@ -13,7 +13,7 @@
 #include "service/SessionOutbox.h"
 #include "tests/server/GameClientFixture.h"
 #include "tests/server/Process.h"
-#include "tests/server/ServiceHarness.h"
+#include "harness/ServiceHarness.h"
 #include "tests/service/FakeService.h"
 
 namespace velto::test {

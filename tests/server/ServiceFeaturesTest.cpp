@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "tests/server/ServiceHarness.h"
+#include "harness/ServiceHarness.h"
 
 namespace velto::test {
 namespace {

@@ -15,7 +15,7 @@
 #include "server/store/StoreErrors.h"
 #include "service/PupilAvatars.h"
 #include "tests/server/Backends.h"
-#include "tests/server/ServiceHarness.h"
+#include "harness/ServiceHarness.h"
 
 namespace velto::test {
 namespace {

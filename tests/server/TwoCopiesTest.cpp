@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/server/Backends.h"
-#include "tests/server/ServiceHarness.h"
+#include "harness/ServiceHarness.h"
 
 namespace velto::test {
 namespace {

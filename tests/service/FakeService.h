@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/LoopbackPort.h"
+#include "harness/LoopbackPort.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace velto::test {

@@ -13,7 +13,7 @@
 #include "engine/storage/SecretStore.h"
 #include "service/ServerAPI.h"
 #include "service/ServiceSettings.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "harness/TempFolder.h"
 #include "tests/service/FakeService.h"
 #include "tests/support/TestWorld.h"
 

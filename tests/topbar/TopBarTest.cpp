@@ -21,7 +21,7 @@
 #include "engine/ui/Text.h"
 #include "scenes/UIBar.h"
 #include "service/UserAccount.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "harness/TempFolder.h"
 #include "tests/support/MediaBytes.h"
 #include "tests/support/TestWorld.h"
 #include "tools/bundle/BundleWriter.h"

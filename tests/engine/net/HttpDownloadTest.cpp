@@ -7,7 +7,7 @@
 #include "engine/storage/Files.h"
 #include "tests/engine/net/HttpTestSupport.h"
 #include "tests/support/LoopbackServer.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "harness/TempFolder.h"
 
 namespace engine {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "engine/net/Http.h"
 #include "tests/engine/net/HttpTestSupport.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "harness/TempFolder.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace engine {

@@ -10,7 +10,7 @@
 #include "engine/core/Routine.h"
 #include "engine/net/Http.h"
 #include "tests/engine/net/HttpTestSupport.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "harness/TempFolder.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestWorld.h"
 

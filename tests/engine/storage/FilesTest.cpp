@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/engine/storage/TempFolder.h"
+#include "harness/TempFolder.h"
 #include "tests/support/LogCapture.h"
 
 namespace engine {

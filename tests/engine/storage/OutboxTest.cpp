@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/storage/PlayerPrefs.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "harness/TempFolder.h"
 #include "tests/support/LogCapture.h"
 
 namespace engine {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/storage/PlayerPrefs.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "harness/TempFolder.h"
 
 namespace engine {
 namespace {

@@ -7,7 +7,7 @@
 #include <csignal>
 
 #include "engine/storage/Files.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "harness/TempFolder.h"
 #include "tests/support/LogCapture.h"
 
 namespace engine {

@@ -9,7 +9,7 @@
 
 #include "engine/storage/Files.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "harness/TempFolder.h"
 #include "tests/support/LogCapture.h"
 
 namespace engine {

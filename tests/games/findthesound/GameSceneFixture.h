@@ -25,7 +25,7 @@
 #include "games/session/GameSession.h"
 #include "scenes/GameScene.h"
 #include "service/UserAccount.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "harness/TempFolder.h"
 #include "tests/support/HeadlessScreen.h"
 #include "tests/support/Pointer.h"
 #include "tests/support/TestWorld.h"

@@ -5,7 +5,7 @@
 
 #include "server/family/FamilyRoutes.h"
 #include "server/store/Families.h"
-#include "tests/server/teacher/TeacherHarness.h"
+#include "harness/TeacherHarness.h"
 
 namespace velto::test {
 namespace {

@@ -17,7 +17,7 @@
 #include "service/ServiceEndpoints.h"
 #include "service/ServiceSettings.h"
 #include "service/SessionOutbox.h"
-#include "tests/engine/storage/TempFolder.h"
+#include "harness/TempFolder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "server/teacher/Html.h"
 #include "server/teacher/Mastery.h"
 #include "server/teacher/WebSessions.h"
-#include "tests/server/teacher/TeacherHarness.h"
+#include "harness/TeacherHarness.h"
 
 namespace velto::test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "server/store/Accounts.h"
 #include "server/teacher/WebSessions.h"
-#include "tests/server/ServiceHarness.h"
+#include "harness/ServiceHarness.h"
 
 namespace velto::test {
 namespace {

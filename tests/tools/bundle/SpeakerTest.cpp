@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/engine/storage/TempFolder.h"
+#include "harness/TempFolder.h"
 #include "tools/bundle/AudioLevels.h"
 #include "tools/bundle/Process.h"
 #include "tools/bundle/Speaker.h"
