@@ -149,10 +149,8 @@ void RunAdminCommand(Database& db, const AdminCommand& c, std::istream& in, std:
         db.Transact([&](Sql& sql) {
             auto account = FindAccount(sql, email);
             if (!account) throw std::runtime_error("there is no account with the address " + email);
-            ChangePassword(sql, account->id, email, hash);
-            // A password is changed because the old one got out: whoever holds it may have
-            // enrolled a device with it too.
-            revoked = c.keepDevices ? 0 : RevokeAccountDevices(sql, account->id, Now());
+            revoked = ChangePassword(sql, account->id, email, hash, Now(),
+                                     {.keepDevices = c.keepDevices, .keepSessionHash = ""});
         });
         out << "password of " << email << " set";
         if (made) out << ": " << password;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "server/store/Devices.h"
 #include "server/store/StoreErrors.h"
 
 namespace velto::server {
@@ -96,11 +97,13 @@ bool LoginThrottle::IsLocked(Sql& sql, const std::string& email, std::int64_t no
     return !rows.empty() && rows[0].Int(0) > now;
 }
 
-void ChangePassword(Sql& sql, std::int64_t accountId, const std::string& email,
-                    const std::string& hash) {
+int ChangePassword(Sql& sql, std::int64_t accountId, const std::string& email,
+                   const std::string& hash, std::int64_t now, const PasswordChange& change) {
     SetPasswordHash(sql, accountId, hash);
     LoginThrottle::Clear(sql, email);
-    sql.Query("DELETE FROM web_sessions WHERE account_id = ?", {accountId});
+    sql.Query("DELETE FROM web_sessions WHERE account_id = ? AND token_hash <> ?",
+              {accountId, change.keepSessionHash});
+    return change.keepDevices ? 0 : RevokeAccountDevices(sql, accountId, now);
 }
 
 bool LoginThrottle::Claim(Sql& sql, const std::string& email, std::int64_t now) {

@@ -38,10 +38,17 @@ std::int64_t CreateAccount(Sql& sql, Role role, const std::string& email, const 
 std::optional<Account> FindAccount(Sql& sql, const std::string& email);
 std::optional<Account> AccountById(Sql& sql, std::int64_t id);
 void SetPasswordHash(Sql& sql, std::int64_t accountId, const std::string& hash);
-// A new password for the account: its failed logins are forgotten and whoever is signed in to
-// the teacher's pages with the old one is signed out.
-void ChangePassword(Sql& sql, std::int64_t accountId, const std::string& email,
-                    const std::string& hash);
+// A new password for the account: its failed logins are forgotten, whoever is signed in to the
+// teacher's pages with the old one is signed out (but for the web session whose token hash is
+// keepSessionHash, the one that made the change), and unless keepDevices its devices are revoked,
+// since whoever learnt the old password may have enrolled one with it. Returns the devices
+// revoked.
+struct PasswordChange {
+    bool keepDevices = false;
+    std::string keepSessionHash;
+};
+int ChangePassword(Sql& sql, std::int64_t accountId, const std::string& email,
+                   const std::string& hash, std::int64_t now, const PasswordChange& change = {});
 
 // Failed logins per address: after kMaxFailures within kFailureWindow seconds, the address is
 // refused without a password check for kLockSeconds.

@@ -38,7 +38,9 @@ std::string Shell(const std::string& title, const Viewer* viewer, const std::str
         html += "<span class=\"who\">" + Escape(viewer->name) +
                 "</span><form class=\"signout\" method=\"post\" action=\"/teacher/logout\">"
                 "<input type=\"hidden\" name=\"csrf\" value=\"" +
-                Escape(viewer->csrf) + "\"><button type=\"submit\">Sign out</button></form>";
+                Escape(viewer->csrf) +
+                "\"><button type=\"submit\">Sign out</button></form>"
+                "<a class=\"account\" href=\"/teacher/password\">Change password</a>";
     }
     html += "</header><main id=\"main\" tabindex=\"-1\"><h1>" + Escape(title) + "</h1>" + body +
             "</main></body></html>\n";
@@ -397,9 +399,8 @@ std::string ClassPage(const Viewer& viewer, const ClassData& data, const TimeWin
                 if (!cell.Played()) continue;
                 ++(cell.Secure() ? got : notYet);
             }
-        body += "<li>" + AvatarPicture(p.avatar) + " <a href=\"" +
-                Escape(PupilHref(p.id, window)) + "\">" + Escape(p.name) +
-                "</a> <span class=\"muted\">" +
+        body += "<li>" + AvatarPicture(p.avatar) + " <a href=\"" + Escape(PupilHref(p.id, window)) +
+                "\">" + Escape(p.name) + "</a> <span class=\"muted\">" +
                 Escape(Played(NewestOf(data.lastPlayed, p.id), window.now)) + " · " +
                 std::to_string(got) + " got, " + std::to_string(notYet) + " not yet · " +
                 Plural(p.sequences, "sequence", "sequences") +
@@ -477,6 +478,21 @@ std::string PupilPage(const Viewer& viewer, const OwnPupil& pupil, const Mastery
     body += "</section><section class=\"class-map\"><h2>Every sound</h2>" +
             MapHtml(mastery, lastPlayed, pupilPath + "/wrong", window, 3) + "</section>";
     return Shell(pupil.name, &viewer, body);
+}
+
+std::string PasswordPage(const Viewer& viewer, const std::string& message) {
+    return Shell("Change your password", &viewer,
+                 Notice(message) + "<form method=\"post\" action=\"/teacher/password\">" +
+                     CsrfField(viewer) +
+                     "<p><label for=\"current\">Current password</label> <input id=\"current\" "
+                     "name=\"current\" type=\"password\" autocomplete=\"current-password\" "
+                     "required></p><p><label for=\"new\">New password (at least 8 "
+                     "characters)</label> <input id=\"new\" name=\"new\" type=\"password\" "
+                     "autocomplete=\"new-password\" minlength=\"8\" required></p>"
+                     "<p class=\"muted\">Changing it signs you out everywhere else and unlinks "
+                     "the tablets enrolled with your account: enrol them again with the new "
+                     "password.</p><button type=\"submit\">Change password</button> <a "
+                     "href=\"/teacher/classes\">Cancel</a></form>");
 }
 
 std::string ConfirmPage(const Viewer& viewer, const std::string& title, const std::string& question,

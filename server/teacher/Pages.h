@@ -31,6 +31,8 @@ struct ClassData {
 
 std::string LoginPage(const std::string& loginToken, const std::string& message,
                       const std::string& email);
+// The form to change one's own password; message says why the last try failed.
+std::string PasswordPage(const Viewer& viewer, const std::string& message);
 std::string MessagePage(const std::string& title, const std::string& message, const Viewer* viewer);
 
 std::string ClassesPage(const Viewer& viewer, const std::vector<OwnClass>& classes,

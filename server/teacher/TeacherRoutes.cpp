@@ -10,6 +10,7 @@
 #include "server/FormFields.h"
 #include "server/Log.h"
 #include "server/Login.h"
+#include "server/Passwords.h"
 #include "server/store/Accounts.h"
 #include "server/teacher/Mastery.h"
 #include "server/teacher/Pages.h"
@@ -35,6 +36,10 @@ constexpr const char kFavicon[] =
 #include "favicon.svg.inc"
     ;
 
+// What a new password may be, as for a parent's registration.
+constexpr std::size_t kMinPassword = 8;
+constexpr std::size_t kMaxPassword = 1000;
+
 // Where a parent's sign-in leads (its routes live with the family's page).
 constexpr const char* kFamilyPage = "/teacher/family";
 
@@ -58,6 +63,13 @@ class Routes : public std::enable_shared_from_this<Routes> {
         Get(http, "/teacher/login", [this](auto& req, auto& res) { ShowLogin(req, res, "", 200); });
         Post(http, "/teacher/login", [this](auto& req, auto& res) { DoLogin(req, res); });
         Post(http, "/teacher/logout", [this](auto& req, auto& res) { DoLogout(req, res); });
+        Get(http, "/teacher/password", [this](auto& req, auto& res) {
+            WithViewer(req, res, [&](const Signed&, const Viewer& v) {
+                Page(res, 200, PasswordPage(v, ""));
+            });
+        });
+        Post(http, "/teacher/password",
+             [this](auto& req, auto& res) { DoChangePassword(req, res); });
 
         Get(http, "/teacher/classes", [this](auto& req, auto& res) {
             WithViewer(req, res, [&](const Signed& s, const Viewer& v) {
@@ -486,6 +498,48 @@ class Routes : public std::enable_shared_from_this<Routes> {
             Transact([&](Sql& sql) { WebSessions::End(sql, token); });
             SeeOther(res, "/teacher/login");
             res.set_header("Set-Cookie", WebSessions::Cookie(WebSessions::kCookie, "", secure_, 0));
+        });
+    }
+
+    void DoChangePassword(const httplib::Request& req, httplib::Response& res) {
+        WithForm(req, res, [&](const Signed& s, const Viewer& v, const Fields& f) {
+            const std::string fresh = Field(f, "new");
+            if (fresh.size() < kMinPassword || fresh.size() > kMaxPassword)
+                return Page(res, 400,
+                            PasswordPage(v, "The new password must have 8 to 1000 characters."));
+            // The current password is checked as a sign-in is, throttle and all, so a browser
+            // left signed in is no way to guess it.
+            LoginResult check =
+                Login(context_.db, s.account.email, Field(f, "current"), context_.now());
+            if (check.outcome == LoginOutcome::Throttled)
+                return Page(res, 429,
+                            PasswordPage(v,
+                                         "Too many tries for this address. Please wait 15 minutes "
+                                         "and try again."));
+            if (check.outcome != LoginOutcome::Ok || !check.account ||
+                check.account->id != s.account.id)
+                return Page(res, 401, PasswordPage(v, "That is not your current password."));
+            const std::string hash = HashPassword(fresh);
+            int revoked = 0;
+            Transact([&](Sql& sql) {
+                revoked = ChangePassword(
+                    sql, s.account.id, s.account.email, hash, context_.now(),
+                    {.keepDevices = false,
+                     .keepSessionHash = WebSessions::TokenHash(Cookie(req, WebSessions::kCookie))});
+            });
+            LogEvent("account " + std::to_string(s.account.id) + " changed its password; " +
+                     std::to_string(revoked) + " devices unlinked");
+            Page(res, 200,
+                 MessagePage("Password changed",
+                             "Your password is changed and you are signed out everywhere else." +
+                                 std::string(revoked == 0 ? ""
+                                             : revoked == 1
+                                                 ? " 1 device was unlinked: enrol it again with "
+                                                   "the new password."
+                                                 : " " + std::to_string(revoked) +
+                                                       " devices were unlinked: enrol them again "
+                                                       "with the new password."),
+                             &v));
         });
     }
 

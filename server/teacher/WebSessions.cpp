@@ -29,6 +29,10 @@ std::string Sha256Hex(const std::string& text) {
 
 }  // namespace
 
+std::string WebSessions::TokenHash(const std::string& token) {
+    return Sha256Hex(token);
+}
+
 std::string WebSessions::RandomToken() {
     unsigned char bytes[32];
     if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes");

@@ -37,6 +37,8 @@ class WebSessions {
     static std::optional<WebSession> Find(Sql& sql, const std::string& token, std::int64_t now);
     static void End(Sql& sql, const std::string& token);
 
+    // What the database keeps of a token.
+    static std::string TokenHash(const std::string& token);
     // Random text for tokens (32 bytes, hex).
     static std::string RandomToken();
     // Compares in time that does not depend on where the texts differ.

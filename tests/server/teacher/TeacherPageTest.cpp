@@ -2,12 +2,12 @@
 // its throttle, removing a pupil in two steps, and what the maps and the CSV say.
 #include <gtest/gtest.h>
 
+#include "harness/TeacherHarness.h"
 #include "server/store/Classes.h"
 #include "server/teacher/Dates.h"
 #include "server/teacher/Html.h"
 #include "server/teacher/Mastery.h"
 #include "server/teacher/WebSessions.h"
-#include "harness/TeacherHarness.h"
 
 namespace velto::test {
 namespace {
@@ -212,6 +212,72 @@ TEST_F(TeacherPageTest, SessionCookieIsHttpOnlyStrictAndEndsWithSignOut) {
     browser.session = token;  // the old cookie, kept by a careless browser, is dead
     EXPECT_EQ(browser.Get("/teacher/classes")->status, 303);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM web_sessions"), 0);
+}
+
+// A changed password keeps the browser that changed it and ends every other way in: the other
+// browser's session and the devices enrolled with the old password.
+TEST_F(TeacherPageTest, ChangingThePasswordOnThePageSignsOutOthersAndUnlinksDevices) {
+    Browser teacher(service), elsewhere(service);
+    ASSERT_TRUE(teacher.SignIn(kTeacherEmail, kTeacherPassword));
+    ASSERT_TRUE(elsewhere.SignIn(kTeacherEmail, kTeacherPassword));
+    auto form = teacher.Get("/teacher/password");
+    ASSERT_EQ(form->status, 200);
+    const std::string csrf = Browser::Csrf(form->body);
+    ASSERT_FALSE(csrf.empty());
+    const std::string fresh = "&new=" + server::teacher::UrlEncode("battery staple");
+
+    struct Case {
+        const char* what;
+        std::string form;
+        int status;
+    };
+    const Case refused[] = {
+        {"another session's token",
+         "csrf=" + elsewhere.SessionCsrf() + "&current=correct+horse" + fresh, 403},
+        {"no token", "current=correct+horse" + fresh, 403},
+        {"a wrong current password", "csrf=" + csrf + "&current=wrong" + fresh, 401},
+        {"a short new password", "csrf=" + csrf + "&current=correct+horse&new=short", 400},
+    };
+    for (const Case& c : refused) {
+        auto r = teacher.Post("/teacher/password", c.form);
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_EQ(r->status, c.status) << c.what;
+        EXPECT_EQ(elsewhere.Get("/teacher/classes")->status, 200) << c.what;
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM devices WHERE revoked_at IS NULL"), 1) << c.what;
+    }
+
+    auto r = teacher.Post("/teacher/password", "csrf=" + csrf + "&current=correct+horse" + fresh);
+    ASSERT_EQ(r->status, 200);
+    EXPECT_NE(r->body.find("1 device was unlinked"), std::string::npos) << r->body;
+    EXPECT_EQ(teacher.Get("/teacher/classes")->status, 200) << "the changing browser stays in";
+    EXPECT_EQ(elsewhere.Get("/teacher/classes")->status, 303);
+    auto save =
+        service.PostSigned(device, "/save-session", Record(school.amara, 3, "sh", 12, kRight));
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->body.find("\"ok\""), std::string::npos) << save->body;
+    Browser later(service);
+    EXPECT_FALSE(later.SignIn(kTeacherEmail, kTeacherPassword));
+    EXPECT_TRUE(later.SignIn(kTeacherEmail, "battery staple"));
+}
+
+// Guessing the current password through the form is throttled as sign-in is, and shares its
+// count, so a browser left signed in gives no more tries than the login page.
+TEST_F(TeacherPageTest, TheCurrentPasswordIsThrottledAsSignInIs) {
+    Browser teacher(service);
+    ASSERT_TRUE(teacher.SignIn(kTeacherEmail, kTeacherPassword));
+    const std::string csrf = teacher.SessionCsrf();
+    for (int i = 0; i < server::LoginThrottle::kMaxFailures; ++i)
+        EXPECT_EQ(
+            teacher.Post("/teacher/password", "csrf=" + csrf + "&current=wrong&new=longenough")
+                ->status,
+            401);
+    auto r =
+        teacher.Post("/teacher/password", "csrf=" + csrf + "&current=correct+horse&new=longenough");
+    EXPECT_EQ(r->status, 429);
+    EXPECT_NE(r->body.find("Please wait 15 minutes"), std::string::npos);
+    Browser other(service);
+    EXPECT_FALSE(other.SignIn(kTeacherEmail, kTeacherPassword));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM devices WHERE revoked_at IS NULL"), 1);
 }
 
 TEST_F(TeacherPageTest, ARemovedPupilLeavesTheGameButKeepsResultsUntilASecondConfirmation) {

@@ -40,7 +40,7 @@ TEST(WebSessionsTest, UseRenewsASessionAtMostOnceAMinuteAndANewPasswordEndsIt) {
 
     service.db().Transact([&](server::Sql& sql) {
         token = WebSessions::Create(sql, school.teacherId, t).token;
-        server::ChangePassword(sql, school.teacherId, kTeacherEmail, TeacherHash());
+        server::ChangePassword(sql, school.teacherId, kTeacherEmail, TeacherHash(), t);
     });
     EXPECT_FALSE(find(t + 1));
 }
