@@ -36,11 +36,11 @@ std::string Shell(const std::string& title, const Viewer* viewer, const std::str
         "<a class=\"brand\" href=\"/teacher/classes\">Velto for teachers</a>";
     if (viewer) {
         html += "<span class=\"who\">" + Escape(viewer->name) +
-                "</span><form class=\"signout\" method=\"post\" action=\"/teacher/logout\">"
+                "</span>"
+                "<a class=\"account\" href=\"/teacher/password\">Change password</a>"
+                "<form class=\"signout\" method=\"post\" action=\"/teacher/logout\">"
                 "<input type=\"hidden\" name=\"csrf\" value=\"" +
-                Escape(viewer->csrf) +
-                "\"><button type=\"submit\">Sign out</button></form>"
-                "<a class=\"account\" href=\"/teacher/password\">Change password</a>";
+                Escape(viewer->csrf) + "\"><button type=\"submit\">Sign out</button></form>";
     }
     html += "</header><main id=\"main\" tabindex=\"-1\"><h1>" + Escape(title) + "</h1>" + body +
             "</main></body></html>\n";
