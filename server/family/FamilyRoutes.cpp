@@ -10,6 +10,7 @@
 #include "server/family/FamilyPages.h"
 #include "server/family/FamilyStore.h"
 #include "server/store/Accounts.h"
+#include "server/teacher/SessionRenewals.h"
 #include "server/teacher/WebSessions.h"
 
 namespace velto::server::family {
@@ -62,7 +63,7 @@ struct Parent {
 
 class Routes : public std::enable_shared_from_this<Routes> {
   public:
-    explicit Routes(const RouteContext& context) : context_(context) {}
+    explicit Routes(const RouteContext& context) : context_(context), renewals_(context.db) {}
 
     void Add(HttpRoutes& http) {
         Get(http, "/teacher/family/?", [this](auto& req, auto& res) {
@@ -117,12 +118,14 @@ class Routes : public std::enable_shared_from_this<Routes> {
         const std::string token = Cookie(req, teacher::WebSessions::kCookie);
         if (token.empty()) return std::nullopt;
         std::optional<std::pair<Account, teacher::WebSession>> found;
-        Transact([&](Sql& sql) {
-            auto session = teacher::WebSessions::Find(sql, token, context_.now());
+        const std::int64_t now = context_.now();
+        context_.db.Read([&](Sql& sql) {
+            auto session = teacher::WebSessions::Find(sql, token, now);
             if (!session) return;
             if (auto account = AccountById(sql, session->accountId))
                 found.emplace(*account, *session);
         });
+        if (found && found->second.renewDue) renewals_.Renew(token, now);
         return found;
     }
 
@@ -231,6 +234,7 @@ class Routes : public std::enable_shared_from_this<Routes> {
     }
 
     const RouteContext& context_;
+    teacher::SessionRenewals renewals_;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "server/store/Accounts.h"
 #include "server/teacher/Mastery.h"
 #include "server/teacher/Pages.h"
+#include "server/teacher/SessionRenewals.h"
 #include "server/teacher/TeacherStore.h"
 #include "server/teacher/WebSessions.h"
 
@@ -52,7 +53,8 @@ struct Signed {
 
 class Routes : public std::enable_shared_from_this<Routes> {
   public:
-    Routes(const RouteContext& context, bool secure) : context_(context), secure_(secure) {}
+    Routes(const RouteContext& context, bool secure)
+        : context_(context), secure_(secure), renewals_(context.db) {}
 
     void Add(HttpRoutes& http) {
         // The service's own address, typed into a browser, is the way in for a teacher.
@@ -360,12 +362,14 @@ class Routes : public std::enable_shared_from_this<Routes> {
         const std::string token = Cookie(req, WebSessions::kCookie);
         if (token.empty()) return std::nullopt;
         std::optional<Signed> found;
-        Transact([&](Sql& sql) {
-            auto session = WebSessions::Find(sql, token, context_.now());
+        const std::int64_t now = context_.now();
+        Read([&](Sql& sql) {
+            auto session = WebSessions::Find(sql, token, now);
             if (!session) return;
             auto account = AccountById(sql, session->accountId);
             if (account) found = Signed{*account, *session};
         });
+        if (found && found->session.renewDue) renewals_.Renew(token, now);
         return found;
     }
 
@@ -641,6 +645,7 @@ class Routes : public std::enable_shared_from_this<Routes> {
 
     const RouteContext& context_;
     bool secure_;
+    SessionRenewals renewals_;
 };
 
 }  // namespace

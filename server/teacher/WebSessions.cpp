@@ -61,11 +61,18 @@ std::optional<WebSession> WebSessions::Find(Sql& sql, const std::string& token, 
         "expires_at >= ?",
         {hash, now});
     if (rows.empty()) return std::nullopt;
-    // A page view is a read; writing the session row on every one would make each a write.
-    if (rows[0].Int(2) < now + kLifetime - kRenewSeconds)
-        sql.Query("UPDATE web_sessions SET expires_at = ? WHERE token_hash = ?",
-                  {now + kLifetime, hash});
-    return WebSession{rows[0].Int(0), rows[0].Text(1)};
+    // Writing the row on every view would queue each page behind the saves; once a minute keeps
+    // the session's end within a minute of the last view.
+    return WebSession{rows[0].Int(0), rows[0].Text(1),
+                      rows[0].Int(2) < now + kLifetime - kRenewSeconds};
+}
+
+void WebSessions::Renew(Sql& sql, const std::string& token, std::int64_t now) {
+    if (token.size() != 64) return;
+    sql.Query(
+        "UPDATE web_sessions SET expires_at = ? WHERE token_hash = ? AND expires_at >= ? AND "
+        "expires_at < ?",
+        {now + kLifetime, Sha256Hex(token), now, now + kLifetime});
 }
 
 void WebSessions::End(Sql& sql, const std::string& token) {

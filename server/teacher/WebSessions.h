@@ -15,6 +15,8 @@ namespace velto::server::teacher {
 struct WebSession {
     std::int64_t accountId = 0;
     std::string csrf;
+    // Its end has not moved for kRenewSeconds: the caller should Renew it.
+    bool renewDue = false;
 };
 
 struct NewWebSession {
@@ -32,9 +34,10 @@ class WebSessions {
     static constexpr const char* kLoginCookie = "velto_login";
 
     static NewWebSession Create(Sql& sql, std::int64_t accountId, std::int64_t now);
-    // The live session of a token, or none; a found session is kept alive for kLifetime more
-    // (its row written once kRenewSeconds have passed since it last was).
+    // The live session of a token, or none. Only reads, so a page view can run beside the saves.
     static std::optional<WebSession> Find(Sql& sql, const std::string& token, std::int64_t now);
+    // Keeps a live session alive for kLifetime from now; an ended one stays ended.
+    static void Renew(Sql& sql, const std::string& token, std::int64_t now);
     static void End(Sql& sql, const std::string& token);
 
     // What the database keeps of a token.
