@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/net/NetworkStatus.h"
 #include "service/Accounts.h"
 #include "service/SessionOutbox.h"
 
@@ -23,9 +24,14 @@ void OutboxSender::OnDestroy() {
 void OutboxSender::Start() {
     // What a previous run could not send goes first, as soon as the app is up.
     nextTry_ = engine::Time::realtimeSinceStartup();
+    timesBackSeen_ = engine::NetworkStatus::TimesBack();
 }
 
 void OutboxSender::Update() {
+    if (std::uint64_t back = engine::NetworkStatus::TimesBack(); back != timesBackSeen_) {
+        timesBackSeen_ = back;
+        nextTry_ = std::min(nextTry_, engine::Time::realtimeSinceStartup());
+    }
     if (running_ || engine::Time::realtimeSinceStartup() < nextTry_) return;
     running_ = true;
     StartCoroutine(SendAndSchedule());

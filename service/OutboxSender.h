@@ -2,7 +2,10 @@
 // Sends the session records that wait in the outbox: once when the app starts and then every few
 // minutes while it runs, backing off (doubling, up to half an hour) while the service cannot be
 // reached, so a tablet without Wi-Fi does not try every frame. One sender lives for the whole run;
-// a later copy removes itself. Sequences also send their own record at once when they end.
+// a later copy removes itself. Sequences also send their own record at once when they end. When the
+// platform says the network is back, the next try is due at once, whatever the back-off.
+
+#include <cstdint>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -33,4 +36,5 @@ class OutboxSender : public engine::Component {
     float nextTry_ = 0;
     float backOff_ = 0;
     bool running_ = false;
+    std::uint64_t timesBackSeen_ = 0;
 };

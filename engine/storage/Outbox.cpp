@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "engine/core/Debug.h"
+#include "engine/storage/PersistFiles.h"
 #include "engine/storage/PrefsDatabase.h"
 
 namespace engine {
@@ -60,6 +61,8 @@ class Table {
             return false;
         }
         inTransaction_ = false;
+        // Where files live in memory until copied out, a message is kept only once copied.
+        PersistFiles();
         return true;
     }
 
@@ -146,7 +149,9 @@ bool UpdateOne(std::int64_t id, const char* sql, const char* what) {
     sqlite3_stmt* stmt = table.Prepare(sql);
     if (!stmt) return false;
     sqlite3_bind_int64(stmt, 1, id);
-    return table.Run(stmt, what);
+    if (!table.Run(stmt, what)) return false;
+    PersistFiles();
+    return true;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/net/NetworkStatus.h"
 #include "engine/storage/Outbox.h"
 #include "service/OutboxSender.h"
 #include "service/ServiceEndpoints.h"
@@ -202,6 +203,32 @@ TEST_F(SessionOutboxTest, TheSenderTriesAtStartThenEveryFewMinutesAndBacksOffWhi
     EXPECT_EQ(SessionOutbox::Waiting(), 0u);
     EXPECT_FLOAT_EQ(sender->CurrentBackOff(), 0);
     EXPECT_NEAR(sender->SecondsToNextTry(), OutboxSender::kInterval, 2);
+    engine::DestroyImmediate(OutboxSender::selfObject);
+}
+
+TEST_F(SessionOutboxTest, TheSenderTriesAtOnceWhenTheNetworkIsBackInsteadOfWaitingOutItsBackOff) {
+    service.Answer(ServiceEndpoints::kSaveSession, {503, "<html>maintenance</html>", "text/html"});
+    ASSERT_TRUE(SessionOutbox::Keep(Record(4)));
+    engine::GameObject::Create("OutboxSender")->AddComponent<OutboxSender>();
+    auto sender = OutboxSender::selfObject->GetComponent<OutboxSender>();
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            world.Frame(0.1);
+            engine::Http::Wait(10);
+        }
+    };
+    frames(20);
+    ASSERT_EQ(Posts().size(), 1u);
+    ASSERT_NEAR(sender->SecondsToNextTry(), OutboxSender::kFirstBackOff, 3);
+
+    service.Answer(ServiceEndpoints::kSaveSession, {200, R"({"status":"ok"})"});
+    frames(20);
+    EXPECT_EQ(Posts().size(), 1u) << "nothing goes out during the back-off by itself";
+    engine::NetworkStatus::ReportBack();
+    frames(20);
+    EXPECT_EQ(Posts().size(), 2u);
+    EXPECT_EQ(SessionOutbox::Waiting(), 0u);
+    EXPECT_FLOAT_EQ(sender->CurrentBackOff(), 0);
     engine::DestroyImmediate(OutboxSender::selfObject);
 }
 

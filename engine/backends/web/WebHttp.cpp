@@ -27,8 +27,23 @@
 #include "engine/net/Http.h"
 #include "engine/net/HttpHeaderCheck.h"
 #include "engine/net/HttpPump.h"
+#include "engine/net/NetworkStatus.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/PersistFiles.h"
+
+// Called by the page when the browser says it is online again.
+extern "C" EMSCRIPTEN_KEEPALIVE void velto_network_back() {
+    engine::NetworkStatus::ReportBack();
+}
+
+// clang-format off
+EM_JS(void, velto_fetch_abort, (unsigned id), {
+    var xhr = typeof Fetch !== "undefined" && Fetch.xhrs ? Fetch.xhrs[id - 1] : null;
+    if (!xhr) return;
+    xhr.onload = xhr.onerror = xhr.ontimeout = xhr.onprogress = xhr.onreadystatechange = null;
+    xhr.abort();
+});
+// clang-format on
 
 namespace engine {
 
@@ -42,8 +57,9 @@ struct WebFetch {
     std::string destination;  // a download's file, empty otherwise
     Http::DownloadCheck check;
     emscripten_fetch_t* fetch = nullptr;
-    bool ended = false;    // the browser has answered (or given up)
-    bool closing = false;  // our own close: its error callback is not an answer
+    bool answered = false;  // the reply's headers have arrived
+    bool ended = false;     // the browser has answered (or given up)
+    bool closing = false;   // our own close: its error callback is not an answer
     int status = 0;
     std::string text;
     std::string failure;
@@ -67,11 +83,14 @@ struct WebFetch {
         if (f->data && f->numBytes > 0) text.assign(f->data, static_cast<std::size_t>(f->numBytes));
     }
 
+    // emscripten_fetch_close frees the fetch but leaves its XHR running, whose late callbacks
+    // (its own time-out among them) would write into the freed memory: the XHR is stopped first.
     void Close() {
         if (!fetch) return;
         closing = true;
         emscripten_fetch_t* f = fetch;
         fetch = nullptr;
+        velto_fetch_abort(f->id);
         emscripten_fetch_close(f);
     }
 
@@ -150,9 +169,16 @@ void OnError(emscripten_fetch_t* f) {
     t->Close();
 }
 
+void OnReadyStateChange(emscripten_fetch_t* f) {
+    auto* t = static_cast<WebFetch*>(f->userData);
+    if (!t || t->closing) return;
+    if (f->readyState >= 2) t->answered = true;
+}
+
 void OnProgress(emscripten_fetch_t* f) {
     auto* t = static_cast<WebFetch*>(f->userData);
     if (!t || t->closing) return;
+    t->answered = true;
     std::uint64_t got = f->dataOffset + f->numBytes;
     t->received = std::max(t->received, got);
     if (f->totalBytes > 0)
@@ -237,6 +263,7 @@ class Fetcher {
         attr.onsuccess = OnSuccess;
         attr.onerror = OnError;
         attr.onprogress = OnProgress;
+        attr.onreadystatechange = OnReadyStateChange;
         attr.userData = t.get();
         attr.requestHeaders = t->headerPointers.data();
         attr.timeoutMSecs = static_cast<unsigned long>(
@@ -291,7 +318,9 @@ class Fetcher {
 
     std::size_t Running() const { return running_.size(); }
 
-    long connectSeconds = 15;
+    // The loading screen makes two requests of a host before it can say the host is gone; a child
+    // waits at most half a minute for that.
+    long connectSeconds = 12;
     long stallSeconds = 30;
     long minBytesPerSecond = 256;
     long totalSeconds = 60;
@@ -305,6 +334,13 @@ class Fetcher {
             static_cast<double>(t.destination.empty() ? totalSeconds : downloadTotalSeconds);
         if (now - t.startedMs > 1000.0 * total)
             return "timed out: longer than " + std::to_string(static_cast<long>(total)) + " s";
+        // A page cannot see the connection itself: a host that has sent no headers within the
+        // connect time has not answered.
+        if (!t.answered) {
+            if (now - t.startedMs > 1000.0 * static_cast<double>(connectSeconds))
+                return "timed out: no reply within " + std::to_string(connectSeconds) + " s";
+            return "";
+        }
         if (t.received == 0) {
             if (now - t.startedMs > 1000.0 * static_cast<double>(connectSeconds + stallSeconds))
                 return "timed out: no reply within " +
