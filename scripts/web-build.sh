@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the game for the browser into WEB (default build-web): the page, velto.js, velto.wasm,
-# velto.data (the app's resources) and a copy of the asset host folder to serve beside it.
+# Builds the game for the browser into WEB (default build-web): the page, its service worker,
+# manifest and icons, content-hashed and precompressed velto.js, velto.wasm and velto.data (the
+# app's resources), and a copy of the asset host folder to serve beside it.
 #   scripts/web-build.sh DESKTOP_BUILD WEB JOBS
 # The desktop build must be made first: the resources and the bundle come from its tools.
 set -euo pipefail
@@ -30,7 +31,11 @@ fi
 cmake --build "$WEB/cmake" -j "$JOBS" --target velto
 out=$WEB/cmake/app/velto
 cp "$out/velto.js" "$out/velto.wasm" "$out/velto.data" "$WEB/"
-cp web/index.html web/velto-page.js "$WEB/"
+cp web/velto-page.js web/manifest.webmanifest "$WEB/"
+for size in 192 512; do
+  rsvg-convert -w $size -h $size web/icon.svg -o "$WEB/icon-$size.png"
+done
+node web/pack.mjs "$WEB"
 rm -rf "$WEB/assethost"
 cp -a "$DESKTOP/assethost" "$WEB/assethost"
 echo "web-build: $WEB ready (velto.wasm $(du -k "$WEB/velto.wasm" | cut -f1) KB," \

@@ -2,15 +2,41 @@
 //   node web/serve.js FOLDER [--port N] [--cors ORIGIN|*]
 // Prints "Serving FOLDER at http://127.0.0.1:PORT/" once listening (port 0 picks a free one). With
 // --cors, answers cross-origin reads from that origin, as an asset host on another port needs.
+// Content-hashed files (name.<12 hex>.ext) are cached for a year; everything else is checked
+// again on every load with an ETag, answered 304 when unchanged. A file's .br or .gz beside it is
+// sent in its place to a browser that accepts that encoding.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
+import crypto from 'node:crypto';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
   '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png', '.css': 'text/css',
-  '.mp4': 'video/mp4', '.data': 'application/octet-stream',
+  '.mp4': 'video/mp4', '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json',
+  '.svg': 'image/svg+xml',
 };
+const HASHED = /\.[0-9a-f]{12}\.[a-z]+$/;
+
+// Tags by path, size and time of change: cheap, and any rewrite of the file changes them.
+function etagOf(stat, encoding) {
+  const h = crypto.createHash('sha1').update(`${stat.size}:${stat.mtimeMs}:${stat.ino}:${encoding}`);
+  return `"${h.digest('hex').slice(0, 20)}"`;
+}
+
+function pickEncoding(real, accepted) {
+  const wanted = new Set(accepted.split(',').map((part) => part.trim().split(';')).filter(([, q]) =>
+    !q || Number(q.trim().replace(/^q=/, '')) > 0).map(([name]) => name.trim().toLowerCase()));
+  const wants = (name) => wanted.has(name);
+  for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+    if (!wants(encoding)) continue;
+    try {
+      const stat = fs.statSync(real + suffix);
+      if (stat.isFile()) return { encoding, file: real + suffix, stat };
+    } catch { /* not precompressed */ }
+  }
+  return null;
+}
 
 export function serve(folder, { port = 0, cors = '' } = {}) {
   const root = path.resolve(folder);
@@ -38,10 +64,21 @@ export function serve(folder, { port = 0, cors = '' } = {}) {
     }
     if (real !== root && !real.startsWith(root + path.sep)) { res.writeHead(403); res.end(); return; }
     const type = TYPES[path.extname(real)] || 'application/octet-stream';
-    res.writeHead(200, { 'Content-Type': type, 'Content-Length': fs.statSync(real).size,
-                         'Cache-Control': 'no-cache' });
+    const compressed = pickEncoding(real, String(req.headers['accept-encoding'] || ''));
+    const sent = compressed ? compressed.file : real;
+    const stat = compressed ? compressed.stat : fs.statSync(real);
+    const headers = {
+      'Content-Type': type,
+      'Cache-Control': HASHED.test(real) ? 'public, max-age=31536000, immutable' : 'no-cache',
+      ETag: etagOf(stat, compressed ? compressed.encoding : ''),
+      Vary: 'Accept-Encoding',
+    };
+    if (compressed) headers['Content-Encoding'] = compressed.encoding;
+    if (req.headers['if-none-match'] === headers.ETag) { res.writeHead(304, headers); res.end(); return; }
+    headers['Content-Length'] = stat.size;
+    res.writeHead(200, headers);
     if (req.method === 'HEAD') { res.end(); return; }
-    fs.createReadStream(real).pipe(res);
+    fs.createReadStream(sent).pipe(res);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);

@@ -1,5 +1,6 @@
-// The page around the game: turns the page's address into the game's command line, keeps the data
-// folder on IndexedDB, and asks for a tap where the browser holds sound back until one.
+// The page around the game: turns the page's address into the game's command line, loads the
+// game's files with a bar that shows the share loaded, keeps the data folder on IndexedDB (one tab
+// at a time owns it), and unlocks sound with the child's first tap or key.
 //
 //   ?autoplay=N   the autoplayer plays N sequences (1 when N is 1) and prints each record
 //   &seed=N  &asset-host=URL  &service=URL  &wrong-share=X  &autoplay-phase=N  &autoplay-sound=KEY
@@ -9,6 +10,11 @@
   'use strict';
   var params = new URLSearchParams(location.search);
   var DATA = '/data';
+  // A file of the page that sends nothing for this long has failed.
+  var STALL_MS = 15000;
+  var build = window.veltoBuild || {
+    js: { name: 'velto.js' }, wasm: { name: 'velto.wasm' }, data: { name: 'velto.data' }
+  };
   var args = ['--data-dir', DATA,
               '--asset-host', params.get('asset-host') || (location.origin + '/assethost')];
   var autoplay = params.get('autoplay');
@@ -19,16 +25,19 @@
   });
   if (params.has('debug-log')) args.push('--debug-log');
 
-  var status = document.getElementById('status');
-  var tap = document.getElementById('tap');
+  var el = function (id) { return document.getElementById(id); };
+  var status = el('status'), statusText = el('status-text'), bar = el('bar'), retry = el('retry');
+  var tap = el('tap'), fullscreen = el('fullscreen');
   var started = performance.now();
+  var failed = false;
 
   // The game's lines of one frame go to the console as one message: a console line costs about a
   // millisecond with developer tools attached, and a word list logged line by line took seconds.
+  // Ordinary lines are debug output; only errors are shown as errors.
   var lines = [], errors = [];
   function flushLines() {
-    if (lines.length) console.log(lines.join('\n'));
-    if (errors.length) console.warn(errors.join('\n'));
+    if (lines.length) console.debug(lines.join('\n'));
+    if (errors.length) console.error(errors.join('\n'));
     lines = [];
     errors = [];
   }
@@ -37,59 +46,239 @@
     (isError ? errors : lines).push(text);
   }
 
+  function showFailure(message) {
+    if (failed) return;
+    failed = true;
+    console.error('[Page] ' + message);
+    status.hidden = false;
+    statusText.textContent = message;
+    bar.hidden = true;
+    retry.hidden = false;
+    retry.focus();
+  }
+  retry.addEventListener('click', function () { location.reload(); });
+
+  // ---- The stores: one tab owns the data folder. A newer tab asks the owner to hand it over; the
+  // owner copies what it has to IndexedDB, stops, and offers to take it back. Two tabs writing
+  // their own copies of the folder would each undo the other's progress.
+  var STORES = 'velto-stores';
+  var channel = 'BroadcastChannel' in window ? new BroadcastChannel(STORES) : null;
+  var owner = false, handedOver = false, releaseStores = null;
+
   // Copies of the data folder to IndexedDB never overlap: a save during a copy asks for one more.
-  var syncing = false, again = false;
+  // Only the files changed since the last copy are written, in one IndexedDB transaction.
+  var syncing = false, again = false, whenSynced = [];
   function persist() {
+    if (handedOver) return;
     if (syncing) { again = true; return; }
     syncing = true;
     FS.syncfs(false, function (err) {
       syncing = false;
       if (err) console.error('[Storage] cannot save to IndexedDB: ' + err);
       else window.veltoSaved = (window.veltoSaved || 0) + 1;
-      if (again) { again = false; persist(); }
+      if (again) { again = false; persist(); return; }
+      var waiting = whenSynced;
+      whenSynced = [];
+      waiting.forEach(function (f) { f(); });
+    });
+  }
+  function afterLastCopy(then) {
+    if (!syncing && !again) then(); else whenSynced.push(then);
+  }
+
+  function notice(text, button, action) {
+    el('notice-text').textContent = text;
+    var b = el('notice-button');
+    b.textContent = button;
+    b.onclick = action;
+    el('notice').hidden = false;
+  }
+
+  function handOver() {
+    if (!owner || handedOver) return;
+    if (window.Module && Module.pauseMainLoop) Module.pauseMainLoop();
+    var ctx = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state === 'running') ctx.suspend();
+    afterLastCopy(function () {
+      handedOver = true;
+      owner = false;
+      console.debug('[Storage] handed the stores to another tab');
+      notice('Velto is open in another tab.', 'Play here', function () { location.reload(); });
+      if (releaseStores) releaseStores();
+    });
+  }
+  if (channel) channel.onmessage = function (e) { if (e.data === 'take') handOver(); };
+
+  function takeStores(then) {
+    if (!navigator.locks) { owner = true; then(); return; }
+    var asking = null;
+    if (channel) {
+      channel.postMessage('take');
+      // An owner that was itself still starting when the first ask came hears the next one.
+      asking = setInterval(function () { channel.postMessage('take'); }, 2000);
+    }
+    navigator.locks.request(STORES, function () {
+      if (asking) clearInterval(asking);
+      owner = true;
+      then();
+      return new Promise(function (release) { releaseStores = release; });
+    });
+  }
+  // A tab that goes to the background may be closed without notice: what it has goes now.
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden' && owner && window.FS) persist();
+  });
+
+  // ---- Sound: browsers hold it back until the page is touched. Every tap, click or key tries to
+  // unlock it and goes on to the game as well.
+  var unlockedWaiters = [];
+  function audioContext() { return window.Module && Module.SDL2 && Module.SDL2.audioContext; }
+  function soundLocked() {
+    var ctx = audioContext();
+    return !!ctx && ctx.state !== 'running';
+  }
+  function unlockSound(e) {
+    if (e.type === 'keydown' && e.key !== ' ' && e.key !== 'Enter') return;
+    var ctx = audioContext();
+    if (!ctx) return;
+    var done = function () {
+      if (ctx.state !== 'running') return;
+      tap.hidden = true;
+      var waiting = unlockedWaiters;
+      unlockedWaiters = [];
+      waiting.forEach(function (f) { f(); });
+    };
+    if (ctx.state === 'running') { done(); return; }
+    ctx.resume().then(done, function () {});
+  }
+  ['pointerdown', 'pointerup', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, unlockSound, { capture: true, passive: true });
+  });
+  function whenSoundUnlocked(then) {
+    if (!soundLocked()) then(); else unlockedWaiters.push(then);
+  }
+
+  // ---- Full screen where the browser offers it (not on an iPhone).
+  if (document.fullscreenEnabled) {
+    fullscreen.hidden = false;
+    fullscreen.addEventListener('click', function () {
+      if (document.fullscreenElement) document.exitFullscreen();
+      else document.documentElement.requestFullscreen({ navigationUI: 'hide' }).catch(function (e) {
+        console.error('[Page] no full screen: ' + e);
+      });
     });
   }
 
-  // Sound waits for a first tap in browsers that require one; the loading screen then says so.
-  function askForTapIfSilent() {
-    var sdl = Module.SDL2;
-    var ctx = sdl && sdl.audioContext;
-    if (!ctx || ctx.state !== 'suspended') return;
-    tap.hidden = false;
-    var go = function () {
-      ctx.resume();
-      // A first-run video that had to start muted gets its sound with the tap.
-      Array.prototype.forEach.call(document.querySelectorAll('video'), function (v) { v.muted = false; });
-      tap.hidden = true;
-      tap.removeEventListener('pointerdown', go);
-    };
-    tap.addEventListener('pointerdown', go);
+  // ---- The network: the outbox tries again as soon as the browser is back online.
+  window.addEventListener('online', function () {
+    if (window.Module && Module._velto_network_back) Module._velto_network_back();
+  });
+
+  // ---- Loading: the wasm and the data with their progress, then the script.
+  var loaded = { wasm: 0, data: 0 };
+  function showProgress() {
+    var total = (build.wasm.size || 0) + (build.data.size || 0);
+    if (!total) return;
+    var share = Math.min(100, Math.round(100 * (loaded.wasm + loaded.data) / total));
+    bar.firstElementChild.style.width = share + '%';
+    bar.setAttribute('aria-valuenow', String(share));
   }
 
+  // The bytes of one of the page's files; fails when the server refuses it or sends nothing for
+  // STALL_MS, so that a child is never left on "Loading…".
+  function fetchFile(which) {
+    var file = build[which];
+    var control = new AbortController();
+    var timer = null;
+    var stalled = function () { control.abort(); };
+    var arm = function () { clearTimeout(timer); timer = setTimeout(stalled, STALL_MS); };
+    arm();
+    return fetch(file.name, { signal: control.signal }).then(function (res) {
+      if (!res.ok) throw new Error('HTTP status ' + res.status);
+      if (!res.body || !res.body.getReader) return res.arrayBuffer();
+      var reader = res.body.getReader(), parts = [], got = 0;
+      var pump = function () {
+        return reader.read().then(function (step) {
+          arm();
+          if (step.done) return;
+          parts.push(step.value);
+          got += step.value.length;
+          loaded[which] = got;
+          showProgress();
+          return pump();
+        });
+      };
+      return pump().then(function () {
+        var bytes = new Uint8Array(got), at = 0;
+        parts.forEach(function (p) { bytes.set(p, at); at += p.length; });
+        return bytes.buffer;
+      });
+    }).then(function (buffer) {
+      clearTimeout(timer);
+      return buffer;
+    }, function (err) {
+      clearTimeout(timer);
+      throw new Error(file.name + ': ' + (control.signal.aborted ? 'no data for ' + STALL_MS / 1000 + ' s' : err.message));
+    });
+  }
+
+  function loadScript(name) {
+    return new Promise(function (resolve, reject) {
+      var s = document.createElement('script');
+      s.src = name;
+      s.async = true;
+      s.onload = resolve;
+      s.onerror = function () { reject(new Error(name + ': could not be loaded')); };
+      document.body.appendChild(s);
+    });
+  }
+
+  var dataBuffer = null;
   window.Module = {
     arguments: args,
-    canvas: document.getElementById('canvas'),
+    canvas: el('canvas'),
     veltoPersist: persist,
+    veltoSoundLocked: soundLocked,
+    veltoWhenSoundUnlocked: whenSoundUnlocked,
     print: function (text) { queueLine(text, false); },
     printErr: function (text) { queueLine(text, true); },
-    setStatus: function (text) { if (text) status.textContent = text; },
+    setStatus: function () {},
+    // The data was fetched by the page, with its progress and its time limit.
+    getPreloadedPackage: function () { var d = dataBuffer; dataBuffer = null; return d; },
     preRun: [function () {
       FS.mkdir(DATA);
       FS.mount(IDBFS, {}, DATA);
       Module.addRunDependency('velto-data');
-      FS.syncfs(true, function (err) {
-        if (err) console.error('[Storage] cannot read IndexedDB, starting empty: ' + err);
-        Module.removeRunDependency('velto-data');
+      takeStores(function () {
+        FS.syncfs(true, function (err) {
+          if (err) console.error('[Storage] cannot read IndexedDB, starting empty: ' + err);
+          Module.removeRunDependency('velto-data');
+        });
       });
     }],
     onRuntimeInitialized: function () {
       status.hidden = true;
-      console.log('[Page] runtime ready after ' + Math.round(performance.now() - started) + ' ms');
-      setTimeout(askForTapIfSilent, 500);
+      console.debug('[Page] runtime ready after ' + Math.round(performance.now() - started) + ' ms');
+      if (soundLocked()) tap.hidden = false;
     },
     onAbort: function (what) {
-      status.hidden = false;
-      status.textContent = 'Velto stopped: ' + what;
+      showFailure('Velto stopped: ' + what);
     }
   };
+
+  Promise.all([fetchFile('wasm'), fetchFile('data')]).then(function (files) {
+    Module.wasmBinary = files[0];
+    dataBuffer = files[1];
+    statusText.textContent = 'Starting…';
+    return loadScript(build.js.name);
+  }).catch(function (err) {
+    showFailure('Velto could not be loaded (' + err.message + '). Please check the connection and try again.');
+  });
+
+  // The page works offline once its files are cached by the service worker.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.error('[Page] no offline copy: ' + e);
+    });
+  }
 })();

@@ -1,7 +1,8 @@
 // The platform calls in the browser: a link opens in a new tab (a mail link in the mail app), and
 // a video plays in the page's own <video> element over the game, which runs on underneath until
-// the video ends. The browser may refuse sound before the first tap: the video then plays muted
-// rather than not at all.
+// the video ends. The browser holds sound back until the page is first touched: the video waits
+// on its first picture for the tap that unlocks sound (the page asks for it), and plays muted only
+// if the browser still refuses sound then.
 
 #include <emscripten/emscripten.h>
 
@@ -44,7 +45,7 @@ EM_JS(void, velto_start_video, (const char* path, int id), {
     function finish(why) {
         if (ended) return;
         ended = true;
-        if (why) console.warn("Video: " + file + ": " + why);
+        if (why) console.error("Video: " + file + ": " + why);
         if (video && video.parentNode) video.parentNode.removeChild(video);
         if (url) URL.revokeObjectURL(url);
         Module._velto_video_ended(id);
@@ -57,17 +58,23 @@ EM_JS(void, velto_start_video, (const char* path, int id), {
         video.style.cssText = "position:absolute;inset:0;width:100%;height:100%;" +
                               "background:#000;object-fit:contain;z-index:5";
         video.addEventListener("ended", function() { finish(null); });
-        // As on the desktop, a tap after the first second skips the rest.
-        var shown = performance.now();
+        // As on the desktop, a tap after the first second of playing skips the rest.
+        var shown = Infinity;
         video.addEventListener("pointerdown", function() {
             if (performance.now() - shown > 1000) finish(null);
         });
         video.addEventListener("error", function() { finish("the browser cannot play it"); });
         document.body.appendChild(video);
-        video.play().catch(function() {
-            video.muted = true;
-            video.play().catch(function(e) { finish("not played: " + e); });
-        });
+        var play = function() {
+            if (ended) return;
+            shown = performance.now();
+            video.play().catch(function() {
+                video.muted = true;
+                video.play().catch(function(e) { finish("not played: " + e); });
+            });
+        };
+        if (Module.veltoWhenSoundUnlocked) Module.veltoWhenSoundUnlocked(play);
+        else play();
     } catch (e) {
         finish("not played: " + e);
     }
