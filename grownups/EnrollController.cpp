@@ -91,6 +91,19 @@ engine::Routine EnrollController::Submit(Kind kind) {
     co_await done;
     www.reset();
 
+    // A service that refuses this page's address refused before acting: nothing was enrolled.
+    if (request->status() == 403) {
+        engine::JsonParseResult refusal = engine::JsonNode::Parse(request->text());
+        if (refusal.kind == engine::JsonParseResult::Value &&
+            refusal.node["code"].AsString() == "origin-not-allowed") {
+            std::string origin = refusal.node["origin"].AsString();
+            ShowError(std::string(kOriginRefused) + (origin.empty() ? "." : " (" + origin + ")."));
+            engine::Debug::LogError(failureLine + std::string("the service does not accept ") +
+                                    (origin.empty() ? "this page's address" : origin));
+            busy_ = false;
+            co_return;
+        }
+    }
     if (!request->error().empty() || request->status() >= 400) {
         ShowError(kServerError);
         engine::Debug::LogError(failureLine +

@@ -25,6 +25,10 @@ class EnrollController : public engine::Component {
     static constexpr const char* kServerError =
         "Unknown Server error, Please try again in a few minutes";
     static constexpr const char* kRefused = "Invalid email address/username or password";
+    // Followed by the page's address in brackets, when the service names it.
+    static constexpr const char* kOriginRefused =
+        "The web service does not accept this page's address. Please ask whoever runs it to allow "
+        "it";
 
     engine::Ref<engine::Text> ErrorText;
     engine::Ref<engine::InputField> EmailAddress;

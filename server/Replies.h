@@ -42,6 +42,7 @@ inline constexpr const char* kWrongLogin = "wrong-login";
 inline constexpr const char* kThrottled = "throttled";
 inline constexpr const char* kRegistration = "registration";
 inline constexpr const char* kInternal = "internal";
+inline constexpr const char* kOriginNotAllowed = "origin-not-allowed";
 }  // namespace codes
 
 }  // namespace velto::server

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "server/Log.h"
+#include "server/OriginCheck.h"
 #include "server/Passwords.h"
 #include "server/Replies.h"
 #include "server/Routes.h"
@@ -131,6 +132,10 @@ Service::Service(Database& db, ServiceOptions options)
             Reply(res, res.status, ErrorReply(codes::kBadRequest, "The request is not valid"));
         }
     });
+    routes_.AddCheck(
+        [origins = options_.allowedOrigins](const httplib::Request& req, httplib::Response& res) {
+            return !AcceptOrigin(req, res, origins);
+        });
     AddCors();
     // For a load balancer's health checks: answers once the database answers.
     routes_.Get("/health", [&db = context_.db](const httplib::Request&, httplib::Response& res) {

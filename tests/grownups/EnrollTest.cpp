@@ -127,6 +127,11 @@ TEST_F(Enrolment, EachReplyLeadsToItsSceneOrItsMessage) {
         {"an HTML page", true, 200, "<html>portal</html>", nullptr, EnrollController::kServerError},
         {"ok without a key", true, 200, R"({"status":"ok","isParent":false})", nullptr,
          EnrollController::kServerError},
+        {"this page's address refused", true, 403,
+         R"({"status":"error","code":"origin-not-allowed","origin":"https://play.test"})", nullptr,
+         std::string(EnrollController::kOriginRefused) + " (https://play.test)."},
+        {"another 403", false, 403, R"({"status":"error","code":"throttled"})", nullptr,
+         EnrollController::kServerError},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

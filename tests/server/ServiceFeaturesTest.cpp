@@ -110,13 +110,66 @@ TEST(ServiceFeaturesTest, OnlyAllowedOriginsGetCorsHeaders) {
         }
         auto post = client.Post("/classes/classes", {{"Origin", origin}}, "{}", "application/json");
         ASSERT_TRUE(post);
-        EXPECT_EQ(post->get_header_value("Access-Control-Allow-Origin"), allowed ? origin : "");
-        EXPECT_EQ(post->get_header_value_count("Access-Control-Allow-Origin"), allowed ? 1u : 0u);
+        // Another origin's page may read only its refusal.
+        EXPECT_EQ(StatusOf(post), allowed ? "not-signed" : "origin-not-allowed");
+        EXPECT_EQ(post->get_header_value("Access-Control-Allow-Origin"), origin);
+        EXPECT_EQ(post->get_header_value_count("Access-Control-Allow-Origin"), 1u);
     }
     RunningService closed;
     auto none = closed.Client().Options("/save-session", {{"Origin", "https://play.school.test"}});
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->has_header("Access-Control-Allow-Origin"));
+}
+
+TEST(ServiceFeaturesTest, APageOfAnOriginNotAllowedIsRefusedBeforeTheServiceActs) {
+    server::ServiceOptions options;
+    options.allowedOrigins = {"https://play.school.test"};
+    RunningService service(options);
+    SchoolFixture school = SeedSchool(service.db());
+    auto client = service.Client();
+    const std::string self = "127.0.0.1:" + std::to_string(service.Port());
+    auto devices = [&] {
+        std::int64_t n = 0;
+        service.db().Transact([&](server::Sql& sql) {
+            n = sql.Query("SELECT COUNT(*) FROM devices", {}).at(0).Int(0);
+        });
+        return n;
+    };
+    const std::int64_t before = devices();
+    struct Case {
+        std::string origin;  // empty: no Origin header
+        std::string host;    // empty: the client's own
+        bool accepted;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"https://evil.test", "", false},
+                           {"https://play.school.test.evil.test", "", false},
+                           {"http://play.school.test", "", false},
+                           {"https://play.school.test", "", true},
+                           {"", "", true},
+                           {"http://" + self, "", true},
+                           {"https://teacher.school.test", "teacher.school.test:443", true},
+                           {"https://teacher.school.test:8443", "teacher.school.test", false}}) {
+        SCOPED_TRACE(c.origin + " on " + c.host);
+        httplib::Headers headers;
+        if (!c.origin.empty()) headers.emplace("Origin", c.origin);
+        if (!c.host.empty()) headers.emplace("Host", c.host);
+        auto post = client.Post("/devices/enroll-device", headers,
+                                Form("teacher%40school.test", "correct+horse"),
+                                "application/x-www-form-urlencoded");
+        ASSERT_TRUE(post);
+        if (c.accepted) {
+            EXPECT_EQ(StatusOf(post), "ok");
+            continue;
+        }
+        EXPECT_EQ(post->status, 403);
+        EXPECT_EQ(StatusOf(post), "origin-not-allowed");
+        EXPECT_NE(post->body.find(c.origin), std::string::npos) << "the error names the origin";
+        // The page that sent it can read why, and only that.
+        EXPECT_EQ(post->get_header_value("Access-Control-Allow-Origin"), c.origin);
+    }
+    EXPECT_EQ(devices() - before, 4) << "only accepted enrolments enrol a device";
+    (void)school;
 }
 
 TEST(ServiceFeaturesTest, RepeatedWrongPasswordsLockTheAddressForAWhile) {
