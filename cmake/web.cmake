@@ -21,4 +21,4 @@ file(WRITE ${CMAKE_BINARY_DIR}/sdl-library-funcs.json "[\"$autoResumeAudioContex
 add_link_options(
   "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-library-funcs.json"
   "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s FETCH=1" "SHELL:-s FORCE_FILESYSTEM=1"
-  "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain']" -lidbfs.js)
+  "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain','ccall']" -lidbfs.js)

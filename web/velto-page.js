@@ -143,6 +143,7 @@
     if (!ctx) return;
     var done = function () {
       if (ctx.state !== 'running') return;
+      if (!tap.hidden) console.debug('[Page] sound unlocked by a ' + e.type);
       tap.hidden = true;
       var waiting = unlockedWaiters;
       unlockedWaiters = [];
@@ -173,6 +174,45 @@
   window.addEventListener('online', function () {
     if (window.Module && Module._velto_network_back) Module._velto_network_back();
   });
+
+  // ---- Text fields: an <input> over each field the game draws, so that a tablet's keyboard
+  // opens, and typing, paste and autofill work. The game draws the text; the element is clear.
+  var fieldInputs = [];
+  function placeTextFields(list) {
+    var canvas = Module.canvas, box = canvas.getBoundingClientRect();
+    var sx = box.width / (canvas.width || 1), sy = box.height / (canvas.height || 1);
+    while (fieldInputs.length > list.length) {
+      var gone = fieldInputs.pop();
+      gone.remove();
+    }
+    list.forEach(function (f, i) {
+      var input = fieldInputs[i];
+      if (!input) {
+        input = document.createElement('input');
+        input.className = 'velto-field';
+        input.addEventListener('input', function () { Module.ccall('velto_field_text', null, ['number', 'string'], [i, input.value]); });
+        input.addEventListener('focus', function () { Module._velto_field_focus(i); });
+        input.addEventListener('blur', function () { Module._velto_field_blur(i); });
+        input.addEventListener('keydown', function (e) {
+          if (e.key === 'Enter') { e.preventDefault(); Module._velto_field_key(i, 1); }
+        });
+        document.body.appendChild(input);
+        fieldInputs[i] = input;
+      }
+      if (input.type !== f.type) input.type = f.type;
+      input.autocomplete = f.type === 'password' ? 'current-password' : f.type === 'email' ? 'username' : 'off';
+      input.setAttribute('autocapitalize', f.type === 'text' ? 'words' : 'off');
+      input.spellcheck = false;
+      if (f.limit > 0) input.maxLength = f.limit; else input.removeAttribute('maxlength');
+      if (input.value !== f.text) input.value = f.text;
+      input.style.left = (box.left + f.x * sx) + 'px';
+      input.style.top = (box.top + f.y * sy) + 'px';
+      input.style.width = (f.w * sx) + 'px';
+      input.style.height = (f.h * sy) + 'px';
+      if (!f.focused && document.activeElement === input) input.blur();
+      else if (f.focused && document.activeElement !== input) input.focus({ preventScroll: true });
+    });
+  }
 
   // ---- Loading: the wasm and the data with their progress, then the script.
   var loaded = { wasm: 0, data: 0 };
@@ -233,6 +273,16 @@
     });
   }
 
+  // Where a control of the game is on the page, in CSS pixels ({x, y, width, height}), or null.
+  window.veltoControlBox = function (path) {
+    var text = window.Module && Module.ccall ? Module.ccall('velto_control_rect', 'string', ['string'], [path]) : '';
+    if (!text) return null;
+    var v = text.split(' ').map(Number), canvas = Module.canvas, box = canvas.getBoundingClientRect();
+    var sx = box.width / (canvas.width || 1), sy = box.height / (canvas.height || 1);
+    var area = Module.veltoArea || { x: 0, y: 0 };
+    return { x: box.left + (area.x + v[0]) * sx, y: box.top + (area.y + v[1]) * sy, width: v[2] * sx, height: v[3] * sy };
+  };
+
   var dataBuffer = null;
   window.Module = {
     arguments: args,
@@ -240,6 +290,7 @@
     veltoPersist: persist,
     veltoSoundLocked: soundLocked,
     veltoWhenSoundUnlocked: whenSoundUnlocked,
+    veltoTextFields: placeTextFields,
     print: function (text) { queueLine(text, false); },
     printErr: function (text) { queueLine(text, true); },
     setStatus: function () {},
@@ -259,7 +310,12 @@
     onRuntimeInitialized: function () {
       status.hidden = true;
       console.debug('[Page] runtime ready after ' + Math.round(performance.now() - started) + ' ms');
-      if (soundLocked()) tap.hidden = false;
+      // The game opens its sound as it starts, just after this.
+      setTimeout(function () {
+        if (!soundLocked()) return;
+        tap.hidden = false;
+        console.debug('[Page] sound waits for a tap');
+      }, 300);
     },
     onAbort: function (what) {
       showFailure('Velto stopped: ' + what);

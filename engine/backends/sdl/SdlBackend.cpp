@@ -12,6 +12,9 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+
+#include "engine/backends/web/WebControlLookup.h"
+#include "engine/backends/web/WebTextFields.h"
 #endif
 
 #include "engine/audio/AudioSource.h"
@@ -83,6 +86,12 @@ SdlBackend::SdlBackend(World& world, const WindowSettings& settings)
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
+#ifdef __EMSCRIPTEN__
+    // Keys typed into the page's own text elements (over the drawn fields) must reach those
+    // elements, not be taken by SDL from the whole window.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+    KeepPageControlLookup();
+#endif
     // Naming a driver turns SDL's batching of draw calls off unless it is asked for.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -268,6 +277,9 @@ void SdlBackend::Frame() {
     drawnScene_ = SceneManager::ActiveSceneName();
     world_.Step(frames_ == 0 ? 0.0 : elapsed);
     FollowTextInput();
+#ifdef __EMSCRIPTEN__
+    SyncPageTextFields(world_, area_);
+#endif
     ++frames_;
 }
 
