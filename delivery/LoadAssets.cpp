@@ -111,6 +111,7 @@ void LoadAssets::DownloadWords() {
 }
 
 void LoadAssets::Error() {
+    engine::Debug::LogError(std::string("[LoadAssets] ") + kErrorMessage);
     if (ProgressText) ProgressText->text.clear();
     if (ProgressStatus) ProgressStatus->text = kErrorMessage;
     Show(NetworkErrorIndicator, true);

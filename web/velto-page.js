@@ -291,8 +291,9 @@
     veltoSoundLocked: soundLocked,
     veltoWhenSoundUnlocked: whenSoundUnlocked,
     veltoTextFields: placeTextFields,
+    // The game writes every line to stderr, its errors marked "[error] ".
     print: function (text) { queueLine(text, false); },
-    printErr: function (text) { queueLine(text, true); },
+    printErr: function (text) { queueLine(text, text.startsWith('[error] ')); },
     setStatus: function () {},
     // The data was fetched by the page, with its progress and its time limit.
     getPreloadedPackage: function () { var d = dataBuffer; dataBuffer = null; return d; },

@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { serve } from '../serve.js';
-import { Console, isRecord, launch } from './page-console.mjs';
+import { Console, firstTap, isRecord, launch } from './page-console.mjs';
 
 const WEB = path.resolve(process.argv[2] || 'build-web');
 const SEQUENCE_MS = Number(process.env.VELTO_WEB_SEQUENCE_MS || 300000);
@@ -25,6 +25,7 @@ async function playOneSequence(page, con, url, label, shots) {
   const from = con.mark();
   const started = Date.now();
   await page.goto(url);
+  await firstTap(page, con, from);
   const menu = await con.wait('phase selection', (t) => t === 'Setting colors', from, 120000);
   const menuMs = menu.at - started;
   if (shots) {

@@ -11,7 +11,7 @@ import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import { serve } from '../serve.js';
-import { Console, isRecord, launch } from './page-console.mjs';
+import { Console, firstTap, isRecord, launch } from './page-console.mjs';
 
 const WEB = path.resolve(process.argv[2] || 'build-web');
 const DESKTOP = path.resolve(process.argv[3] || 'build');
@@ -131,6 +131,7 @@ async function main() {
     // 2. After a reload the device is still linked: pupil login, then a sequence as the pupil.
     from = con.mark();
     await page.goto(`${site.url}/?autoplay=1&seed=3&wrong-share=0&autoplay-pupil=${PUPIL}&${common}`);
+    await firstTap(page, con, from);
     const ended = await con.wait('session record',
       (t) => isRecord(t) !== null || t.startsWith('[error] autoplay:'), from, SEQUENCE_MS);
     const record = isRecord(ended.text);

@@ -4,14 +4,30 @@ import { chromium } from 'playwright-core';
 const T0 = Date.now();
 export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
-// Headless Chromium from Debian (never a download); sound may start without a gesture.
+export const ARGS = ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+
+// Headless Chromium from Debian (never a download), with sound held back until the page is
+// touched, as in a real browser.
 export function launch() {
-  return chromium.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--use-angle=swiftshader',
-           '--enable-unsafe-swiftshader'],
-  });
+  return chromium.launch({ executablePath: CHROMIUM, headless: true, args: ARGS });
+}
+
+// One browser profile kept in a folder, as a tablet keeps it between restarts.
+export function launchProfile(folder, options = {}) {
+  return chromium.launchPersistentContext(folder, { executablePath: CHROMIUM, headless: true, args: ARGS, ...options });
+}
+
+// The child's first tap (a click, a touch tap or the Space key) once the page asks for it, and
+// the page's word that sound is unlocked. Nothing of the test runs in the page before it: a script
+// run by the test counts as a gesture.
+export async function firstTap(page, con, from, how = 'click') {
+  await con.wait('the page asking for a tap', (t) => t === '[Page] sound waits for a tap', from, 120000);
+  const v = page.viewportSize();
+  const x = Math.round(v.width / 2), y = Math.round(v.height / 2);
+  if (how === 'touch') await page.touchscreen.tap(x, y);
+  else if (how === 'key') await page.keyboard.press('Space');
+  else await page.mouse.click(x, y);
+  return con.wait('sound unlocked', (t) => t.startsWith('[Page] sound unlocked by a '), from, 10000);
 }
 
 export function isRecord(text) {

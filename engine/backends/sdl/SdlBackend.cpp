@@ -191,8 +191,11 @@ void SdlBackend::PollEvents() {
                        static_cast<float>(area_.y + area_.height) - y};
     };
     auto fromWindow = [&](float x, float y) { return fromOutput(x * sx, y * sy); };
+    // SDL's renderer has already made a finger's position relative to its viewport, the game
+    // area (a touch on a bar is held at the area's edge).
     auto fromTouch = [&](float x, float y) {
-        return fromOutput(x * static_cast<float>(outW), y * static_cast<float>(outH));
+        return Vector2{x * static_cast<float>(area_.width),
+                       (1 - y) * static_cast<float>(area_.height)};
     };
     auto& ui = world_.GetSubsystem<UISystem>();
     SDL_Event e;
