@@ -14,7 +14,8 @@ const HASHED = /\.[0-9a-f]{12}\.(js|wasm|data)$/;
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE)
-    .then((cache) => cache.addAll(BUILD.files.map((f) => new Request(f, { cache: 'reload' }))))
+    // Hashed files come from the HTTP cache the page just filled; the rest is checked again.
+    .then((cache) => cache.addAll(BUILD.files.map((f) => new Request(f, { cache: HASHED.test(f) ? 'default' : 'no-cache' }))))
     .then(() => self.skipWaiting()));
 });
 

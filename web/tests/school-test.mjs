@@ -166,9 +166,9 @@ async function oneProfile(WEBDIR) {
   const viewport = { width: 1024, height: 768 };
   let context = await launchProfile(profile, { viewport });
   const url = (seed) => `${site.url}/?autoplay=1&seed=${seed}&wrong-share=0&asset-host=${assets.url}`;
-  const sequence = async (page, con, label) => {
-    const from = con.mark();
-    await firstTap(page, con, from);
+  const sequence = async (page, con, label, from = con.mark()) => {
+    const asked = await con.wait(`${label}: the start`, (t) => t === '[Page] sound waits for a tap' || t === 'Setting colors', from, 120000);
+    if (asked.text !== 'Setting colors') await firstTap(page, con, from);
     const line = await con.wait(`${label}: the session record`, (t) => isRecord(t) !== null, from, SEQUENCE_MS);
     await con.wait(`${label}: the saved XP`, (t) => /^Saving: \d+$/.test(t), from, 30000);
     await page.waitForFunction(() => (window.veltoSaved || 0) > 0, null, { timeout: 30000 });
@@ -179,7 +179,7 @@ async function oneProfile(WEBDIR) {
     const tabA = context.pages()[0] || await context.newPage();
     const conA = new Console(tabA);
     await tabA.goto(url(7));
-    const first = await sequence(tabA, conA, 'tab A');
+    const first = await sequence(tabA, conA, 'tab A', 0);
     assert.equal(first.xp, first.record.xp, 'tab A starts from no XP');
     await tabA.evaluate(() => navigator.serviceWorker.ready);
 
@@ -188,14 +188,16 @@ async function oneProfile(WEBDIR) {
     const conB = new Console(tabB);
     await tabB.goto(url(8));
     await conA.wait('tab A handing over', (t) => t === '[Storage] handed the stores to another tab', 0, 30000);
-    const second = await sequence(tabB, conB, 'tab B');
+    const second = await sequence(tabB, conB, 'tab B', 0);
     assert.equal(second.xp, first.xp + second.record.xp, 'tab B adds to the XP tab A saved');
     assert.equal(await tabA.isVisible('#notice'), true, 'tab A says Velto is open in another tab');
     // Tab A takes them back with a real click, and finds the XP of both.
     const fromA = conA.mark();
     await tabA.click('#notice-button');
     await conB.wait('tab B handing over', (t) => t === '[Storage] handed the stores to another tab', 0, 30000);
-    await firstTap(tabA, conA, fromA);
+    // The click just given may already let the reloaded page have sound.
+    const asked = await conA.wait('tab A\'s start', (t) => t === '[Page] sound waits for a tap' || t === 'Setting colors', fromA, 60000);
+    if (asked.text !== 'Setting colors') await firstTap(tabA, conA, fromA);
     await conA.wait('tab A\'s menu', (t) => t === 'Setting colors', fromA, 60000);
     const both = first.record.xp + second.record.xp;
     assert.equal(await storedXp(tabA), both, 'the XP of both tabs is kept');
@@ -206,7 +208,7 @@ async function oneProfile(WEBDIR) {
     for (const s of [site, assets]) { s.closeAllConnections(); s.close(); }
     const fromOff = conA.mark();
     await tabA.reload();
-    const offline = await sequence(tabA, conA, 'servers stopped');
+    const offline = await sequence(tabA, conA, 'servers stopped', fromOff);
     assert.equal(offline.xp, both + offline.record.xp, 'the offline sequence adds to the XP');
     console.log(`servers stopped: the page started from its service worker and played phase ${offline.record.phase}`);
     assert.ok(conA.lines.slice(fromOff).some((l) => l.text.startsWith('[Http]')), 'the game tried the stopped host');

@@ -318,9 +318,9 @@ class Fetcher {
 
     std::size_t Running() const { return running_.size(); }
 
-    // The loading screen makes two requests of a host before it can say the host is gone; a child
-    // waits at most half a minute for that.
-    long connectSeconds = 12;
+    // The loading screen asks a host for its version and its bundle, twice, before it can say the
+    // host is gone; a child waits at most half a minute for that.
+    long connectSeconds = 6;
     long stallSeconds = 30;
     long minBytesPerSecond = 256;
     long totalSeconds = 60;
