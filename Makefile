@@ -91,6 +91,7 @@ test-web: web
 	@scripts/web-test-deps.sh
 	@node web/tests/browser-test.mjs $(WEB)
 	@node web/tests/classroom-test.mjs $(WEB) $(BUILD)
+	@node web/tests/school-test.mjs $(WEB)
 
 clean:
 	rm -rf build build-asan build-clang build-release build-minsize build-fuzz build-web

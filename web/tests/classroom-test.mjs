@@ -4,7 +4,8 @@
 // page's origin) gets a school, a teacher, a class and one pupil through its admin commands. The
 // teacher links the page on its Enroll screen (typed into the game's own form); after a reload the
 // autoplayer signs the pupil in on pupil login and plays a sequence, and the signed session record
-// must be in the service's database under that pupil.
+// must be in the service's database under that pupil. Then two sequences with the browser offline,
+// a reload, and the network back: both records arrive once, within 30 s.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -143,6 +144,36 @@ async function main() {
     assert.equal(stored, `${PUPIL}|${record.phase}|${record.sound}`, 'the service stored the pupil\'s session');
     console.log(`classroom: enrolled on the Enroll screen; ${PUPIL}'s sequence of phase ${record.phase} ` +
       `"${record.sound}" stored by the service`);
+
+    // 3. The pupil plays two sequences with the network gone, the page is reloaded (from its
+    // service worker), and the network comes back: both records arrive, once each.
+    const sessions = () => Number(query('SELECT COUNT(*) FROM sessions'));
+    assert.equal(sessions(), 1);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    from = con.mark();
+    await page.goto(`${site.url}/?autoplay=2&seed=5&wrong-share=0&autoplay-pupil=${PUPIL}&${common}`);
+    const start = await con.wait('the start', (t) => t === '[Page] sound waits for a tap' || t === 'Setting colors', from, 120000);
+    if (start.text !== 'Setting colors') await firstTap(page, con, from);
+    await con.wait('the pupil signed in', (t) => t === 'Setting colors', from, 120000);
+    await page.context().setOffline(true);
+    // The autoplayer prints each record, and the client each body it posts: two records are two
+    // different texts.
+    const records = new Set();
+    await con.wait('two offline records', (t) => isRecord(t) !== null && records.add(t).size === 2, from, 2 * SEQUENCE_MS);
+    await page.waitForFunction(() => (window.veltoSaved || 0) > 0, null, { timeout: 30000 });
+    await page.waitForTimeout(1000);
+    assert.equal(sessions(), 1, 'nothing reached the service while offline');
+    from = con.mark();
+    await page.goto(`${site.url}/?${common}`);
+    await con.wait('the reloaded page', (t) => t.startsWith('[Page] runtime ready'), from, 60000);
+    await page.waitForTimeout(2000);
+    const back = Date.now();
+    await page.context().setOffline(false);
+    await eventually('the two offline records in the service', () => sessions() === 3, 30000);
+    const arrived = Date.now() - back;
+    await page.waitForTimeout(5000);
+    assert.equal(sessions(), 3, 'each offline record arrives once');
+    console.log(`classroom: two sequences played offline arrived ${(arrived / 1000).toFixed(1)} s after the network came back`);
   } catch (e) {
     failed = true;
     console.error('classroom test FAILED: ' + (e.stack || e.message));

@@ -211,7 +211,7 @@ async function oneProfile(WEBDIR) {
     const offline = await sequence(tabA, conA, 'servers stopped', fromOff);
     assert.equal(offline.xp, both + offline.record.xp, 'the offline sequence adds to the XP');
     console.log(`servers stopped: the page started from its service worker and played phase ${offline.record.phase}`);
-    assert.ok(conA.lines.slice(fromOff).some((l) => l.text.startsWith('[Http]')), 'the game tried the stopped host');
+    assert.equal(await tabA.evaluate(() => !!navigator.serviceWorker.controller), true, 'the service worker served the page');
 
     // A browser restart with the same profile, the servers still stopped.
     await context.close();
