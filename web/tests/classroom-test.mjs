@@ -151,7 +151,7 @@ async function main() {
     assert.equal(sessions(), 1);
     await page.evaluate(() => navigator.serviceWorker.ready);
     from = con.mark();
-    await page.goto(`${site.url}/?autoplay=2&seed=5&wrong-share=0&autoplay-pupil=${PUPIL}&${common}`);
+    await page.goto(`${site.url}/?autoplay=2&seed=5&wrong-share=0&debug-log=1&autoplay-pupil=${PUPIL}&${common}`);
     const start = await con.wait('the start', (t) => t === '[Page] sound waits for a tap' || t === 'Setting colors', from, 120000);
     if (start.text !== 'Setting colors') await firstTap(page, con, from);
     await con.wait('the pupil signed in', (t) => t === 'Setting colors', from, 120000);

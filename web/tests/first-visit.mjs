@@ -39,13 +39,13 @@ try {
   await cdp.send('Network.emulateNetworkConditions',
     { offline: false, latency: LATENCY, downloadThroughput: rate, uploadThroughput: rate });
   const con = new Console(page);
-  const first = await visit(page, cdp, con, `${site.url}/`);
+  const first = await visit(page, cdp, con, `${site.url}/?debug-log=1`);
   const mb = (n) => (n / 1e6).toFixed(2) + ' MB';
   console.log(`first visit at ${MBIT} Mbit/s, ${LATENCY} ms: ${mb(first.total)} transferred; runtime ready after ` +
     `${(first.readyMs / 1000).toFixed(1)} s, first menu ${(first.menuMs / 1000).toFixed(1)} s after the start ` +
     `(${((first.menuMs - first.tapMs) / 1000).toFixed(1)} s of it after the first tap, the intro video's 5 s among them)`);
   await page.waitForTimeout(2000);
-  const again = await visit(page, cdp, con, `${site.url}/`);
+  const again = await visit(page, cdp, con, `${site.url}/?debug-log=1`);
   console.log(`reload: ${mb(again.total)} transferred; runtime ready after ${(again.readyMs / 1000).toFixed(1)} s`);
 } finally {
   await browser.close();

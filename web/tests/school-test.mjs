@@ -101,7 +101,7 @@ async function realInput(site, assets) {
       await context.addInitScript(meterAudio);
       const page = await context.newPage();
       const con = new Console(page);
-      await page.goto(`${site.url}/?asset-host=${assets.url}`);
+      await page.goto(`${site.url}/?debug-log=1&asset-host=${assets.url}`);
       const unlocked = await firstTap(page, con, 0, shape.how);
       assert.match(unlocked.text, shape.how === 'touch' ? /pointerdown|touchend|pointerup/ : /pointerdown|mousedown/);
       // The intro video waited for that tap and plays with sound from it.
@@ -147,7 +147,7 @@ async function realInput(site, assets) {
     const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
     const page = await context.newPage();
     const con = new Console(page);
-    await page.goto(`${site.url}/?asset-host=${assets.url}`);
+    await page.goto(`${site.url}/?debug-log=1&asset-host=${assets.url}`);
     const unlocked = await firstTap(page, con, 0, 'key');
     assert.match(unlocked.text, /keydown/);
     await con.wait('phase selection', (t) => t === 'Setting colors', 0, 60000);
@@ -165,7 +165,7 @@ async function oneProfile(WEBDIR) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'velto-profile-'));
   const viewport = { width: 1024, height: 768 };
   let context = await launchProfile(profile, { viewport });
-  const url = (seed) => `${site.url}/?autoplay=1&seed=${seed}&wrong-share=0&asset-host=${assets.url}`;
+  const url = (seed) => `${site.url}/?autoplay=1&seed=${seed}&wrong-share=0&debug-log=1&asset-host=${assets.url}`;
   const sequence = async (page, con, label, from = con.mark()) => {
     const asked = await con.wait(`${label}: the start`, (t) => t === '[Page] sound waits for a tap' || t === 'Setting colors', from, 120000);
     if (asked.text !== 'Setting colors') await firstTap(page, con, from);
@@ -257,7 +257,7 @@ async function silentHosts(site) {
     const page = await (await browser.newContext({ viewport: { width: 1024, height: 768 }, hasTouch: true })).newPage();
     const con = new Console(page);
     const started = Date.now();
-    await page.goto(`${site.url}/?asset-host=${silent.url}`);
+    await page.goto(`${site.url}/?debug-log=1&asset-host=${silent.url}`);
     await firstTap(page, con, 0, 'touch');
     const failed = await con.wait('the try-again screen', (t) => t.includes('[LoadAssets] Unable to download assets'), 0, 60000);
     const seconds = (failed.at - started) / 1000;
