@@ -142,6 +142,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             req.body.replace(at, 4, school.csrf);
     }
 
+    // Every sign-in names the school's one account: a new address each time would cost a whole
+    // password hash a run (it is slow on purpose), where one address is soon locked out and
+    // answered at once, and the forms around it are read all the same.
+    for (std::size_t at = req.body.find("email="); at != std::string::npos;
+         at = req.body.find("email=", at + 1)) {
+        std::size_t end = req.body.find('&', at);
+        req.body.replace(at + 6, (end == std::string::npos ? req.body.size() : end) - at - 6,
+                         "teacher%40school.test");
+    }
+
     httplib::Response res;
     school.service->Http().Dispatch(req, res);
     Check(res.status >= 100 && res.status <= 599);
