@@ -1,8 +1,11 @@
 #include "grownups/FamilyPanel.h"
 
+#include <algorithm>
+
 #include "engine/core/Debug.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
 #include "service/Family.h"
 #include "service/UserAccount.h"
 #include "topbar/TopBarController.h"
@@ -14,6 +17,36 @@ const engine::Color kUnpicked{0.36f, 0.40f, 0.47f, 1};
 
 void FamilyPanel::Awake() {
     engine::ShowByScale(transform(), false);
+}
+
+void FamilyPanel::LateUpdate() {
+    if (display_) FitNames();
+}
+
+void FamilyPanel::FitNames() {
+    if (nameSizes_.size() != ChildNames.size()) {
+        nameSizes_.clear();
+        for (auto& name : ChildNames)
+            nameSizes_.push_back(name ? name->fontSize : 0);
+        fitted_.assign(ChildNames.size(), {});
+    }
+    constexpr int kSmallest = 16;
+    for (std::size_t i = 0; i < ChildNames.size(); ++i) {
+        auto& name = ChildNames[i];
+        if (!name) continue;
+        const float width = name->rectTransform()->worldRect().width;
+        if (fitted_[i].text == name->text && fitted_[i].width == width) continue;
+        fitted_[i] = {name->text, width};
+        auto widest = [&] {
+            float most = 0;
+            for (auto& line : name->ComputeLayout().lines)
+                most = std::max(most, line.width);
+            return most;
+        };
+        name->fontSize = nameSizes_[i];
+        while (name->fontSize > kSmallest && widest() > width)
+            --name->fontSize;
+    }
 }
 
 void FamilyPanel::SetDisplay(bool value) {

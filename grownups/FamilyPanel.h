@@ -42,6 +42,7 @@ class FamilyPanel : public engine::Component {
 
   protected:
     void Awake() override;
+    void LateUpdate() override;
 
   private:
     enum class Armed { None, Reset, Remove };
@@ -49,6 +50,16 @@ class FamilyPanel : public engine::Component {
     void Say(const std::string& text);
     // The bar shows who plays now, also after a rename or a reset.
     static void UpdateBar();
+    // A long name without a space cannot wrap: its size comes down until it fits its button,
+    // again whenever the button's width changes (a phone lays the panel out wider).
+    void FitNames();
+
+    struct Fitted {
+        std::string text;
+        float width = -1;
+    };
+    std::vector<Fitted> fitted_;
+    std::vector<int> nameSizes_;
 
     bool display_ = false;
     std::string selected_;

@@ -1,3 +1,6 @@
+#include <string>
+
+#include "engine/core/Debug.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
@@ -7,6 +10,7 @@
 #include "scenes/GrownupScenes.h"
 #include "scenes/GrownupWidgets.h"
 #include "scenes/MenuWidgets.h"
+#include "topbar/WidePhoneSizes.h"
 
 using namespace MenuWidgets;
 using namespace GrownupWidgets;
@@ -15,6 +19,46 @@ namespace {
 
 const engine::Color kBackdrop{0.96f, 0.94f, 0.88f, 1};
 const engine::Color kError{0.76f, 0.16f, 0.12f, 1};
+
+// A phone in landscape is about 68 mm tall: there every control is 160 units (10 mm at 400 ppi)
+// on its shorter side, stacked in a taller panel, and the corner buttons stand in the room left
+// and right of it.
+void BuildPhoneLogin(const engine::Ref<engine::GameObject>& canvas,
+                     const engine::Ref<engine::GameObject>& panel) {
+    constexpr float kTall = 160;
+    auto phone = panel->AddComponent<TopBar::WidePhoneSizes>();
+    auto place = [&](const engine::Ref<engine::GameObject>& root, const char* path,
+                     engine::Vector2 at, engine::Vector2 size) {
+        auto part = root->transform().Find(path);
+        if (!part) {
+            engine::Debug::LogError(std::string("PupilLogin: no \"") + path + "\" to lay out");
+            return;
+        }
+        phone->OnPhone(part->gameObject().GetComponent<engine::RectTransform>(), at, size);
+    };
+    phone->OnPhone(panel->GetComponent<engine::RectTransform>(), {0, 0}, {1200, 1040});
+    place(panel, "Title", {0, -70}, {1100, 100});
+    place(panel, "SchoolName", {0, -160}, {1100, 60});
+    place(panel, "ClassCaption", {-300, 220}, {300, 60});
+    place(panel, "ClassDropdown", {120, 220}, {560, kTall});
+    place(panel, "ClassDropdown/Face", {0, 0}, {554, kTall - 6});
+    place(panel, "ClassDropdown/Label", {-30, 0}, {460, kTall});
+    place(panel, "NameCaption", {-300, 40}, {300, 60});
+    place(panel, "StudentDropdown", {120, 40}, {560, kTall});
+    place(panel, "StudentDropdown/Face", {0, 0}, {554, kTall - 6});
+    constexpr float kPicture = kTall - 16;
+    place(panel, "StudentDropdown/Picture", {10 + kPicture / 2, 0}, {kPicture, kPicture});
+    place(panel, "StudentDropdown/Label", {-30 + kPicture / 2, 0}, {460 - kPicture, kTall});
+    place(panel, "SignIn", {0, -140}, {560, kTall});
+    place(panel, "SignIn/Label", {0, 0}, {536, kTall});
+    place(panel, "Message", {0, -280}, {1100, 100});
+    place(panel, "TryAgain", {0, -420}, {400, kTall});
+    place(panel, "TryAgain/Label", {0, 0}, {376, kTall});
+    place(canvas, "Update", {-250, 100}, {420, kTall});
+    place(canvas, "Update/Label", {0, 0}, {396, kTall});
+    place(canvas, "Support", {250, 100}, {420, kTall});
+    place(canvas, "Support/Label", {0, 0}, {396, kTall});
+}
 
 void BuildPupilLogin() {
     Camera(kBackdrop);
@@ -71,6 +115,7 @@ void BuildPupilLogin() {
     login->LoginButton->onClick.AddListener([login] {
         if (login) login->AuthenticatePupil();
     });
+    BuildPhoneLogin(canvas, panel);
 }
 
 }  // namespace

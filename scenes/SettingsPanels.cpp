@@ -200,7 +200,8 @@ void BuildDialog(const Ref<GameObject>& root, const Ref<ParentGate>& gate) {
 }
 
 // The family's children: a button each (two rows of three), a name field with "Add child", and
-// the picked child's rename, reset and remove.
+// the picked child's rename, reset and remove. Every control is 100 units tall, 10 mm on a 4:3
+// tablet.
 void BuildFamilyPanel(const Ref<GameObject>& root) {
     auto layer = Layer("FamilyPanel", root);
     auto panel = layer->AddComponent<FamilyPanel>();
@@ -210,7 +211,8 @@ void BuildFamilyPanel(const Ref<GameObject>& root) {
     for (std::size_t i = 0; i < Family::kMostChildren; ++i) {
         const float x = -360.0f + 360.0f * static_cast<float>(i % 3);
         const float y = i < 3 ? 230.0f : 115.0f;
-        auto button = Action("Child" + std::to_string(i + 1), layer, {x, y}, {330, 95}, "", kQuiet);
+        auto button =
+            Action("Child" + std::to_string(i + 1), layer, {x, y}, {330, 100}, "", kQuiet);
         panel->ChildButtons.push_back(button);
         auto label = button->transform().Find("Label");
         panel->ChildNames.push_back(label ? label->gameObject().GetComponent<engine::Text>()
@@ -221,7 +223,7 @@ void BuildFamilyPanel(const Ref<GameObject>& root) {
         });
     }
     auto field = GameObject::Create("Name", &layer->transform());
-    field->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {-190, -5}, {680, 95});
+    field->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {-190, -5}, {680, 100});
     field->AddComponent<engine::Image>()->color = {0.95f, 0.96f, 0.98f, 1};
     panel->NameField = field->AddComponent<engine::InputField>();
     panel->NameField->targetGraphic = field->GetComponent<engine::Image>();
@@ -232,10 +234,10 @@ void BuildFamilyPanel(const Ref<GameObject>& root) {
     panel->NameField->placeholder =
         Label(hint, "A child's name", 44, kQuiet, engine::TextAnchor::MiddleLeft);
     panel->NameField->characterLimit = static_cast<int>(Family::kLongestName);
-    auto add = Action("Add", layer, {360, -5}, {330, 95}, "Add child", kAction);
-    auto rename = Action("Rename", layer, {-360, -120}, {330, 95}, "Rename", kAction);
-    auto reset = Action("Reset", layer, {0, -120}, {330, 95}, "Reset progress", kWarn);
-    auto remove = Action("Remove", layer, {360, -120}, {330, 95}, "Remove", kWarn);
+    auto add = Action("Add", layer, {360, -5}, {330, 100}, "Add child", kAction);
+    auto rename = Action("Rename", layer, {-360, -120}, {330, 100}, "Rename", kAction);
+    auto reset = Action("Reset", layer, {0, -120}, {330, 100}, "Reset progress", kWarn);
+    auto remove = Action("Remove", layer, {360, -120}, {330, 100}, "Remove", kWarn);
     panel->Message =
         Label(Box("Message", layer, {0.5f, 0.5f}, {0, -235}, {1080, 110}), "", 34, kInk);
     auto close = Action("Close", layer, {0, -370}, {420, 100}, "Close", kQuiet);
@@ -258,6 +260,33 @@ void BuildFamilyPanel(const Ref<GameObject>& root) {
     close->onClick.AddListener([me] {
         if (me) me->Close();
     });
+
+    // On a phone every control is 160 units tall (10 mm), in rows of three spread over the
+    // width; the message shares the last row with "Close".
+    auto phone = layer->AddComponent<TopBar::WidePhoneSizes>();
+    constexpr float kTall = 160, kWide = 440;
+    auto grow = [&](const Ref<engine::Button>& button, Vector2 at, float width) {
+        phone->OnPhone(button->rectTransform(), at, {width, kTall});
+        if (auto label = button->transform().Find("Label"))
+            phone->OnPhone(label->gameObject().GetComponent<engine::RectTransform>(), {0, 0},
+                           {width - 20, kTall});
+    };
+    phone->OnPhone(box->GetComponent<engine::RectTransform>(), {0, -20}, {2000, 1020});
+    if (auto title = box->transform().Find("Title"))
+        phone->OnPhone(title->gameObject().GetComponent<engine::RectTransform>(), {0, -55},
+                       {1000, 80});
+    for (std::size_t i = 0; i < panel->ChildButtons.size(); ++i)
+        grow(panel->ChildButtons[i],
+             {-480.0f + 480.0f * static_cast<float>(i % 3), i < 3 ? 300.0f : 125.0f}, kWide);
+    phone->OnPhone(field->GetComponent<engine::RectTransform>(), {-240, -50}, {920, kTall});
+    phone->OnPhone(text->GetComponent<engine::RectTransform>(), {0, 0}, {880, kTall - 10});
+    phone->OnPhone(hint->GetComponent<engine::RectTransform>(), {0, 0}, {880, kTall - 10});
+    grow(add, {480, -50}, kWide);
+    grow(rename, {-480, -225}, kWide);
+    grow(reset, {0, -225}, kWide);
+    grow(remove, {480, -225}, kWide);
+    phone->OnPhone(panel->Message->rectTransform(), {-240, -400}, {920, 110});
+    grow(close, {480, -400}, kWide);
 }
 
 }  // namespace

@@ -11,10 +11,13 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UIDriver.h"
 #include "games/CompleteDialog.h"
 #include "games/GamesMasterController.h"
 #include "games/MiniGames.h"
 #include "games/hangman/HangmanGame.h"
+#include "grownups/FamilyPanel.h"
 #include "grownups/ParentGate.h"
 #include "grownups/SettingsDialog.h"
 #include "menus/GameStartButton.h"
@@ -199,7 +202,23 @@ TEST_F(GameLayoutTest, TheGrownUpsDialogsOverTheBarFitEveryShape) {
     EXPECT_GT(children->GetComponent<engine::RectTransform>()->worldRect().width, 0)
         << "the family's entry is not shown";
     CheckEveryShape("a family's settings dialog");
-    settings->SetDisplay(false);
+
+    // Its "Children": a full family, names as long as a name may be, with and without spaces.
+    for (const char* name : {"Charlotte Elizabeth Rose", "Wolfgang-Maximilian-Jost", "Mia",
+                             "Oluwaseun Adebayo", "Bartholomew", "Zoë"}) {
+        Family::Child added;
+        std::string why;
+        ASSERT_TRUE(Family::Add(name, added, why)) << why;
+    }
+    engine::ui::Click(children->GetComponent<engine::Button>());
+    tw.Frames(3);
+    auto family = engine::GameObject::Find(FamilyPanel::kPath)->GetComponent<FamilyPanel>();
+    ASSERT_TRUE(family->Display());
+    ASSERT_EQ(family->ChildButtons.size(), Family::kMostChildren);
+    family->Select(0);
+    tw.Frames(1);
+    CheckEveryShape("the family's children panel");
+    family->SetDisplay(false);
     tw.Frames(3);
 
     engine::SceneManager::LoadScene("Phase3");

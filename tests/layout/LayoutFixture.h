@@ -29,21 +29,20 @@ constexpr Shape kShapes[] = {
     {"Chromebook", 1366, 768, "Chromebook", 135}, {"16:9", 1920, 1080, "desktop", 96},
     {"19.5:9", 2340, 1080, "phone", 400},         {"21:9", 2520, 1080, "phone", 400}};
 
-inline PhysicalSize SizesFor(const Shape& shape, bool grownUpsScreen = false) {
+inline PhysicalSize SizesFor(const Shape& shape) {
     PhysicalSize sizes;
     sizes.pixelsPerMm = shape.pixelsPerInch / 25.4f;
-    sizes.grownUpsScreen = grownUpsScreen;
     return sizes;
 }
 
 class LayoutTest : public RoadFixture {
   protected:
     // Lays the current scene out at every shape and gathers its faults under `what`.
-    void CheckEveryShape(const std::string& what, bool grownUpsScreen = false) {
+    void CheckEveryShape(const std::string& what) {
         for (const Shape& shape : kShapes) {
             engine::Screen::SetSize(shape.width, shape.height);
             tw.Frames(2);
-            for (auto& fault : ScreenLayout::Read().Faults(SizesFor(shape, grownUpsScreen)))
+            for (auto& fault : ScreenLayout::Read().Faults(SizesFor(shape)))
                 faults[what + " at " + shape.name].insert(fault);
         }
         CheckColours(what);

@@ -61,7 +61,7 @@ TEST_F(LayoutTest, MenusAndGrownUpScreensFitEveryShape) {
         engine::SceneManager::LoadScene(scene);
         tw.Frames(3);
         ASSERT_EQ(Scene(), scene);
-        CheckEveryShape(scene, scene == "PupilLogin");
+        CheckEveryShape(scene);
     }
     ExpectNoFaults();
 }

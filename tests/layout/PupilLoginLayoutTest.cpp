@@ -63,6 +63,8 @@ TEST_F(PupilLoginLayout, AClassOfAnySizeOpensWithEveryRowOnScreenClearOfTheBarAn
             tw.Frame();
         }
         ASSERT_EQ(names->options.size(), static_cast<size_t>(pupils));
+        // The form itself, list closed: every control a finger's width at every shape.
+        if (pupils == 30) CheckEveryShape("pupil login with a class of 30");
         for (const Shape& shape : kShapes) {
             const std::string where = std::to_string(pupils) + " pupils at " + shape.name + ": ";
             engine::Screen::SetSize(shape.width, shape.height);
@@ -111,6 +113,7 @@ TEST_F(PupilLoginLayout, AClassOfAnySizeOpensWithEveryRowOnScreenClearOfTheBarAn
     for (auto& f : faults)
         all += f + "\n";
     EXPECT_TRUE(faults.empty()) << all;
+    ExpectNoFaults();
 }
 
 }  // namespace

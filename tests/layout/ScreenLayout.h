@@ -112,9 +112,6 @@ struct PhysicalSize {
     // A letter tile a child of four reads from arm's length.
     float letterTileMm = 8;
     float Pixels(float mm) const { return mm * pixelsPerMm; }
-    // A screen held only to the share of the screen, not to millimetres: pupil login, whose
-    // lists are being made for a class of thirty.
-    bool grownUpsScreen = false;
 };
 
 class ScreenLayout {
@@ -163,11 +160,8 @@ class ScreenLayout {
             s << pixels / sizes.pixelsPerMm << " mm";
             return s.str();
         };
-        // The grown-ups' gear, dialogs and enrolment are held to millimetres too: a grown-up's
-        // finger on a phone misses a 7 mm button as a child's does, and a child meets them too.
-        float grownUps = 0.07f * shorter - 0.5f;
         for (auto& t : touchable)
-            if (std::min(t.rect.width, t.rect.height) < (sizes.grownUpsScreen ? grownUps : least))
+            if (std::min(t.rect.width, t.rect.height) < least)
                 out.push_back("too small for a finger: " + t.path + " " + Show(t.rect) + " " +
                               mm(std::min(t.rect.width, t.rect.height)));
         for (auto& t : dropPlaces)
