@@ -20,32 +20,38 @@ void FamilyPanel::Awake() {
 }
 
 void FamilyPanel::LateUpdate() {
-    if (display_) FitNames();
+    if (display_) FitLabels();
 }
 
-void FamilyPanel::FitNames() {
-    if (nameSizes_.size() != ChildNames.size()) {
-        nameSizes_.clear();
-        for (auto& name : ChildNames)
-            nameSizes_.push_back(name ? name->fontSize : 0);
-        fitted_.assign(ChildNames.size(), {});
+void FamilyPanel::FitLabels() {
+    std::vector<engine::Ref<engine::Text>> labels = ChildNames;
+    labels.insert(labels.end(), ActionLabels.begin(), ActionLabels.end());
+    if (sizes_.size() != labels.size()) {
+        sizes_.clear();
+        for (auto& label : labels)
+            sizes_.push_back(label ? label->fontSize : 0);
+        fitted_.assign(labels.size(), {});
     }
     constexpr int kSmallest = 16;
-    for (std::size_t i = 0; i < ChildNames.size(); ++i) {
-        auto& name = ChildNames[i];
-        if (!name) continue;
-        const float width = name->rectTransform()->worldRect().width;
-        if (fitted_[i].text == name->text && fitted_[i].width == width) continue;
-        fitted_[i] = {name->text, width};
-        auto widest = [&] {
-            float most = 0;
-            for (auto& line : name->ComputeLayout().lines)
-                most = std::max(most, line.width);
-            return most;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        auto& label = labels[i];
+        if (!label) continue;
+        const engine::Rect box = label->rectTransform()->worldRect();
+        auto& last = fitted_[i];
+        if (last.text == label->text && last.width == box.width && last.height == box.height)
+            continue;
+        last = {label->text, box.width, box.height};
+        auto fits = [&] {
+            auto layout = label->ComputeLayout();
+            float widest = 0;
+            for (auto& line : layout.lines)
+                widest = std::max(widest, line.width);
+            return widest <= box.width &&
+                   layout.lineHeight * static_cast<float>(layout.lines.size()) <= box.height;
         };
-        name->fontSize = nameSizes_[i];
-        while (name->fontSize > kSmallest && widest() > width)
-            --name->fontSize;
+        label->fontSize = sizes_[i];
+        while (label->fontSize > kSmallest && !fits())
+            --label->fontSize;
     }
 }
 

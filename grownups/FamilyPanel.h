@@ -21,6 +21,8 @@ class FamilyPanel : public engine::Component {
     // One button a child, made by the scene; the panel shows one per child.
     std::vector<engine::Ref<engine::Button>> ChildButtons;
     std::vector<engine::Ref<engine::Text>> ChildNames;
+    // The other buttons' words, fitted to their buttons like the names.
+    std::vector<engine::Ref<engine::Text>> ActionLabels;
     engine::Ref<engine::InputField> NameField;
     engine::Ref<engine::Text> Message;
 
@@ -50,16 +52,17 @@ class FamilyPanel : public engine::Component {
     void Say(const std::string& text);
     // The bar shows who plays now, also after a rename or a reset.
     static void UpdateBar();
-    // A long name without a space cannot wrap: its size comes down until it fits its button,
-    // again whenever the button's width changes (a phone lays the panel out wider).
-    void FitNames();
+    // A long name (or a button's words on a narrow tablet) wraps to more lines than its button
+    // holds, and one without a space cannot wrap: its size comes down until it fits, again
+    // whenever the button's size changes (a phone lays the panel out larger).
+    void FitLabels();
 
     struct Fitted {
         std::string text;
-        float width = -1;
+        float width = -1, height = -1;
     };
     std::vector<Fitted> fitted_;
-    std::vector<int> nameSizes_;
+    std::vector<int> sizes_;
 
     bool display_ = false;
     std::string selected_;

@@ -241,6 +241,9 @@ void BuildFamilyPanel(const Ref<GameObject>& root) {
     panel->Message =
         Label(Box("Message", layer, {0.5f, 0.5f}, {0, -235}, {1080, 110}), "", 34, kInk);
     auto close = Action("Close", layer, {0, -370}, {420, 100}, "Close", kQuiet);
+    for (auto& button : {add, rename, reset, remove, close})
+        if (auto label = button->transform().Find("Label"))
+            panel->ActionLabels.push_back(label->gameObject().GetComponent<engine::Text>());
     Ref<FamilyPanel> me = panel;
     add->onClick.AddListener([me] {
         if (me) me->AddChild();

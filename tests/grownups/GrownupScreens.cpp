@@ -1,6 +1,7 @@
 // Writes pictures of the grown-ups' screens in the states a teacher meets them: the enrolment
 // form with an error, pupil login with the pupil list open, the parent gate mid-hold and the
-// settings dialog. Run under a display (xvfb-run) with the folder for the PNGs:
+// settings dialog, a family's children and pupil login's failure. Run under a display (xvfb-run)
+// with the folder for the PNGs:
 //   xvfb-run -a -s "-screen 0 2400x1200x24" build/tests/grownups/grownup_screens /tmp/screens
 //   [1024x768]
 
@@ -22,12 +23,13 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/UIDriver.h"
 #include "engine/ui/UISystem.h"
+#include "grownups/FamilyPanel.h"
 #include "grownups/ParentGate.h"
+#include "harness/TempFolder.h"
 #include "service/Family.h"
 #include "service/PupilAvatars.h"
 #include "service/ServerAPI.h"
 #include "service/ServiceSettings.h"
-#include "harness/TempFolder.h"
 #include "tests/service/FakeService.h"
 
 namespace {
@@ -170,6 +172,32 @@ int main(int argc, char** argv) {
     }
     s.Open("ChildPicker");
     ok &= s.Shot(out + "/child-picker.png");
+
+    // Its "Children" panel, behind the gate, with a long name picked.
+    ServerAPI::setIsParentLogin(true);
+    for (const char* name : {"Charlotte Elizabeth Rose", "Wolfgang-Maximilian-Jost"}) {
+        Family::Child child;
+        std::string why;
+        if (!Family::Add(name, child, why)) std::cerr << "grownup_screens: " << why << "\n";
+    }
+    s.Open("PhaseSelect");
+    s.Tap("UIBar/Settings");
+    hold = engine::ui::CentreOf(s.Get<ParentGate>("UIBar/ParentGate")->Button);
+    engine::Input::QueuePointerDown(hold);
+    s.Seconds(2.3);
+    engine::Input::QueuePointerUp(hold);
+    s.Frames(3);
+    s.Tap("UIBar/SettingsDialog/ScrollContainer/Viewport/Content/Children");
+    s.Tap("UIBar/FamilyPanel/Child4");
+    ok &= s.Shot(out + "/family-children.png");
+    s.Get<FamilyPanel>(FamilyPanel::kPath)->SetDisplay(false);
+    ServerAPI::setIsParentLogin(false);
+
+    // Pupil login when the service cannot give the classes: one sentence and "Try again".
+    service.Answer("/classes/classes", {503, "{}"});
+    s.Open("PupilLogin");
+    s.Seconds(1);
+    ok &= s.Shot(out + "/pupil-login-try-again.png");
 
     engine::Http::CancelAll();
     world.Clear();
