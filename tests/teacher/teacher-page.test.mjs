@@ -306,6 +306,7 @@ const tests = {
       `/teacher/pupils/${pupilId}/wrong?phase=1&sound=s`,
       `/teacher/classes/${classId}/sound?phase=1&sound=s`,
       "/teacher/pupils/999999",
+      "/teacher/password",
     ];
     for (const path of visits) {
       await page.goto(`${service.url}${path}`);
@@ -320,6 +321,25 @@ const tests = {
       await assertAccessible(page, "a page of the parent's");
       assert.equal(await page.locator("#term-start").count(), 0, "a term is the teacher's to set");
     }
+  },
+  async AParentChangesTheirPasswordFromTheHeader(page, service) {
+    await signIn(page, service, service.parent);
+    await page.waitForURL(/\/teacher\/family/);
+    await page.click("header >> text=Change password");
+    await assertAccessible(page, "the password form");
+    await page.fill("#current", "not it");
+    await page.fill("#new", "a brand new one");
+    await page.click("main button[type=submit]");
+    assert.match(await page.locator("p.notice").innerText(), /not your current password/);
+    await page.fill("#current", service.parent.password);
+    await page.fill("#new", "a brand new one");
+    await page.click("main button[type=submit]");
+    await page.waitForSelector("h1:text-is('Password changed')");
+    await page.click("text=Sign out");
+    await signIn(page, service, service.parent);
+    await page.waitForSelector("text=do not match");  // the old password is refused
+    await signIn(page, service, { email: service.parent.email, password: "a brand new one" });
+    await page.waitForURL(/\/teacher\/family/);
   },
 };
 
