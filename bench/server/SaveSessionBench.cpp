@@ -3,7 +3,9 @@
 // beside the raw rate of storing the same rows straight into the same database from as many
 // threads, in the same run: on SQLite, on a throwaway PostgreSQL cluster (fsync on), and with 2
 // and 4 copies of the service on that PostgreSQL. Then a class of 30 pupils with 60,000 sessions:
-// its class page and CSV, and the save rate while a teacher reloads that page in a loop.
+// its class page and CSV, and the save rate while a teacher reloads that page in a loop. Also
+// SQLite's sync at every commit against a sync at checkpoints only, and the size of the used-nonce
+// table after 100,000 saves.
 //   bench_server [--seconds N] [--clients N] [--backend sqlite|postgres|both] [--sessions N]
 
 #include <algorithm>
@@ -11,20 +13,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/common/BenchRow.h"
+#include "harness/PostgresCluster.h"
+#include "harness/ServiceHarness.h"
+#include "harness/TeacherHarness.h"
 #include "server/Log.h"
 #include "server/SessionRecord.h"
 #include "server/storage/Migrations.h"
 #include "server/storage/PostgresDatabase.h"
+#include "server/storage/SqliteDatabase.h"
 #include "server/store/Sessions.h"
 #include "server/teacher/TermSeed.h"
-#include "harness/PostgresCluster.h"
-#include "harness/ServiceHarness.h"
-#include "harness/TeacherHarness.h"
 
 namespace {
 
@@ -149,8 +153,9 @@ void Print(const std::string& label, const Figures& f) {
 }
 
 // One backend: the raw floor, then the service beside it.
+// Without goals it only measures, for a row that compares two runs.
 Figures Backend(const std::string& name, server::Database& db, int clients, double seconds,
-                double leastRatio) {
+                double leastRatio, bool goals = true) {
     server::ServiceOptions options;
     test::RunningService service(db, options);
     test::SchoolFixture school = test::SeedSchool(db);
@@ -167,6 +172,7 @@ Figures Backend(const std::string& name, server::Database& db, int clients, doub
     Print(name + " raw inserts", raw);
     const Figures saves = SignedSaves({service.Port()}, devices, body, seconds);
     Print(name + " signed saves", saves);
+    if (!goals) return saves;
     char goal[64];
     std::snprintf(goal, sizeof goal, ">=%.1fx_raw", leastRatio);
     bench::PrintRow("service_" + name + "_saves_per_s", saves.perSecond, raw.perSecond,
@@ -177,6 +183,38 @@ Figures Backend(const std::string& name, server::Database& db, int clients, doub
         bench::PrintRow("service_" + name + "_failed_saves", static_cast<double>(saves.failures), 0,
                         {.most = 0, .text = "0"});
     return saves;
+}
+
+// What the used-nonce table holds after 100,000 signed saves (one nonce each, random as the
+// game's are), on disk, in MB: on SQLite from dbstat, on PostgreSQL with its index.
+void NonceTableSize(const std::string& name, server::Database& db) {
+    constexpr int kSaves = 100000;
+    test::SchoolFixture school = test::SeedSchool(db);
+    std::mt19937 random(32);
+    db.Transact([&](server::Sql& sql) {
+        server::EnrolDevice(sql, "nonces", school.teacherId, false, 1);
+        const std::int64_t device = server::ActiveDevice(sql, "nonces")->id;
+        for (int i = 0; i < kSaves;)
+            if (server::UseNonce(sql, device, std::to_string(random() & 0x7fffffff))) ++i;
+    });
+    double bytes = 0;
+    try {
+        db.Read([&](server::Sql& sql) {
+            bytes = static_cast<double>(
+                db.Kind() == server::DatabaseKind::Sqlite
+                    ? sql.Query("SELECT SUM(pgsize) FROM dbstat WHERE name = 'nonces' OR name LIKE "
+                                "'sqlite_autoindex_nonces%'")
+                          .at(0)
+                          .Int(0)
+                    : sql.Query("SELECT pg_total_relation_size('nonces')").at(0).Int(0));
+        });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s nonces: the size cannot be read: %s\n", name.c_str(), e.what());
+        return;
+    }
+    std::fprintf(stderr, "%s nonces: %d rows in %.0f bytes (%.1f bytes a row)\n", name.c_str(),
+                 kSaves, bytes, bytes / kSaves);
+    bench::PrintRow("service_" + name + "_nonces_mb_per_100k_saves", bytes / 1e6, 0, {});
 }
 
 // 1, 2 and 4 copies of the service on one PostgreSQL database, each copy with its own pool.
@@ -289,7 +327,20 @@ int main(int argc, char** argv) {
         if (backend != "postgres") {
             velto::test::TempFolder folder;
             auto db = velto::server::OpenDatabase("", folder.path());
-            Backend("sqlite", *db, clients, seconds, 0.5);
+            const Figures full = Backend("sqlite", *db, clients, seconds, 0.5);
+            // What a commit's sync costs: the same run on a file that leaves it to checkpoints.
+            velto::test::TempFolder normalFolder;
+            velto::server::SqliteDatabase normal(normalFolder.path() + "/velto.sqlite",
+                                                 velto::server::SqliteSync::Normal);
+            velto::server::ApplyMigrations(normal);
+            const Figures fast =
+                Backend("sqlite sync=NORMAL", normal, clients, seconds, 0.5, false);
+            bench::PrintRow("service_sqlite_sync_full_vs_normal_saves_per_s", full.perSecond,
+                            fast.perSecond, {});
+            bench::PrintRow("service_sqlite_sync_full_vs_normal_p50_ms", full.p50, fast.p50, {});
+            velto::test::TempFolder nonceFolder;
+            auto nonceDb = velto::server::OpenDatabase("", nonceFolder.path());
+            NonceTableSize("sqlite", *nonceDb);
         }
         if (backend != "sqlite") {
             // The durable setting a school would run with.
@@ -301,6 +352,10 @@ int main(int argc, char** argv) {
                                                    static_cast<std::size_t>(clients));
                 velto::server::ApplyMigrations(db);
                 Backend("postgresql", db, clients, seconds, 0.6);
+            }
+            {
+                auto nonceDb = velto::server::OpenDatabase(cluster.Fresh(), "");
+                NonceTableSize("postgresql", *nonceDb);
             }
             Copies(cluster.Fresh(), clients, seconds);
         }

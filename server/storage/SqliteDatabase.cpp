@@ -109,7 +109,7 @@ struct SqliteDatabase::Reader {
     }
 };
 
-SqliteDatabase::SqliteDatabase(const std::string& path) : path_(path) {
+SqliteDatabase::SqliteDatabase(const std::string& path, SqliteSync sync) : path_(path) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         std::string why = Reason(db_);
@@ -121,7 +121,11 @@ SqliteDatabase::SqliteDatabase(const std::string& path) : path_(path) {
     sqlite3_extended_result_codes(db_, 1);
     try {
         SqliteStatements setup(db_);
-        setup.Script("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+        setup.Script(
+            sync == SqliteSync::Full
+                ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;"
+                : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA "
+                  "foreign_keys=ON;");
         auto mode = setup.Query("PRAGMA journal_mode", {});
         if (mode.empty() || mode[0].Text(0) != "wal")
             throw DatabaseError("SQLite: the file cannot be put in write-ahead-log mode");

@@ -19,10 +19,15 @@ struct sqlite3;
 
 namespace velto::server {
 
+// How a commit reaches the disk. Full syncs the log at every commit, so an answered save survives
+// a power cut; Normal leaves the last commits to the next checkpoint's sync (a power cut may lose
+// them, the file stays whole), and is there only to measure what Full costs.
+enum class SqliteSync { Full, Normal };
+
 class SqliteDatabase : public Database {
   public:
     // Opens or creates the file. Throws DatabaseError.
-    explicit SqliteDatabase(const std::string& path);
+    explicit SqliteDatabase(const std::string& path, SqliteSync sync = SqliteSync::Full);
     ~SqliteDatabase() override;
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
