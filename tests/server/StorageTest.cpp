@@ -9,13 +9,14 @@
 #include <set>
 #include <thread>
 
+#include "harness/ServiceHarness.h"
 #include "server/Login.h"
 #include "server/SignedCall.h"
 #include "server/storage/Migrations.h"
+#include "server/storage/SqliteDatabase.h"
 #include "server/store/StoreErrors.h"
 #include "service/PupilAvatars.h"
 #include "tests/server/Backends.h"
-#include "harness/ServiceHarness.h"
 
 namespace velto::test {
 namespace {
@@ -417,6 +418,10 @@ TEST(SqliteFileTest, TheDataFolderAndItsFilesAreTheServiceUsersAlone) {
     db->Transact([&](Sql& sql) { synchronous = sql.Query("PRAGMA synchronous").at(0).Text(0); });
     // FULL: a save answered "ok" is on the disk, power cut or not.
     EXPECT_EQ(synchronous, "2");
+    // The benchmark's file without a sync per commit, so what FULL costs is measured at all.
+    SqliteDatabase normal((data / "normal.sqlite").string(), SqliteSync::Normal);
+    normal.Transact([&](Sql& sql) { synchronous = sql.Query("PRAGMA synchronous").at(0).Text(0); });
+    EXPECT_EQ(synchronous, "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageTest, testing::Values(Backend::Sqlite, Backend::Postgres),
