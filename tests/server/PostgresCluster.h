@@ -1,4 +1,0 @@
-#pragma once
-// Moved to harness/PostgresCluster.h, where the benchmarks share it too; kept only so that
-// work begun against the old place still builds.
-#include "harness/PostgresCluster.h"
