@@ -1,10 +1,16 @@
 #pragma once
 // A world on the virtual clock for tests: frames of 1/60 s unless told otherwise, no sleeping.
+// Whatever the world's code stores without a folder of its own (the preferences, on first use)
+// goes to a data folder of this test process, never the developer's own, and never one that a
+// test running beside it has open.
+
+#include <stdlib.h>
 
 #include <cmath>
 #include <functional>
 
 #include "engine/core/World.h"
+#include "harness/TempFolder.h"
 #include "tests/support/LogCapture.h"
 
 namespace velto::test {
@@ -12,6 +18,8 @@ namespace velto::test {
 class TestWorld {
   public:
     static constexpr double kFrame = 1.0 / 60.0;
+
+    TestWorld() { OwnDataHome(); }
 
     engine::World world;
     LogCapture log;
@@ -35,6 +43,13 @@ class TestWorld {
             world.Step(frame);
         }
         return done();
+    }
+
+  private:
+    static void OwnDataHome() {
+        static TempFolder home;
+        static const bool set = setenv("XDG_DATA_HOME", home.path().c_str(), 1) == 0;
+        (void)set;
     }
 };
 
