@@ -19,9 +19,18 @@ std::string Format(std::int64_t unixSeconds, bool weekday, bool year) {
     static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     std::tm tm = Utc(unixSeconds);
-    std::string out = weekday ? std::string(kDays[tm.tm_wday]) + " " : "";
-    out += std::to_string(tm.tm_mday) + " " + kMonths[tm.tm_mon];
-    if (year) out += " " + std::to_string(tm.tm_year + 1900);
+    std::string out;
+    if (weekday) {
+        out += kDays[tm.tm_wday];
+        out += ' ';
+    }
+    out += std::to_string(tm.tm_mday);
+    out += ' ';
+    out += kMonths[tm.tm_mon];
+    if (year) {
+        out += ' ';
+        out += std::to_string(tm.tm_year + 1900);
+    }
     return out;
 }
 

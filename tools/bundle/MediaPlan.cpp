@@ -198,7 +198,10 @@ MediaPlan PlanMedia(const Curriculum& curriculum, const SoundTable& sounds,
 std::string Shaping(const Recording& r) {
     std::string shape;
     if (r.hold) shape = "hold";
-    if (r.stop) shape += (shape.empty() ? "" : ",") + std::string("stop");
+    if (r.stop) {
+        if (!shape.empty()) shape += ',';
+        shape += "stop";
+    }
     if (r.keep > 0) {
         std::ostringstream keep;
         keep << "keep:" << r.keep;
