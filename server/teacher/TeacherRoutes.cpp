@@ -344,18 +344,7 @@ class Routes : public std::enable_shared_from_this<Routes> {
     }
 
     static std::string Cookie(const httplib::Request& req, const std::string& name) {
-        const std::string header = req.get_header_value("Cookie");
-        std::size_t at = 0;
-        while (at < header.size()) {
-            std::size_t end = header.find(';', at);
-            if (end == std::string::npos) end = header.size();
-            std::string part = header.substr(at, end - at);
-            std::size_t first = part.find_first_not_of(' ');
-            if (first != std::string::npos) part = part.substr(first);
-            if (part.rfind(name + "=", 0) == 0) return part.substr(name.size() + 1);
-            at = end + 1;
-        }
-        return "";
+        return WebSessions::CookieValue(req.get_header_value("Cookie"), name);
     }
 
     std::optional<Signed> SignedIn(const httplib::Request& req) {

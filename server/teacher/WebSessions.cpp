@@ -39,6 +39,20 @@ std::string WebSessions::RandomToken() {
     return Hex(bytes, sizeof bytes);
 }
 
+std::string WebSessions::CookieValue(const std::string& header, const std::string& name) {
+    std::size_t at = 0;
+    while (at < header.size()) {
+        std::size_t end = header.find(';', at);
+        if (end == std::string::npos) end = header.size();
+        std::string part = header.substr(at, end - at);
+        std::size_t first = part.find_first_not_of(' ');
+        if (first != std::string::npos) part = part.substr(first);
+        if (part.rfind(name + "=", 0) == 0) return part.substr(name.size() + 1);
+        at = end + 1;
+    }
+    return "";
+}
+
 bool WebSessions::SameToken(const std::string& a, const std::string& b) {
     return !a.empty() && a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }

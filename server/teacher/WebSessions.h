@@ -47,6 +47,8 @@ class WebSessions {
     // Compares in time that does not depend on where the texts differ.
     static bool SameToken(const std::string& a, const std::string& b);
     // The Set-Cookie value for a token (an empty token and a zero age clear the cookie).
+    // The value of cookie `name` in a request's Cookie header, or an empty text.
+    static std::string CookieValue(const std::string& cookieHeader, const std::string& name);
     static std::string Cookie(const std::string& name, const std::string& token, bool secure,
                               std::int64_t maxAge);
 };
