@@ -74,21 +74,6 @@ nlohmann::json ParseJsonBody(const httplib::Request& req) {
     return body;
 }
 
-void SignedRoute(HttpRoutes& http, const RouteContext& context, const std::string& path,
-                 SignedHandler handler) {
-    PostRoute(http, path,
-              [&db = context.db, handler = std::move(handler)](const httplib::Request& req,
-                                                               httplib::Response& res) {
-                  const Device device = CheckOutsideWrites(db, req);
-                  nlohmann::json reply;
-                  db.Transact([&](Sql& sql) {
-                      ClaimSignedCall(sql, device, req);
-                      reply = handler(sql, device, req);
-                  });
-                  Reply(res, 200, reply);
-              });
-}
-
 Device CheckOutsideWrites(Database& db, const httplib::Request& req) {
     Device device;
     db.Read([&](Sql& sql) { device = CheckSignedCall(sql, req); });

@@ -31,33 +31,50 @@ Device CheckOutsideWrites(Database& db, const httplib::Request& req);
 // The body as JSON; throws Refusal for an empty or broken body.
 nlohmann::json ParseJsonBody(const httplib::Request& req);
 
-using SignedHandler =
-    std::function<nlohmann::json(Sql& sql, const Device& device, const httplib::Request& req)>;
+// What parse gives for a body that must be well formed but holds nothing the work needs.
+struct NoFields {};
 
-// A POST route that checks the call, then takes its nonce and runs handler in one write
-// transaction, and answers with what it returns.
+// A signed call's work, each step where it belongs, so the write transaction holds the call's
+// writes and nothing else. parse reads the request alone, after the signature's checks and before
+// any transaction; read looks things up in a read transaction, beside the writers; write runs in
+// the write transaction once the call's nonce is taken there. read and write may be left empty: a
+// call that only reads still takes its nonce, in a write transaction of that and nothing more.
+// The reply is write's, or read's when there is no write (OkReply when neither gives one). A
+// refusal thrown by any step rolls back whatever its transaction did, nonce included.
+template <class Parsed>
+struct SignedSteps {
+    std::function<Parsed(const httplib::Request&)> parse;
+    std::function<nlohmann::json(Sql&, const Device&, Parsed&)> read;
+    std::function<nlohmann::json(Sql&, const Device&, const httplib::Request&, Parsed&)> write;
+};
+
+template <class Parsed>
 void SignedRoute(HttpRoutes& http, const RouteContext& context, const std::string& path,
-                 SignedHandler handler);
+                 SignedSteps<Parsed> steps) {
+    PostRoute(http, path,
+              [&db = context.db, steps = std::move(steps)](const httplib::Request& req,
+                                                           httplib::Response& res) {
+                  const Device device = CheckOutsideWrites(db, req);
+                  Parsed parsed = steps.parse(req);
+                  nlohmann::json reply;
+                  if (steps.read)
+                      db.Read([&](Sql& sql) { reply = steps.read(sql, device, parsed); });
+                  db.Transact([&](Sql& sql) {
+                      ClaimSignedCall(sql, device, req);
+                      if (steps.write) reply = steps.write(sql, device, req, parsed);
+                  });
+                  Reply(res, 200, reply.is_null() ? OkReply() : reply);
+              });
+}
 
-// The same for a call whose body is read and checked before the write transaction: parse runs
-// between the signature's checks and the transaction, so the writer waits for neither.
+// A call whose body is parsed before the write transaction and whose work is all in it.
 template <class Parsed>
 void SignedRoute(
     HttpRoutes& http, const RouteContext& context, const std::string& path,
     std::function<Parsed(const httplib::Request&)> parse,
     std::function<nlohmann::json(Sql&, const Device&, const httplib::Request&, Parsed&)> handler) {
-    PostRoute(http, path,
-              [&db = context.db, parse = std::move(parse), handler = std::move(handler)](
-                  const httplib::Request& req, httplib::Response& res) {
-                  const Device device = CheckOutsideWrites(db, req);
-                  Parsed parsed = parse(req);
-                  nlohmann::json reply;
-                  db.Transact([&](Sql& sql) {
-                      ClaimSignedCall(sql, device, req);
-                      reply = handler(sql, device, req, parsed);
-                  });
-                  Reply(res, 200, reply);
-              });
+    SignedRoute<Parsed>(http, context, path,
+                        SignedSteps<Parsed>{std::move(parse), {}, std::move(handler)});
 }
 
 }  // namespace velto::server
