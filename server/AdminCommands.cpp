@@ -12,6 +12,7 @@
 #include "server/store/Accounts.h"
 #include "server/store/Classes.h"
 #include "server/store/Devices.h"
+#include "server/store/Families.h"
 #include "service/PupilAvatars.h"
 
 namespace velto::server {
@@ -93,6 +94,30 @@ Account TeacherNamed(Sql& sql, const std::string& email) {
     return *account;
 }
 
+std::string Count(std::int64_t n, const std::string& one, const std::string& many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Why add-teacher stops at an address a parent took first, and how the admin goes on.
+std::string HeldByParent(const std::string& email, const ParentHolding& held) {
+    return "the address " + email + " is held by a parent account " +
+           (held.selfRegistered == true ? "registered from the game" : "made") + " on " +
+           UtcDate(held.createdAt) + " (" + Count(held.children, "child", "children") + ", " +
+           Count(held.records, "record", "records") + ", " +
+           Count(held.devices, "enrolled device", "enrolled devices") +
+           "); if the address is the teacher's, add them again with --take-over: the teacher gets "
+           "the address, and that account keeps its children and records under another name, "
+           "signed out and with its devices unlinked";
+}
+
+// What the parent's account is called once the teacher has its address: a text the forms and the
+// commands refuse as an address (it holds spaces), so no one can register it, and unique by the
+// account's number.
+std::string RetiredAddress(const std::string& email, const ParentHolding& held, std::int64_t now) {
+    return email + " (parent " + std::to_string(held.accountId) + " until " +
+           UtcDate(now).substr(0, 10) + ")";
+}
+
 void AddAccount(Database& db, const AdminCommand& c, Role role, std::istream& in,
                 std::ostream& out) {
     const std::string email = NormalizeEmail(Required(c, "--email"));
@@ -101,19 +126,47 @@ void AddAccount(Database& db, const AdminCommand& c, Role role, std::istream& in
     if (name.empty()) name = email.substr(0, email.find('@'));
     auto [password, made] = PasswordFor(c, in);
     const std::string hash = HashPassword(password);
+    // The password the parent's account is left with: made and forgotten, so nobody signs in
+    // with it until an admin sets one.
+    const std::string lockedHash = c.takeOver ? HashPassword(NewPassword()) : std::string();
     std::int64_t id = 0;
+    std::optional<ParentHolding> taken;
+    std::string retiredAddress;
+    int unlinked = 0;
     db.Transact([&](Sql& sql) {
         std::optional<std::int64_t> school;
         if (role == Role::Teacher) {
             school = FindSchool(sql, Required(c, "--school"));
             if (!school)
                 throw std::runtime_error("there is no school named " + Option(c, "--school"));
+            // An account an admin made is refused below as any other taken address is.
+            auto held = FindParentHolding(sql, email);
+            if (held && held->selfRegistered == false && c.takeOver)
+                throw std::runtime_error("the address " + email +
+                                         " is a parent account an admin added on " +
+                                         UtcDate(held->createdAt) +
+                                         "; --take-over takes only a parent's own registration");
+            if (held && held->selfRegistered != false) {
+                if (!c.takeOver) throw std::runtime_error(HeldByParent(email, *held));
+                const std::int64_t now = Now();
+                retiredAddress = RetiredAddress(email, *held, now);
+                unlinked = RetireParentAddress(sql, *held, email, retiredAddress, lockedHash, now);
+                taken = held;
+            }
         }
         id = CreateAccount(sql, role, email, name, hash, school, Now());
+        SetSelfRegistered(sql, id, false);
     });
     out << (role == Role::Teacher ? "teacher " : "parent ") << id << ": " << email;
     if (made) out << " password " << password;
     out << "\n";
+    if (taken) {
+        out << "parent " << taken->accountId << " keeps its "
+            << Count(taken->children, "child", "children") << " and "
+            << Count(taken->records, "record", "records") << " as \"" << retiredAddress << "\"";
+        if (unlinked > 0) out << "; " << Count(unlinked, "device", "devices") << " unlinked";
+        out << "\n";
+    }
 }
 
 }  // namespace
@@ -203,7 +256,7 @@ void RunAdminCommand(Database& db, const AdminCommand& c, std::istream& in, std:
         if (!revoked) throw std::runtime_error("that installation has no enrolled device");
         out << "device revoked\n";
     } else if (name == "list") {
-        db.Transact([&](Sql& sql) {
+        db.Read([&](Sql& sql) {
             // The devices that work now; unlinked ones only as a count.
             auto devices = [&](std::int64_t accountId, const std::string& indent) {
                 std::int64_t revoked = 0;
@@ -222,7 +275,12 @@ void RunAdminCommand(Database& db, const AdminCommand& c, std::istream& in, std:
                     out << indent << revoked << " unlinked device" << (revoked == 1 ? "" : "s")
                         << "\n";
             };
-            for (const SqlRow& school : sql.Query("SELECT id, name FROM schools ORDER BY id")) {
+            for (const SqlRow& school :
+                 sql.Query("SELECT id, name, (SELECT COUNT(*) FROM accounts a WHERE a.school_id = "
+                           "schools.id) FROM schools ORDER BY id")) {
+                // The row the families' classes hang under is no school: its children are shown
+                // with their parents. A real school of that name has teachers and is shown.
+                if (school.Text(1) == kFamiliesSchool && school.Int(2) == 0) continue;
                 out << "school " << school.Text(0) << ": " << school.Text(1) << "\n";
                 for (const SqlRow& t :
                      sql.Query("SELECT id, email FROM accounts WHERE school_id = ? ORDER BY id",
@@ -241,6 +299,10 @@ void RunAdminCommand(Database& db, const AdminCommand& c, std::istream& in, std:
                  sql.Query("SELECT id, email FROM accounts WHERE role = 'parent' ORDER BY id")) {
                 out << "parent " << p.Text(0) << ": " << p.Text(1) << "\n";
                 devices(p.Int(0), "  ");
+                for (const ClassInfo& family : ClassesOfTeacher(sql, p.Int(0)))
+                    for (const PupilInfo& child : family.pupils)
+                        out << "  child " << child.id << ": " << child.name << " (" << child.xp
+                            << " XP)\n";
             }
         });
     } else {

@@ -13,7 +13,7 @@ const char* const kUsage = R"(usage:
 
 Admin commands:
   add-school --name NAME
-  add-teacher --school NAME --email EMAIL [--name NAME] [--password-stdin]
+  add-teacher --school NAME --email EMAIL [--name NAME] [--password-stdin] [--take-over]
   add-parent --email EMAIL [--name NAME] [--password-stdin]
   set-password --email EMAIL [--password-stdin] [--keep-devices]
   add-class --teacher EMAIL --name NAME
@@ -24,6 +24,9 @@ Admin commands:
   migrate
 Without --password-stdin a new password is made and printed once. set-password signs the
 account out of the teacher's pages and unlinks its devices, unless --keep-devices.
+add-teacher refuses an address a parent registered from the game; with --take-over the teacher
+gets it, and the parent's account keeps its children and records under another name, signed out
+and with its devices unlinked.
 Names and addresses may not hold control characters (newlines, tabs, escapes).
 )";
 
@@ -103,6 +106,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 line.command.passwordFromStdin = true;
             } else if (a == "--keep-devices") {
                 line.command.keepDevices = true;
+            } else if (a == "--take-over") {
+                line.command.takeOver = true;
             } else if (a.rfind("--", 0) == 0) {
                 if (line.command.name.empty())
                     throw std::invalid_argument("the admin command comes before " + a);
@@ -130,6 +135,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             throw std::invalid_argument(line.command.name + " takes no --password-stdin");
         if (line.command.keepDevices && line.command.name != "set-password")
             throw std::invalid_argument(line.command.name + " takes no --keep-devices");
+        if (line.command.takeOver && line.command.name != "add-teacher")
+            throw std::invalid_argument(line.command.name + " takes no --take-over");
         if (line.command.dataDir.empty() && line.command.database.empty())
             throw std::invalid_argument("admin needs --data-dir DIR or --database URL");
         return line;

@@ -31,6 +31,8 @@ struct AdminCommand {
     bool passwordFromStdin = false;
     // set-password leaves the account's enrolled devices working.
     bool keepDevices = false;
+    // add-teacher takes the address from a parent's account the admin did not make.
+    bool takeOver = false;
 };
 
 struct CommandLine {

@@ -110,7 +110,7 @@ void RegisterParent(const RouteContext& context, const httplib::Request& req,
         return Refuse(res, codes::kRegistration, kFailed,
                       "The password must have at least 8 characters.");
     bool exists = false;
-    context.db.Transact([&](Sql& sql) { exists = FindAccount(sql, email).has_value(); });
+    context.db.Read([&](Sql& sql) { exists = FindAccount(sql, email).has_value(); });
     if (exists) {
         LoginResult login = Login(context.db, email, form->password, context.now());
         if (login.outcome == LoginOutcome::Throttled)
@@ -130,6 +130,7 @@ void RegisterParent(const RouteContext& context, const httplib::Request& req,
             std::string name = email.substr(0, email.find('@'));
             account.id =
                 CreateAccount(sql, Role::Parent, email, name, hash, std::nullopt, context.now());
+            SetSelfRegistered(sql, account.id, true);
         });
     } catch (const StoreConflict&) {
         // Registered a moment ago by another request.

@@ -313,6 +313,11 @@ UPDATE pupil_sound_totals SET last_played = COALESCE((SELECT MAX(s.received_at) 
   AND s.sound = pupil_sound_totals.sound), 0);
 )sql";
 
+// Whether a parent's account came from the game's own registration (1) or an admin's command (0),
+// so an admin adding a teacher is told of an address a parent took first; empty for accounts made
+// before this was kept.
+constexpr const char* kAccountOrigin = "ALTER TABLE accounts ADD COLUMN self_registered INTEGER;";
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -325,6 +330,7 @@ const std::vector<Migration>& Migrations() {
         {6, "pupils' pictures", kSqliteV6, kPostgresV6},
         {7, "last played per pupil and sound with the totals", kTotalsLastPlayed,
          kTotalsLastPlayed},
+        {8, "whether a parent registered from the game", kAccountOrigin, kAccountOrigin},
     };
     return list;
 }

@@ -106,6 +106,46 @@ int ChangePassword(Sql& sql, std::int64_t accountId, const std::string& email,
     return change.keepDevices ? 0 : RevokeAccountDevices(sql, accountId, now);
 }
 
+void SetSelfRegistered(Sql& sql, std::int64_t accountId, bool selfRegistered) {
+    sql.Query("UPDATE accounts SET self_registered = ? WHERE id = ?",
+              {std::int64_t{selfRegistered ? 1 : 0}, accountId});
+}
+
+std::optional<ParentHolding> FindParentHolding(Sql& sql, const std::string& email) {
+    auto rows = sql.Query(
+        "SELECT id, created_at, self_registered FROM accounts WHERE email = ? AND role = 'parent'",
+        {email});
+    if (rows.empty()) return std::nullopt;
+    ParentHolding h;
+    h.accountId = rows[0].Int(0);
+    h.createdAt = rows[0].Int(1);
+    if (!rows[0].IsNull(2)) h.selfRegistered = rows[0].Int(2) != 0;
+    const std::string family =
+        "FROM pupils p JOIN classes c ON c.id = p.class_id WHERE c.teacher_id = ? AND c.family = 1";
+    h.children = sql.Query("SELECT COUNT(*) " + family + " AND p.removed_at IS NULL", {h.accountId})
+                     .at(0)
+                     .Int(0);
+    h.records = sql.Query("SELECT COUNT(*) FROM sessions s WHERE s.pupil_id IN (SELECT p.id " +
+                              family + ")",
+                          {h.accountId})
+                    .at(0)
+                    .Int(0);
+    h.devices =
+        sql.Query("SELECT COUNT(*) FROM devices WHERE account_id = ? AND revoked_at IS NULL",
+                  {h.accountId})
+            .at(0)
+            .Int(0);
+    return h;
+}
+
+int RetireParentAddress(Sql& sql, const ParentHolding& holding, const std::string& email,
+                        const std::string& retiredAddress, const std::string& lockedHash,
+                        std::int64_t now) {
+    const int revoked = ChangePassword(sql, holding.accountId, email, lockedHash, now, {});
+    sql.Query("UPDATE accounts SET email = ? WHERE id = ?", {retiredAddress, holding.accountId});
+    return revoked;
+}
+
 bool LoginThrottle::Claim(Sql& sql, const std::string& email, std::int64_t now) {
     // Every expression reads the row as it was: "locked" is a lock still running, "fresh" a
     // window (or a lock) that is over, which starts counting again from this attempt.

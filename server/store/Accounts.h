@@ -50,6 +50,30 @@ struct PasswordChange {
 int ChangePassword(Sql& sql, std::int64_t accountId, const std::string& email,
                    const std::string& hash, std::int64_t now, const PasswordChange& change = {});
 
+// Notes how the account was made: by the game's registration form (true) or an admin (false).
+// Accounts made before this was noted have neither.
+void SetSelfRegistered(Sql& sql, std::int64_t accountId, bool selfRegistered);
+
+// A parent's account as an admin adding a teacher with its address needs to see it.
+struct ParentHolding {
+    std::int64_t accountId = 0;
+    std::int64_t createdAt = 0;
+    // Unknown for accounts made before the origin was noted.
+    std::optional<bool> selfRegistered;
+    std::int64_t children = 0;
+    std::int64_t records = 0;
+    std::int64_t devices = 0;
+};
+// The parent's account that holds the address, if one does.
+std::optional<ParentHolding> FindParentHolding(Sql& sql, const std::string& email);
+// Frees the parent's address for someone else: the account, with its children and their records,
+// moves to retiredAddress, a text no form or command accepts as an address, with a password
+// nobody knows (lockedHash); its sign-ins end and its devices are unlinked, since whoever holds
+// the address now must not find them working. Returns the devices unlinked.
+int RetireParentAddress(Sql& sql, const ParentHolding& holding, const std::string& email,
+                        const std::string& retiredAddress, const std::string& lockedHash,
+                        std::int64_t now);
+
 // Failed logins per address: after kMaxFailures within kFailureWindow seconds, the address is
 // refused without a password check for kLockSeconds.
 //

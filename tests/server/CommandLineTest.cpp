@@ -51,6 +51,8 @@ TEST(CommandLineTest, BadOptionsAndUnusableAddressesAreRefusedOnOneLine) {
          "control character"},
         {{"admin", "--data-dir", folder.path(), "revoke-device", "--device", "t", "--keep-devices"},
          "takes no --keep-devices"},
+        {{"admin", "--data-dir", folder.path(), "add-parent", "--email", "a@b.test", "--take-over"},
+         "takes no --take-over"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
