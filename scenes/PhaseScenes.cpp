@@ -152,11 +152,20 @@ void BuildPhase(int phase) {
     bool longGroups = std::any_of(groups.begin(), groups.end(),
                                   [](const std::vector<std::string>& g) { return g.size() >= 3; });
     int columns = n <= 6 ? std::max(n, 1) : longGroups ? 4 : 7;
-    int rows = (cells + columns - 1) / columns;
     engine::Vector2 size = n <= 6       ? engine::Vector2{270, 190}
                            : longGroups ? engine::Vector2{430, 170}
                                         : engine::Vector2{220, 165};
-    engine::Vector2 pitch = size + engine::Vector2{30, 30};
+    // Four rows fill the space under the title of a phone or a 16:9 screen; a fifth would run
+    // off the bottom, so more buttons make more, narrower columns instead.
+    constexpr int kMostRows = 4;
+    constexpr float kGap = 30, kWidth = 1860;
+    while ((cells + columns - 1) / columns > kMostRows)
+        ++columns;
+    if (static_cast<float>(columns) * (size.x + kGap) - kGap > kWidth)
+        size.x = std::floor((kWidth - kGap * static_cast<float>(columns - 1)) /
+                            static_cast<float>(columns));
+    int rows = (cells + columns - 1) / columns;
+    engine::Vector2 pitch = size + engine::Vector2{kGap, kGap};
     int fontSize = CanvasFontSize(groups, size.x);
     // The grid sits in the space below the title, centred.
     float top = 300, bottom = 40, middle = (bottom - top) / 2;
@@ -205,6 +214,7 @@ std::vector<std::vector<std::string>> PhaseButtonSounds(int phase) {
                     {"igh", "ie", "i_e"},
                     {"oa", "oe", "o_e"},
                     {"oo", "ue", "ew", "u_e"},
+                    {"oo", "u"},
                     {"ow", "ou"},
                     {"oi", "oy"},
                     {"ur", "ir", "er"},
@@ -212,6 +222,8 @@ std::vector<std::vector<std::string>> PhaseButtonSounds(int phase) {
                     {"w", "wh"},
                     {"f", "ph"},
                     {"ch", "tch"},
+                    {"c", "ce"},
+                    {"g", "ge", "dge"},
                     {"y"}};
         default:
             return {};

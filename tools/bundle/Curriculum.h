@@ -27,7 +27,11 @@ inline std::string HeardAt(const CurriculumWord& word, size_t index) {
 struct CurriculumButton {
     std::vector<std::string> spellings;  // "ai", "ay", "a_e"
     std::string key;                     // spellings joined with "-", every "_" written "?"
-    std::vector<CurriculumWord> words;   // real and alien words in source order
+    // Spelling -> the sound it makes in this button's words when not the one its phase gives it:
+    // phase 5's soft c ("sound c=s ce") hears the c of city as s, while the c of cloud, in
+    // another button of the phase, stays k.
+    std::map<std::string, std::string> heard;
+    std::vector<CurriculumWord> words;  // real and alien words in source order
     // Why this button may have fewer pictured words than the picture games deal ("few-pictures"
     // in the source), or empty: then too few pictures stop the build.
     std::string fewPictures;

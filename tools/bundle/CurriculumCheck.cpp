@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "tools/bundle/HeardSounds.h"
 #include "tools/bundle/SoundEntries.h"
 
 namespace velto::bundle {
@@ -124,7 +125,7 @@ class Checker {
         for (size_t i = 0; i < spoken.size(); ++i) {
             const SoundPhonemes* sound = nullptr;
             try {
-                sound = HeardSound(word, i, spoken[i], phase);
+                sound = &SoundInWord(sounds_, phase, button, word, i, spoken[i]);
             } catch (const std::runtime_error&) {
                 return;  // the media plan reports the spelling the sound table lacks
             }
@@ -141,11 +142,6 @@ class Checker {
             Refuse(kAlienWordCheck, phase.number,
                    Where(phase, button, word) + ": no English word starts with the sounds \"" +
                        phonemes[0] + " " + phonemes[1] + "\"");
-    }
-
-    const SoundPhonemes* HeardSound(const CurriculumWord& word, size_t spokenIndex,
-                                    const std::string& spelling, const CurriculumPhase& phase) {
-        return &sounds_.SoundHeard(spelling, HeardAt(word, spokenIndex), phase.spellingSounds);
     }
 
     void PictureCount(const CurriculumPhase& phase, const CurriculumButton& button, int pictured) {

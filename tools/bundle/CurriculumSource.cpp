@@ -64,7 +64,17 @@ class Reader {
         if (result_.phases.empty()) Fail("\"sound\" before the first \"phase\"");
         if (tokens.size() < 2) Fail("expected \"sound SPELLING...\"");
         CurriculumButton button;
-        button.spellings.assign(tokens.begin() + 1, tokens.end());
+        // "c=s": in this button's words the spelling is heard as another sound of the table.
+        for (auto token = tokens.begin() + 1; token != tokens.end(); ++token) {
+            size_t equals = token->find('=');
+            std::string spelling = token->substr(0, equals);
+            if (spelling.empty() || (equals != std::string::npos && equals + 1 == token->size()))
+                Fail("\"" + *token + "\": expected \"SPELLING\" or \"SPELLING=SOUND\"");
+            for (const std::string& s : button.spellings)
+                if (s == spelling) Fail("spelling \"" + spelling + "\" appears twice in the sound");
+            if (equals != std::string::npos) button.heard[spelling] = token->substr(equals + 1);
+            button.spellings.push_back(spelling);
+        }
         button.key = SoundKey(button.spellings);
         button.line = line_;
         for (const CurriculumButton& b : result_.phases.back().buttons)

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tools/bundle/HeardSounds.h"
 #include "tools/bundle/SoundEntries.h"
 
 namespace velto::bundle {
@@ -37,20 +38,22 @@ class Planner {
                       << it->second.input << "\" and \"" << recording.input << "\"\n";
     }
 
-    // The sound of a spelling in a phase, or none (reported) when the table cannot say.
-    const SoundPhonemes* SoundOf(const CurriculumPhase& phase, const std::string& spelling,
-                                 const std::string& heard = {}) {
+    // The sound of a spoken spelling of a button's word (index in SpokenSpellings order), or of
+    // one of the button's own spellings (no word), or none (reported).
+    const SoundPhonemes* SoundIn(const CurriculumPhase& phase, const CurriculumButton& button,
+                                 const CurriculumWord* word, size_t index,
+                                 const std::string& spelling) {
         try {
-            return &sounds_.SoundHeard(spelling, heard, phase.spellingSounds);
+            return word ? &SoundInWord(sounds_, phase, button, *word, index, spelling)
+                        : &ButtonSound(sounds_, phase, button, spelling);
         } catch (const std::runtime_error& e) {
-            problems_ << "phase " << phase.number << ": " << e.what() << "\n";
+            problems_ << "phase " << phase.number << ", sound \"" << button.key
+                      << "\": " << e.what() << "\n";
             return nullptr;
         }
     }
 
-    void AddSound(const CurriculumPhase& phase, const std::string& spelling,
-                  const std::string& heard = {}) {
-        const SoundPhonemes* sound = SoundOf(phase, spelling, heard);
+    void AddSound(const SoundPhonemes* sound) {
         if (!sound) return;
         Add({SoundRecordingName(sound->name), Voice::Sound, "[[" + sound->pure + "]]", sound->hold,
              sound->keep, sound->stop});
@@ -60,8 +63,9 @@ class Planner {
     void OneSound(const CurriculumPhase& phase, const CurriculumButton& button) {
         const SoundPhonemes* first = nullptr;
         for (const std::string& spelling : button.spellings) {
-            const SoundPhonemes* sound = SoundOf(phase, spelling);
+            const SoundPhonemes* sound = SoundIn(phase, button, nullptr, 0, spelling);
             if (!sound) return;
+            AddSound(sound);
             if (!first) first = sound;
             if (sound != first)
                 problems_ << "phase " << phase.number << ", sound \"" << button.key
@@ -70,17 +74,18 @@ class Planner {
         }
     }
 
-    void AddWord(const CurriculumPhase& phase, const CurriculumWord& word) {
+    void AddWord(const CurriculumPhase& phase, const CurriculumButton& button,
+                 const CurriculumWord& word) {
         std::vector<std::string> spoken = SpokenSpellings(word.sounds);
         for (size_t i = 0; i < spoken.size(); ++i)
-            AddSound(phase, spoken[i], HeardAt(word, i));
+            AddSound(SoundIn(phase, button, &word, i, spoken[i]));
         if (!word.say.empty()) return Add({word.text, Voice::Word, word.say});
         if (!word.alien) return Add({word.text, Voice::Word, word.text});
         // Made-up words are spoken from their sounds, which are also in speaking order: espeak
         // would read an unknown spelling letter by letter or with the wrong vowel.
         std::string phonemes = "'";
         for (size_t i = 0; i < spoken.size(); ++i) {
-            const SoundPhonemes* sound = SoundOf(phase, spoken[i], HeardAt(word, i));
+            const SoundPhonemes* sound = SoundIn(phase, button, &word, i, spoken[i]);
             if (!sound) return;
             phonemes += sound->inWord;
         }
@@ -169,12 +174,10 @@ MediaPlan PlanMedia(const Curriculum& curriculum, const SoundTable& sounds,
     Planner planner(sounds);
     for (const CurriculumPhase& phase : curriculum.phases) {
         for (const CurriculumButton& button : phase.buttons) {
-            for (const std::string& spelling : button.spellings)
-                planner.AddSound(phase, spelling);
             planner.OneSound(phase, button);
             std::map<std::string, std::string> wordBySource;
             for (const CurriculumWord& word : button.words) {
-                planner.AddWord(phase, word);
+                planner.AddWord(phase, button, word);
                 planner.AddPicture(word, pictures, drawingsDir);
                 planner.OnePicturePerWord(phase, button, word, pictures, wordBySource);
             }

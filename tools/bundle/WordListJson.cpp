@@ -2,13 +2,15 @@
 
 #include <string>
 
+#include "tools/bundle/HeardSounds.h"
 #include "tools/bundle/SoundEntries.h"
 
 namespace velto::bundle {
 namespace {
 
-nlohmann::ordered_json Record(const CurriculumPhase& phase, const CurriculumWord& word,
-                              const SoundTable& table, const PictureTable& pictures) {
+nlohmann::ordered_json Record(const CurriculumPhase& phase, const CurriculumButton& button,
+                              const CurriculumWord& word, const SoundTable& table,
+                              const PictureTable& pictures) {
     std::string sounds;
     for (const std::string& entry : word.sounds) {
         if (!sounds.empty()) sounds += ',';
@@ -17,8 +19,8 @@ nlohmann::ordered_json Record(const CurriculumPhase& phase, const CurriculumWord
     nlohmann::ordered_json audio = nlohmann::ordered_json::array();
     std::vector<std::string> spoken = SpokenSpellings(word.sounds);
     for (size_t i = 0; i < spoken.size(); ++i)
-        audio.push_back(SoundRecordingName(
-            table.SoundHeard(spoken[i], HeardAt(word, i), phase.spellingSounds).name));
+        audio.push_back(
+            SoundRecordingName(SoundInWord(table, phase, button, word, i, spoken[i]).name));
     nlohmann::ordered_json record;
     record["word"] = word.text;
     record["sounds"] = sounds;
@@ -39,7 +41,8 @@ nlohmann::ordered_json BuildWordList(const Curriculum& curriculum, const SoundTa
             nlohmann::ordered_json real = nlohmann::ordered_json::array();
             nlohmann::ordered_json alien = nlohmann::ordered_json::array();
             for (const CurriculumWord& word : button.words)
-                (word.alien ? alien : real).push_back(Record(phase, word, sounds, pictures));
+                (word.alien ? alien : real)
+                    .push_back(Record(phase, button, word, sounds, pictures));
             keys[button.key] = {{"word", real}, {"alien", alien}};
         }
         stages[std::to_string(phase.number)] = keys;
@@ -70,7 +73,7 @@ nlohmann::ordered_json BuildPhaseSounds(const Curriculum& curriculum, const Soun
         nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
         for (const CurriculumButton& button : phase.buttons)
             buttons[button.key] = SoundRecordingName(
-                sounds.SoundOf(button.spellings.front(), phase.spellingSounds).name);
+                ButtonSound(sounds, phase, button, button.spellings.front()).name);
         table[std::to_string(phase.number)] = buttons;
     }
     return table;

@@ -18,7 +18,7 @@ nlohmann::ordered_json BuildWordList(const Curriculum& curriculum, const SoundTa
                                      const PictureTable& pictures);
 
 // {"1": {"s": "sound-s", ...}, ...}: a button's object name is its sound key, and its sound is
-// the recording of the sound its first spelling makes in the phase, so that buttons of one
+// the recording of the sound its first spelling makes in the button, so that buttons of one
 // sound ("c-k" and "ck") share one recording.
 nlohmann::ordered_json BuildPhaseSounds(const Curriculum& curriculum, const SoundTable& sounds);
 

@@ -19,6 +19,9 @@ bool IsNonEmptyText(const Json& node, const char* member) {
     return it != node.end() && it->is_string() && !it->get<std::string>().empty();
 }
 
+// spelling (or key + "\n" + spelling) -> the button's key and recording
+using ButtonsBySpelling = std::map<std::string, std::pair<std::string, std::string>>;
+
 class Checker {
   public:
     Checker(const BundleContents& bundle, std::vector<std::string>& problems)
@@ -102,17 +105,23 @@ class Checker {
         }
     }
 
-    // A word's spelling of a button's sound must be heard from the button's own recording, or
-    // sound buttoning and find the sound would say one spelling two ways.
+    // A word's spelling of its own button must be heard from the button's recording, and a
+    // spelling of another button from that one's, or sound buttoning and find the sound would
+    // say one spelling two ways. A button that hears a spelling as a sound the table gives it
+    // only in some words ("c" of phase 5's soft c, "sound-s") holds its own words to that, but
+    // not the words of other buttons: the c of "cloud" stays "sound-k".
     void SpellingsHeardAsButtons(const Json& wordList, const Json& phaseSounds) {
         for (const auto& [phase, buttons] : phaseSounds.items()) {
             if (!buttons.is_object() || !wordList["stages"].contains(phase)) continue;
-            std::map<std::string, std::pair<std::string, std::string>> recordingOf;
+            ButtonsBySpelling phaseWide, own;
             for (const auto& [key, audio] : buttons.items()) {
                 // A recording missing from the bundle is reported with its button.
                 if (!audio.is_string() || !bundle_.audio.count(audio.get<std::string>())) continue;
-                for (const std::string& spelling : KeySpellings(key))
-                    recordingOf.emplace(spelling, std::make_pair(key, audio.get<std::string>()));
+                for (const std::string& spelling : KeySpellings(key)) {
+                    own[key + "\n" + spelling] = {key, audio.get<std::string>()};
+                    if (!bundle_.alsoHeard.count({spelling, audio.get<std::string>()}))
+                        phaseWide.emplace(spelling, std::make_pair(key, audio.get<std::string>()));
+                }
             }
             const Json& sounds = wordList["stages"][phase];
             if (!sounds.is_object()) continue;
@@ -121,7 +130,7 @@ class Checker {
                 for (const char* list : {"word", "alien"}) {
                     if (!lists.contains(list) || !lists[list].is_array()) continue;
                     for (const Json& record : lists[list])
-                        WordHeardAsButtons(phase, key, record, recordingOf);
+                        WordHeardAsButtons(phase, key, record, own, phaseWide);
                 }
             }
         }
@@ -158,9 +167,8 @@ class Checker {
         return SplitEntries(spelled);
     }
 
-    void WordHeardAsButtons(
-        const std::string& phase, const std::string& key, const Json& record,
-        const std::map<std::string, std::pair<std::string, std::string>>& recordingOf) {
+    void WordHeardAsButtons(const std::string& phase, const std::string& key, const Json& record,
+                            const ButtonsBySpelling& own, const ButtonsBySpelling& phaseWide) {
         if (!record.is_object() || !IsNonEmptyText(record, "word") ||
             !IsNonEmptyText(record, "sounds") || !record.contains("sounds_audio") ||
             !record["sounds_audio"].is_array())
@@ -169,16 +177,21 @@ class Checker {
             SpokenSpellings(SplitEntries(record["sounds"].get<std::string>()));
         const Json& audio = record["sounds_audio"];
         for (size_t i = 0; i < spoken.size() && i < audio.size(); ++i) {
-            auto button = recordingOf.find(spoken[i]);
-            if (button == recordingOf.end() || !audio[i].is_string()) continue;
+            auto mine = own.find(key + "\n" + spoken[i]);
+            auto other = phaseWide.find(spoken[i]);
+            const std::pair<std::string, std::string>* button = mine != own.end() ? &mine->second
+                                                                : other != phaseWide.end()
+                                                                    ? &other->second
+                                                                    : nullptr;
+            if (!button || !audio[i].is_string()) continue;
             // A spelling the sound table gives another sound in some words ("oo" of "book")
             // is that other sound there, and says so.
-            if (audio[i].get<std::string>() != button->second.second &&
+            if (audio[i].get<std::string>() != button->second &&
                 !bundle_.alsoHeard.count({spoken[i], audio[i].get<std::string>()}))
                 Report("phase " + phase + ", sound \"" + key + "\", word \"" +
                        record["word"].get<std::string>() + "\": \"" + spoken[i] +
                        "\" is heard as \"" + audio[i].get<std::string>() + "\" but its button \"" +
-                       button->second.first + "\" says \"" + button->second.second + "\"");
+                       button->first + "\" says \"" + button->second + "\"");
         }
     }
 

@@ -13,7 +13,8 @@ namespace velto::bundle {
 namespace {
 
 const char* kSounds = R"(
-s   sss s  s
+s   sss s  s  also:c
+k   khh k  c k
 a   a   a  a
 t   th  t  t
 m   mmm m  m
@@ -129,6 +130,18 @@ sad  emoji:😢  a sad face
 tad  emoji:🤏  a tiny bit
 )");
     EXPECT_EQ(report.Count(), 0u) << report.text;
+}
+
+// A made-up word is heard as its button says: under phase 5's soft c ("sound c=s") "cam" is the
+// name "Sam", while under a button of the c of "cat" it is no word at all.
+TEST_F(CurriculumCheckTest, AnAlienWordIsHeardWithItsButtonsSounds) {
+    const std::string start = "phase 1\nsound s\nsat s,a,t\nsound a\nsound t\nphase 2\nsound m\n";
+    CheckReport soft = Check(start + "sound c=s\nalien cam c,a,m\n");
+    EXPECT_EQ(Refused(soft, kAlienWordCheck, 2),
+              std::vector<std::string>{"phase 2, sound \"c\", alien word \"cam\" (line 9): sounds "
+                                       "like the word \"Sam\" (s a m)"});
+    CheckReport hard = Check(start + "sound c\nalien cam c,a,m\n");
+    EXPECT_EQ(Refused(hard, kAlienWordCheck, 2), std::vector<std::string>{});
 }
 
 // A sound short of pictures stops the build; the source may let one through only by saying why,

@@ -7,6 +7,7 @@
 #include "tools/bundle/CurriculumSource.h"
 #include "tools/bundle/MediaPlan.h"
 #include "tools/bundle/PictureTable.h"
+#include "tools/bundle/SoundEntries.h"
 #include "tools/bundle/SpeechSources.h"
 #include "tools/bundle/WordListJson.h"
 #include "tools/bundle/WordListValidator.h"
@@ -117,7 +118,9 @@ TEST_F(WordListValidatorTest, EachBrokenListGivesItsMessage) {
          "phase canvas 5, button \"ai-a?e\": sound recording \"sound-ay\" is not in the bundle"},
         {"one sound, two recording names",
          [](auto& t) {
-             t.wordList["stages"]["5"]["a?e"] = {{"word", Json::array({t.Cake()})},
+             Json cake = t.Cake();
+             cake["sounds_audio"][1] = "sound-a_e";
+             t.wordList["stages"]["5"]["a?e"] = {{"word", Json::array({cake})},
                                                  {"alien", Json::array()}};
              t.phaseSounds["5"]["a?e"] = "sound-a_e";
              t.bundle.audio.insert("sound-a_e");
@@ -233,6 +236,55 @@ TEST_F(WordListValidatorTest, ASpellingTheSoundTableLetsAnotherSoundMakeMayBeHea
     EXPECT_EQ(ValidateWordList(wordList, phaseSounds, bundle).size(), 1u);
 }
 
+// Phase 5's soft c: the button "c ce" hears the c of its words as s, while the c of "cow" under
+// another button of the same phase is still k. A word of the button that says its c as k is
+// refused; "ce" says s everywhere in the phase, so a word elsewhere that hears it otherwise is
+// refused too.
+TEST(ButtonSoundTest, AButtonHearsItsSpellingAsItsOwnSoundAndOnlyInItsWords) {
+    std::istringstream sounds(
+        "s sss s s ce also:c\nk khh k c k\ni I i i\nt thh t t\now aU aU ow\nn nnn n n\n");
+    SoundTable table = SoundTable::Parse(sounds, "sounds.txt");
+    BundleContents bundle;
+    bundle.audio = {"cit",     "cow",     "nince",   "sound-s", "sound-k",
+                    "sound-i", "sound-t", "sound-n", "sound-ow"};
+    for (const auto& [name, sound] : table.Sounds())
+        for (const std::string& spelling : sound.also)
+            bundle.alsoHeard.insert({spelling, SoundRecordingName(name)});
+    Json wordList, phaseSounds;
+    auto build = [&](const std::string& soft) {
+        std::istringstream source("phase 5\nsound ow\ncow c,ow\nsound c=s ce\n" + soft);
+        Curriculum curriculum = ParseCurriculum(source, "words.txt");
+        wordList = BuildWordList(curriculum, table, {});
+        phaseSounds = BuildPhaseSounds(curriculum, table);
+        return ValidateWordList(wordList, phaseSounds, bundle);
+    };
+    EXPECT_EQ(build("cit c,i,t\nnince n,i,n,ce\n"), std::vector<std::string>{});
+    EXPECT_EQ(phaseSounds["5"]["c-ce"], "sound-s");
+    EXPECT_EQ(wordList["stages"]["5"]["c-ce"]["word"][0]["sounds_audio"],
+              Json::parse(R"(["sound-s","sound-i","sound-t"])"));
+    EXPECT_EQ(wordList["stages"]["5"]["ow"]["word"][0]["sounds_audio"],
+              Json::parse(R"(["sound-k","sound-ow"])"));
+
+    EXPECT_EQ(build("cit c=k,i,t\n"),
+              std::vector<std::string>{"phase 5, sound \"c-ce\", word \"cit\": \"c\" is heard as "
+                                       "\"sound-k\" but its button \"c-ce\" says \"sound-s\""});
+
+    build("nince n,i,n,ce\n");
+    Json& cow = wordList["stages"]["5"]["ow"]["word"][0];
+    cow["word"] = "ceow";
+    cow["sounds"] = "ce,ow";
+    cow["sounds_audio"] = {"sound-k", "sound-ow"};
+    bundle.audio.insert("ceow");
+    EXPECT_EQ(ValidateWordList(wordList, phaseSounds, bundle),
+              std::vector<std::string>{"phase 5, sound \"ow\", word \"ceow\": \"ce\" is heard as "
+                                       "\"sound-k\" but its button \"c-ce\" says \"sound-s\""});
+
+    // A button can only hear a spelling as a sound the table gives it: c is never t.
+    std::istringstream slip("phase 5\nsound c=t ce\ncit c,i,t\n");
+    EXPECT_THROW(PlanMedia(ParseCurriculum(slip, "words.txt"), table, {}, ".", {}),
+                 std::runtime_error);
+}
+
 TEST_F(WordListValidatorTest, ReportsEveryProblemNotOnlyTheFirst) {
     bundle.images.clear();
     bundle.audio.erase("rain");
@@ -263,6 +315,11 @@ TEST(CurriculumSourceTest, SyntaxFaultsNameFileAndLine) {
          "words.txt:2: tricky word \"don't\" may only hold the letters a to z and A to Z"},
         {"phase 2\ntricky th[e]\ntricky [th]e\n",
          "words.txt:3: tricky word \"the\" appears twice in the phase"},
+        {"phase 5\nsound c= ce\n",
+         "words.txt:2: \"c=\": expected \"SPELLING\" or \"SPELLING=SOUND\""},
+        {"phase 5\nsound =s ce\n",
+         "words.txt:2: \"=s\": expected \"SPELLING\" or \"SPELLING=SOUND\""},
+        {"phase 5\nsound c ce c=s\n", "words.txt:2: spelling \"c\" appears twice in the sound"},
     };
     for (auto [source, message] : cases) {
         std::istringstream in(source);
