@@ -211,6 +211,7 @@ std::vector<std::vector<std::string>> PhaseButtonSounds(int phase) {
         case 5:
             return {{"ai", "ay", "a_e"},
                     {"ee", "ea", "e_e", "ey"},
+                    {"e", "ea"},
                     {"igh", "ie", "i_e"},
                     {"oa", "oe", "o_e"},
                     {"oo", "ue", "ew", "u_e"},
@@ -222,6 +223,7 @@ std::vector<std::vector<std::string>> PhaseButtonSounds(int phase) {
                     {"w", "wh"},
                     {"f", "ph"},
                     {"ch", "tch"},
+                    {"c", "k", "ck", "ch"},
                     {"c", "ce"},
                     {"g", "ge", "dge"},
                     {"y"}};
