@@ -139,7 +139,9 @@ void AddAccount(Database& db, const AdminCommand& c, Role role, std::istream& in
             school = FindSchool(sql, Required(c, "--school"));
             if (!school)
                 throw std::runtime_error("there is no school named " + Option(c, "--school"));
-            // An account an admin made is refused below as any other taken address is.
+            // A parent's account no admin made (the game's registration, or one older than the
+            // note of its origin) is named, and given up only with --take-over; one an admin made
+            // is refused below as any taken address is.
             auto held = FindParentHolding(sql, email);
             if (held && held->selfRegistered == false && c.takeOver)
                 throw std::runtime_error("the address " + email +
