@@ -8,12 +8,11 @@ LoginResult Login(Database& db, const std::string& typed, const std::string& pas
                   std::int64_t now) {
     const std::string email = NormalizeEmail(typed);
     bool allowed = false;
-    std::optional<Account> account;
-    db.Transact([&](Sql& sql) {
-        allowed = LoginThrottle::Claim(sql, email, now);
-        account = allowed ? FindAccount(sql, email) : std::nullopt;
-    });
+    db.Transact([&](Sql& sql) { allowed = LoginThrottle::Claim(sql, email, now); });
     if (!allowed) return {LoginOutcome::Throttled, std::nullopt};
+    // The account is only looked up, so the writer does not wait for it.
+    std::optional<Account> account;
+    db.Read([&](Sql& sql) { account = FindAccount(sql, email); });
     bool right = false;
     if (account)
         right = VerifyPassword(account->passwordHash, password);
