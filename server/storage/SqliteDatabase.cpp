@@ -110,6 +110,11 @@ struct SqliteDatabase::Reader {
 };
 
 SqliteDatabase::SqliteDatabase(const std::string& path, SqliteSync sync) : path_(path) {
+    // SQLite's memory statistics take one lock for the whole process at every allocation, which
+    // the writer and every reader then queue on. Nothing here reads them. This only takes effect
+    // before SQLite's first use in the process; later it is refused, and changes nothing.
+    static std::once_flag noMemoryStatistics;
+    std::call_once(noMemoryStatistics, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         std::string why = Reason(db_);
@@ -134,11 +139,17 @@ SqliteDatabase::SqliteDatabase(const std::string& path, SqliteSync sync) : path_
         db_ = nullptr;
         throw DatabaseError("cannot open the SQLite database " + path + ": " + e.what());
     }
-    std::lock_guard lock(mutex_);
     statements_ = std::make_unique<SqliteStatements>(db_);
+    writer_ = std::thread([this] { WriteLoop(); });
 }
 
 SqliteDatabase::~SqliteDatabase() {
+    {
+        std::lock_guard lock(queueMutex_);
+        closing_ = true;
+    }
+    queued_.notify_one();
+    writer_.join();
     idleReaders_.clear();
     statements_.reset();
     sqlite3_close(db_);
@@ -189,9 +200,9 @@ void SqliteDatabase::GiveBack(std::unique_ptr<Reader> reader) {
 void SqliteDatabase::Read(const std::function<void(Sql&)>& work) {
     std::unique_ptr<Reader> reader = TakeReader();
     try {
-        reader->statements->Script("BEGIN");
+        reader->statements->Query("BEGIN", {});
         work(*reader->statements);
-        reader->statements->Script("COMMIT");
+        reader->statements->Query("COMMIT", {});
     } catch (...) {
         sqlite3_exec(reader->db, "ROLLBACK", nullptr, nullptr, nullptr);
         GiveBack(std::move(reader));
@@ -202,46 +213,54 @@ void SqliteDatabase::Read(const std::function<void(Sql&)>& work) {
 
 void SqliteDatabase::Transact(const std::function<void(Sql&)>& work) {
     Job job{&work};
+    {
+        std::unique_lock lock(queueMutex_);
+        if (closing_) throw DatabaseError("SQLite: the database is being closed");
+        queue_.push_back(&job);
+        queued_.notify_one();
+        job.finished.wait(lock, [&job] { return job.done; });
+    }
+    if (job.error) std::rethrow_exception(job.error);
+}
+
+void SqliteDatabase::WriteLoop() {
     std::unique_lock lock(queueMutex_);
-    queue_.push_back(&job);
-    while (!job.done) {
-        if (writing_) {
-            batchDone_.wait(lock);
-            continue;
-        }
-        // No batch is being written: this thread writes every job waiting, its own among them.
-        writing_ = true;
+    for (;;) {
+        queued_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+        // Work queued before closing is still written and answered.
+        if (queue_.empty()) return;
         const auto take = static_cast<std::ptrdiff_t>(std::min(queue_.size(), kMostPerCommit));
         std::vector<Job*> batch(queue_.begin(), queue_.begin() + take);
         queue_.erase(queue_.begin(), queue_.begin() + take);
         lock.unlock();
         WriteBatch(batch);
         lock.lock();
-        for (Job* j : batch)
+        // Under the lock: a job lives on its caller's stack, which may unwind once done is set.
+        for (Job* j : batch) {
             j->done = true;
-        writing_ = false;
-        batchDone_.notify_all();
+            j->finished.notify_one();
+        }
     }
-    if (job.error) std::rethrow_exception(job.error);
 }
 
 void SqliteDatabase::WriteBatch(const std::vector<Job*>& batch) {
-    std::lock_guard lock(mutex_);
     auto failAll = [&](std::exception_ptr error) {
         for (Job* j : batch)
             if (!j->error) j->error = error;
     };
     try {
-        statements_->Script("BEGIN IMMEDIATE");
+        // Prepared once, as every statement here: parsing them again for each job and batch cost
+        // the writer more than some of the jobs' own statements.
+        statements_->Query("BEGIN IMMEDIATE", {});
     } catch (...) {
         failAll(std::current_exception());
         return;
     }
     for (Job* j : batch) {
         try {
-            statements_->Script("SAVEPOINT job");
+            statements_->Query("SAVEPOINT job", {});
             (*j->work)(*statements_);
-            statements_->Script("RELEASE job");
+            statements_->Query("RELEASE job", {});
         } catch (...) {
             j->error = std::current_exception();
             if (sqlite3_get_autocommit(db_)) {
@@ -256,7 +275,7 @@ void SqliteDatabase::WriteBatch(const std::vector<Job*>& batch) {
         }
     }
     try {
-        statements_->Script("COMMIT");
+        statements_->Query("COMMIT", {});
     } catch (...) {
         // A failed COMMIT may already have ended the transaction; rolling back again is harmless.
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

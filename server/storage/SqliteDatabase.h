@@ -1,16 +1,19 @@
 #pragma once
 // The default backend: one SQLite file in write-ahead-log mode, synced to the disk at every commit
 // (a save answered "ok" survives a power cut). Writing transactions run one at a time on one
-// connection, and those that wait while one commits are committed together next, each inside a
-// savepoint of its own: one sync for many requests, and a request that fails undoes only its own
-// work. A second process on the same file waits for the lock instead of failing. Reads run on
-// connections of their own, which the log lets go on beside the writer.
+// connection, owned by a writer thread of its own, and those that wait while one commits are
+// committed together next, each inside a savepoint of its own: one sync for many requests, and a
+// request that fails undoes only its own work. The writer goes from one batch straight to the
+// next, and wakes only the requests whose work it has just committed. A second process on the same
+// file waits for the lock instead of failing. Reads run on connections of their own, which the log
+// lets go on beside the writer.
 
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/storage/Database.h"
@@ -46,28 +49,33 @@ class SqliteDatabase : public Database {
         const std::function<void(Sql&)>* work;
         std::exception_ptr error;
         bool done = false;
+        // Its own, so that a commit wakes the requests it answers and no others.
+        std::condition_variable finished;
     };
+    void WriteLoop();
     void WriteBatch(const std::vector<Job*>& batch);
 
     std::mutex queueMutex_;
-    std::condition_variable batchDone_;
+    std::condition_variable queued_;
     std::deque<Job*> queue_;
-    bool writing_ = false;
+    bool closing_ = false;
 
     struct Reader;
     std::unique_ptr<Reader> TakeReader();
     void GiveBack(std::unique_ptr<Reader> reader);
 
     std::string path_;
-    std::mutex mutex_;
     sqlite3* db_ = nullptr;
-    // Prepared statements of the writing connection.
+    // Prepared statements of the writing connection; only the writer thread uses them.
     std::unique_ptr<Sql> statements_;
 
     std::mutex readersMutex_;
     std::condition_variable readerFree_;
     std::vector<std::unique_ptr<Reader>> idleReaders_;
     std::size_t openReaders_ = 0;
+
+    // Last: started once everything it uses is in place.
+    std::thread writer_;
 };
 
 }  // namespace velto::server
