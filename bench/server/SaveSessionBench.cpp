@@ -8,6 +8,11 @@
 // table after 100,000 saves.
 //   bench_server [--seconds N] [--clients N] [--backend sqlite|postgres|both] [--sessions N]
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -133,6 +138,92 @@ Figures SignedSaves(const std::vector<int>& ports, std::vector<test::TestDevice>
     });
 }
 
+// A kept-alive connection that writes each request's headers and its body in two writes, with
+// Nagle's algorithm left on, as many small HTTP clients do: the body waits for the headers' ACK.
+class TwoWriteConnection {
+  public:
+    explicit TwoWriteConnection(int port) : port_(port) {}
+    ~TwoWriteConnection() { Drop(); }
+    TwoWriteConnection(const TwoWriteConnection&) = delete;
+    TwoWriteConnection& operator=(const TwoWriteConnection&) = delete;
+
+    // One signed save; whether the reply was the service's "ok".
+    bool Save(const httplib::Headers& signature, const std::string& body) {
+        // The service closes a kept-alive connection after its 100th request.
+        if (fd_ < 0 && !Connect()) return false;
+        std::string head =
+            "POST /save-session HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+            "Content-Type: application/json\r\nContent-Length: " +
+            std::to_string(body.size()) + "\r\n";
+        for (const auto& [name, value] : signature)
+            head += name + ": " + value + "\r\n";
+        head += "\r\n";
+        if (!SendAll(head) || !SendAll(body)) return Drop();
+        // The reply: headers, then Content-Length bytes of body.
+        std::size_t end;
+        while ((end = in_.find("\r\n\r\n")) == std::string::npos)
+            if (!Receive()) return Drop();
+        const std::size_t field = in_.find("Content-Length: ");
+        if (field == std::string::npos || field > end) return Drop();
+        const std::size_t length = std::strtoul(in_.c_str() + field + 16, nullptr, 10);
+        while (in_.size() < end + 4 + length)
+            if (!Receive()) return Drop();
+        const bool ok = in_.compare(0, 12, "HTTP/1.1 200") == 0 &&
+                        in_.compare(end + 4, length, R"({"status":"ok"})") == 0;
+        const bool closing = in_.find("Connection: close") < end;
+        in_.erase(0, end + 4 + length);
+        if (closing) Drop();
+        return ok;
+    }
+
+  private:
+    bool Connect() {
+        in_.clear();
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port_));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        timeval timeout{10, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            return Drop();
+        return true;
+    }
+    bool SendAll(const std::string& data) {
+        for (std::size_t sent = 0; sent < data.size();) {
+            const ssize_t n = ::send(fd_, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    bool Receive() {
+        char chunk[4096];
+        const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (n <= 0) return false;
+        in_.append(chunk, static_cast<std::size_t>(n));
+        return true;
+    }
+    bool Drop() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        return false;
+    }
+    int port_;
+    int fd_ = -1;
+    std::string in_;
+};
+
+Figures TwoWriteSaves(int port, std::vector<test::TestDevice>& devices, const std::string& body,
+                      double seconds) {
+    return Drive(static_cast<int>(devices.size()), seconds, [&](int i) -> std::function<bool()> {
+        auto connection = std::make_shared<TwoWriteConnection>(port);
+        test::TestDevice* device = &devices[static_cast<std::size_t>(i)];
+        return [connection, device, &body] { return connection->Save(device->Sign(body), body); };
+    });
+}
+
 // The same rows stored straight through the store, a transaction each, from as many threads.
 Figures RawInserts(server::Database& db, std::int64_t deviceId, std::int64_t pupil,
                    const std::string& body, int clients, double seconds) {
@@ -173,12 +264,17 @@ Figures Backend(const std::string& name, server::Database& db, int clients, doub
     const Figures saves = SignedSaves({service.Port()}, devices, body, seconds);
     Print(name + " signed saves", saves);
     if (!goals) return saves;
+    const Figures split = TwoWriteSaves(service.Port(), devices, body, seconds);
+    Print(name + " saves, 2 writes", split);
     char goal[64];
     std::snprintf(goal, sizeof goal, ">=%.1fx_raw", leastRatio);
     bench::PrintRow("service_" + name + "_saves_per_s", saves.perSecond, raw.perSecond,
                     {.leastRatio = leastRatio, .text = goal});
     bench::PrintRow("service_" + name + "_save_p50_ms", saves.p50, 0, {.most = 5, .text = "<=5"});
     bench::PrintRow("service_" + name + "_save_p99_ms", saves.p99, 0, {.most = 20, .text = "<=20"});
+    // Without quick ACKs each of these waits out a delayed ACK (40 ms) between headers and body.
+    bench::PrintRow("service_" + name + "_two_write_save_p50_ms", split.p50, saves.p50,
+                    {.mostRatio = 1.5, .text = "<=1.5x_one_write"});
     if (saves.failures > 0)
         bench::PrintRow("service_" + name + "_failed_saves", static_cast<double>(saves.failures), 0,
                         {.most = 0, .text = "0"});

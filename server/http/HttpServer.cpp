@@ -1,5 +1,7 @@
 #include "server/http/HttpServer.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/ssl.h>
 
 #include <array>
@@ -28,6 +30,16 @@ using tcp = asio::ip::tcp;
 namespace {
 
 constexpr auto kNoThrow = asio::as_tuple(asio::use_awaitable);
+
+// A client that writes a request's headers and its body separately, with Nagle's algorithm on,
+// holds the body until the headers are acknowledged; a delayed ACK would cost it 40 ms a request.
+// Linux leaves quick-ACK mode on its own, so it is asked for again before each read.
+using QuickAck = asio::detail::socket_option::boolean<IPPROTO_TCP, TCP_QUICKACK>;
+
+void AckAtOnce(tcp::socket& socket) {
+    boost::system::error_code ignored;
+    socket.set_option(QuickAck(true), ignored);
+}
 
 // TLS 1.2 with forward secrecy and authenticated encryption only; TLS 1.3 has nothing else.
 constexpr const char* kTls12Ciphers =
@@ -206,6 +218,7 @@ struct HttpServer::Impl {
         beast::flat_buffer buffer;
         for (int served = 0; served < limits.maxRequestsPerConnection; ++served) {
             SetWaiting(id, true);
+            AckAtOnce(lowest.socket());
             lowest.expires_after(served == 0 ? limits.headerDeadline : limits.keepAlive);
             http::request_parser<http::string_body> parser;
             parser.header_limit(static_cast<std::uint32_t>(limits.maxHeaderBytes));
@@ -249,6 +262,8 @@ struct HttpServer::Impl {
                 if (ec) co_return;
             }
             if (!parser.is_done()) {
+                // Also sends the ACK of the headers, if one is still held back.
+                AckAtOnce(lowest.socket());
                 auto [bodyError, bodyBytes] =
                     co_await http::async_read(*stream, buffer, parser, kNoThrow);
                 if (bodyError == http::error::body_limit) {
