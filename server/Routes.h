@@ -12,6 +12,7 @@ void AddClassRoutes(HttpRoutes& http, const RouteContext& context);
 void AddPhaseRoutes(HttpRoutes& http, const RouteContext& context);
 void AddSessionRoutes(HttpRoutes& http, const RouteContext& context);
 void AddDeviceRoutes(HttpRoutes& http, const RouteContext& context);
+void AddFamilyChildrenRoutes(HttpRoutes& http, const RouteContext& context);
 
 inline void AddGameRoutes(HttpRoutes& http, const RouteContext& context) {
     AddEnrollmentRoutes(http, context);
@@ -19,6 +20,7 @@ inline void AddGameRoutes(HttpRoutes& http, const RouteContext& context) {
     AddPhaseRoutes(http, context);
     AddSessionRoutes(http, context);
     AddDeviceRoutes(http, context);
+    AddFamilyChildrenRoutes(http, context);
 }
 
 }  // namespace velto::server

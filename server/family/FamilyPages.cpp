@@ -3,6 +3,7 @@
 #include <ctime>
 #include <map>
 
+#include "server/store/Families.h"
 #include "server/teacher/Html.h"
 
 namespace velto::server::family {
@@ -47,6 +48,10 @@ std::string Shell(const std::string& title, const teacher::Viewer* viewer,
     return html;
 }
 
+std::string CsrfField(const teacher::Viewer& viewer) {
+    return "<input type=\"hidden\" name=\"csrf\" value=\"" + Escape(viewer.csrf) + "\">";
+}
+
 std::string ChildHref(const FamilyChild& child) {
     return "/teacher/family/children/" + std::to_string(child.id);
 }
@@ -57,7 +62,35 @@ std::string WithoutDetail(std::string map) {
     return map;
 }
 
-std::string ChildSection(const ChildView& view, std::int64_t now) {
+std::string ChildActions(const teacher::Viewer& viewer, const FamilyChild& c) {
+    const std::string id = std::to_string(c.id);
+    return "<div class=\"child-actions no-print\"><details class=\"rename\"><summary>Rename " +
+           Escape(c.name) + "</summary><form class=\"inline\" method=\"post\" action=\"" +
+           ChildHref(c) + "/rename\">" + CsrfField(viewer) + "<label for=\"rename-" + id +
+           "\">New name for " + Escape(c.name) + "</label><input id=\"rename-" + id +
+           "\" name=\"name\" required maxlength=\"" + std::to_string(kLongestChildName) +
+           "\" autocomplete=\"off\" value=\"" + Escape(c.name) +
+           "\"><button type=\"submit\">Save the name</button></form></details><a class=\"danger\" "
+           "href=\"" +
+           ChildHref(c) + "/remove\">Remove " + Escape(c.name) +
+           " from the family…</a><a class=\"danger\" href=\"" + ChildHref(c) + "/delete\">Delete " +
+           Escape(c.name) + "'s results on the service</a></div>";
+}
+
+std::string AddChildForm(const teacher::Viewer& viewer, std::size_t children) {
+    if (children >= kMostChildren)
+        return "<p class=\"muted\">A family keeps up to " + std::to_string(kMostChildren) +
+               " children. Remove one to add another.</p>";
+    return "<form class=\"inline add-child no-print\" method=\"post\" "
+           "action=\"/teacher/family/children\">" +
+           CsrfField(viewer) +
+           "<label for=\"child-name\">Child's name</label><input id=\"child-name\" "
+           "name=\"name\" required maxlength=\"" +
+           std::to_string(kLongestChildName) +
+           "\" autocomplete=\"off\"><button type=\"submit\">Add a child</button></form>";
+}
+
+std::string ChildSection(const teacher::Viewer& viewer, const ChildView& view, std::int64_t now) {
     const FamilyChild& c = view.child;
     std::string html = "<section class=\"child\" aria-labelledby=\"child-" + std::to_string(c.id) +
                        "\"><h2 id=\"child-" + std::to_string(c.id) + "\">" + Escape(c.name) +
@@ -83,8 +116,7 @@ std::string ChildSection(const ChildView& view, std::int64_t now) {
     }
     html += WithoutDetail(teacher::MasteryMapHtml(view.mastery, view.lastPlayed,
                                                   ChildHref(c) + "/wrong", AllTime(now)));
-    html += "<p><a class=\"danger\" href=\"" + ChildHref(c) + "/delete\">Delete " + Escape(c.name) +
-            "'s results on the service</a></p></section>";
+    html += ChildActions(viewer, c) + "</section>";
     return html;
 }
 
@@ -124,15 +156,18 @@ std::string FamilyPage(const teacher::Viewer& viewer, const std::vector<ChildVie
     if (!message.empty()) body += "<p class=\"notice\" role=\"alert\">" + Escape(message) + "</p>";
     if (children.empty()) {
         body +=
-            "<p>Your children appear here after their first finished game on a device you "
-            "registered. To add a child in the game, tap the gear, hold the button, then "
-            "\"Children\".</p>";
+            "<p>Add your children here, or in the game: tap the gear, hold the button, then "
+            "\"Children\". The devices you registered learn of children added here when they "
+            "next reach the service.</p>";
+        body += AddChildForm(viewer, 0);
     } else {
         body +=
             "<p class=\"legend-intro\">What each child has got, sound by sound, from the games "
-            "they finished.</p>";
+            "they finished. Children added, renamed or removed here change on the devices you "
+            "registered when they next reach the service.</p>";
+        body += AddChildForm(viewer, children.size());
         for (const ChildView& view : children)
-            body += ChildSection(view, now);
+            body += ChildSection(viewer, view, now);
         body += kDetail;
     }
     return Shell("Your family", &viewer, body);
@@ -157,6 +192,26 @@ std::string DeleteChildPage(const teacher::Viewer& viewer, const FamilyChild& ch
                      Escape(viewer.csrf) +
                      "\"><button class=\"danger\" type=\"submit\">Yes, delete the results</button> "
                      "<a href=\"/teacher/family\">No, go back</a></form>");
+}
+
+std::string RemoveChildPage(const teacher::Viewer& viewer, const FamilyChild& child,
+                            bool lastChild) {
+    const std::string name = Escape(child.name);
+    std::string body = "<p>Remove " + name + " from your family? Everything the service keeps of " +
+                       name + " (" + std::to_string(child.sequences) +
+                       (child.sequences == 1 ? " sequence" : " sequences") +
+                       ") is deleted. On each device you registered, " + name + " and " + name +
+                       "'s results on that device go the next time it reaches the service; games " +
+                       name + " played there meanwhile are not kept. This cannot be undone.</p>";
+    if (lastChild)
+        body += "<p>" + name +
+                " is the only child here. A family's device always plays as one child, so "
+                "your devices then play as a new child called \"Guest Explorer\" until you add "
+                "one.</p>";
+    body += "<form method=\"post\" action=\"" + ChildHref(child) + "/remove\">" +
+            CsrfField(viewer) + "<button class=\"danger\" type=\"submit\">Yes, remove " + name +
+            "</button> <a href=\"/teacher/family\">No, go back</a></form>";
+    return Shell("Remove " + child.name, &viewer, body);
 }
 
 std::string FamilyWrongAnswersPage(const teacher::Viewer& viewer, const FamilyChild& child,

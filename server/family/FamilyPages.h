@@ -24,6 +24,9 @@ std::string FamilyPage(const teacher::Viewer& viewer, const std::vector<ChildVie
 std::string FamilyMessagePage(const teacher::Viewer* viewer, const std::string& title,
                               const std::string& message);
 std::string DeleteChildPage(const teacher::Viewer& viewer, const FamilyChild& child);
+// lastChild: removing them leaves the family with none, which the page must say.
+std::string RemoveChildPage(const teacher::Viewer& viewer, const FamilyChild& child,
+                            bool lastChild);
 std::string FamilyWrongAnswersPage(const teacher::Viewer& viewer, const FamilyChild& child,
                                    int phase, const std::string& sound, const teacher::Cell& cell,
                                    std::int64_t lastPlayed,

@@ -1,6 +1,7 @@
 #include "server/family/FamilyRoutes.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,18 @@ class Routes : public std::enable_shared_from_this<Routes> {
         });
         Post(http, R"(/teacher/family/children/(\d+)/delete)",
              [this](auto& req, auto& res) { DeleteResults(req, res); });
+        Post(http, "/teacher/family/children", [this](auto& req, auto& res) { Add(req, res); });
+        Post(http, R"(/teacher/family/children/(\d+)/rename)",
+             [this](auto& req, auto& res) { Rename(req, res); });
+        Get(http, R"(/teacher/family/children/(\d+)/remove)", [this](auto& req, auto& res) {
+            WithChild(req, res, [&](const Parent& p, const FamilyChild& c) {
+                std::size_t children = 0;
+                Transact([&](Sql& sql) { children = ChildrenOf(sql, p.account.id).size(); });
+                Page(res, 200, RemoveChildPage(p.viewer, c, children == 1));
+            });
+        });
+        Post(http, R"(/teacher/family/children/(\d+)/remove)",
+             [this](auto& req, auto& res) { Remove(req, res); });
     }
 
   private:
@@ -198,23 +211,78 @@ class Routes : public std::enable_shared_from_this<Routes> {
         Page(res, 200, FamilyWrongAnswersPage(p.viewer, c, phase, sound, stats, last, wrong, now));
     }
 
-    void DeleteResults(const httplib::Request& req, httplib::Response& res) {
+    // A form of a parent's, with its session's own CSRF token; anything else is answered here.
+    std::optional<std::pair<Parent, std::map<std::string, std::string>>> CheckedForm(
+        const httplib::Request& req, httplib::Response& res) {
         auto s = SignedIn(req);
-        if (!s)
-            return Page(res, 403,
-                        FamilyMessagePage(nullptr, "Signed out", "Please sign in again."));
+        if (!s) {
+            Page(res, 403, FamilyMessagePage(nullptr, "Signed out", "Please sign in again."));
+            return std::nullopt;
+        }
         auto fields = ParseFormFields(req.body);
         if (s->first.role != Role::Parent || !fields ||
             !teacher::WebSessions::SameToken((*fields)["csrf"], s->second.csrf)) {
             LogEvent("POST " + req.path + " refused: no valid CSRF token");
-            return Page(res, 403,
-                        FamilyMessagePage(nullptr, "Please try again",
-                                          "This form is out of date. Go back, reload the page "
-                                          "and try again."));
+            Page(res, 403,
+                 FamilyMessagePage(nullptr, "Please try again",
+                                   "This form is out of date. Go back, reload the page "
+                                   "and try again."));
+            return std::nullopt;
         }
+        Parent parent{
+            s->first,
+            s->second,
+            {s->first.name.empty() ? s->first.email : s->first.name, true, s->second.csrf}};
+        return std::make_pair(std::move(parent), std::move(*fields));
+    }
+
+    void Add(const httplib::Request& req, httplib::Response& res) {
+        auto form = CheckedForm(req, res);
+        if (!form) return;
+        ChildChange change;
+        Transact([&](Sql& sql) {
+            change = AddChild(sql, form->first.account.id, form->second["name"], context_.now());
+        });
+        if (!change.done) return ShowFamily(res, form->first, change.why, 400);
+        LogEvent("a parent added a child on the family's page");
+        SeeOther(res, "/teacher/family");
+    }
+
+    void Rename(const httplib::Request& req, httplib::Response& res) {
+        auto form = CheckedForm(req, res);
+        if (!form) return;
+        ChildChange change;
+        Transact([&](Sql& sql) {
+            change = RenameChild(sql, form->first.account.id, IdOf(req), form->second["name"],
+                                 context_.now());
+        });
+        if (!change.done) return ShowFamily(res, form->first, change.why, 400);
+        LogEvent("a parent renamed a child on the family's page");
+        SeeOther(res, "/teacher/family");
+    }
+
+    void Remove(const httplib::Request& req, httplib::Response& res) {
+        auto form = CheckedForm(req, res);
+        if (!form) return;
+        bool removed = false;
+        Transact([&](Sql& sql) {
+            removed = RemoveChild(sql, form->first.account.id, IdOf(req), context_.now());
+        });
+        if (!removed)
+            return Page(res, 404,
+                        FamilyMessagePage(&form->first.viewer, "Not found",
+                                          "There is nothing here for you."));
+        LogEvent("a parent removed a child from the family");
+        SeeOther(res, "/teacher/family");
+    }
+
+    void DeleteResults(const httplib::Request& req, httplib::Response& res) {
+        auto form = CheckedForm(req, res);
+        if (!form) return;
+        auto& s = form->first;
         bool deleted = false;
         Transact(
-            [&](Sql& sql) { deleted = DeleteChild(sql, s->first.id, IdOf(req), context_.now()); });
+            [&](Sql& sql) { deleted = DeleteChild(sql, s.account.id, IdOf(req), context_.now()); });
         if (!deleted)
             return Page(res, 404,
                         FamilyMessagePage(nullptr, "Not found", "There is nothing here for you."));

@@ -1,5 +1,6 @@
 #include "server/family/FamilyStore.h"
 
+#include "server/store/Families.h"
 #include "server/teacher/TeacherStore.h"
 
 namespace velto::server::family {
@@ -11,21 +12,39 @@ constexpr const char* kChildColumns =
     "FROM pupils p JOIN classes c ON c.id = p.class_id "
     "WHERE c.teacher_id = ? AND c.family = 1 AND p.removed_at IS NULL ";
 
+// Appended, not joined with +: GCC 12 misreads a literal joined to a string at -O2 and up.
+std::string ChildQuery(const char* tail) {
+    std::string query(kChildColumns);
+    query.append(tail);
+    return query;
+}
+
 FamilyChild ReadChild(const SqlRow& row) {
     return {row.Int(0), row.Text(1), row.Int(2), row.Int(3)};
+}
+
+std::string NameRefusal() {
+    return "Please type the child's name, up to " + std::to_string(kLongestChildName) + " letters.";
+}
+
+// Two children of one name could not be told apart on the devices' picker.
+bool NameTaken(Sql& sql, std::int64_t parentId, const std::string& name, std::int64_t except) {
+    for (const FamilyChild& c : ChildrenOf(sql, parentId))
+        if (c.id != except && c.name == name) return true;
+    return false;
 }
 
 }  // namespace
 
 std::vector<FamilyChild> ChildrenOf(Sql& sql, std::int64_t parentId) {
     std::vector<FamilyChild> children;
-    for (const SqlRow& row : sql.Query(std::string(kChildColumns) + "ORDER BY p.id", {parentId}))
+    for (const SqlRow& row : sql.Query(ChildQuery("ORDER BY p.id"), {parentId}))
         children.push_back(ReadChild(row));
     return children;
 }
 
 std::optional<FamilyChild> ChildOf(Sql& sql, std::int64_t parentId, std::int64_t childId) {
-    auto rows = sql.Query(std::string(kChildColumns) + "AND p.id = ?", {parentId, childId});
+    auto rows = sql.Query(ChildQuery("AND p.id = ?"), {parentId, childId});
     if (rows.empty()) return std::nullopt;
     return ReadChild(rows[0]);
 }
@@ -35,6 +54,38 @@ bool DeleteChild(Sql& sql, std::int64_t parentId, std::int64_t childId, std::int
     // The teachers' two steps, taken at once: the parent confirmed on a page of its own.
     teacher::RemovePupil(sql, parentId, childId, now);
     return teacher::DeleteRemovedPupil(sql, parentId, childId);
+}
+
+ChildChange AddChild(Sql& sql, std::int64_t parentId, const std::string& name, std::int64_t now) {
+    const std::string clean = CleanChildName(name);
+    if (clean.empty()) return {false, NameRefusal()};
+    if (ChildrenOf(sql, parentId).size() >= kMostChildren)
+        return {false, "A family keeps up to " + std::to_string(kMostChildren) +
+                           " children. Remove one to add another."};
+    if (NameTaken(sql, parentId, clean, 0)) return {false, clean + " is here already."};
+    const std::int64_t family = FamilyClass(sql, parentId, now);
+    sql.Query(
+        "INSERT INTO pupils (class_id, name, created_at, family_key, name_changed_at) "
+        "VALUES (?, ?, ?, ?, ?)",
+        {family, clean, now, NewChildKey(), now * 1000});
+    return {true, ""};
+}
+
+ChildChange RenameChild(Sql& sql, std::int64_t parentId, std::int64_t childId,
+                        const std::string& name, std::int64_t now) {
+    const std::string clean = CleanChildName(name);
+    if (!ChildOf(sql, parentId, childId)) return {false, "There is no such child."};
+    if (clean.empty()) return {false, NameRefusal()};
+    if (NameTaken(sql, parentId, clean, childId)) return {false, clean + " is here already."};
+    sql.Query("UPDATE pupils SET name = ?, name_changed_at = ? WHERE id = ?",
+              {clean, now * 1000, childId});
+    return {true, ""};
+}
+
+bool RemoveChild(Sql& sql, std::int64_t parentId, std::int64_t childId, std::int64_t now) {
+    if (!ChildOf(sql, parentId, childId)) return false;
+    RemoveFamilyChild(sql, childId, now);
+    return true;
 }
 
 }  // namespace velto::server::family

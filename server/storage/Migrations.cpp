@@ -318,6 +318,13 @@ UPDATE pupil_sound_totals SET last_played = COALESCE((SELECT MAX(s.received_at) 
 // before this was kept.
 constexpr const char* kAccountOrigin = "ALTER TABLE accounts ADD COLUMN self_registered INTEGER;";
 
+// When a family's child's name was last set on the page or the home device (milliseconds), so the
+// later of two renames wins however late a device brings its own; none while only records named
+// the child.
+constexpr const char* kChildNameChanged = R"sql(
+ALTER TABLE pupils ADD COLUMN name_changed_at BIGINT;
+)sql";
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -331,6 +338,7 @@ const std::vector<Migration>& Migrations() {
         {7, "last played per pupil and sound with the totals", kTotalsLastPlayed,
          kTotalsLastPlayed},
         {8, "whether a parent registered from the game", kAccountOrigin, kAccountOrigin},
+        {9, "when a family's child's name was last changed", kChildNameChanged, kChildNameChanged},
     };
     return list;
 }

@@ -1,23 +1,12 @@
 #include "server/store/Families.h"
 
+#include <set>
+
 #include "server/Replies.h"
+#include "server/Signature.h"
 
 namespace velto::server {
 namespace {
-
-constexpr std::size_t kLongestName = 80;
-
-// The name as a page shows it, or empty when it cannot be one.
-std::string CleanName(const std::string& name) {
-    const char* space = " \t\r\n";
-    std::size_t first = name.find_first_not_of(space);
-    if (first == std::string::npos) return "";
-    std::string trimmed = name.substr(first, name.find_last_not_of(space) - first + 1);
-    if (trimmed.size() > kLongestName) return "";
-    for (unsigned char c : trimmed)
-        if (c < 0x20 || c == 0x7f) return "";
-    return trimmed;
-}
 
 std::int64_t FamiliesSchool(Sql& sql, std::int64_t now) {
     // Two first families at once both try; the later one reads the earlier one's row.
@@ -26,6 +15,16 @@ std::int64_t FamiliesSchool(Sql& sql, std::int64_t now) {
     return sql.Query("SELECT id FROM schools WHERE name = ?", {std::string(kFamiliesSchool)})
         .at(0)
         .Int(0);
+}
+
+void DeleteRecordsOf(Sql& sql, std::int64_t pupilId) {
+    const char* kSessions = "SELECT id FROM sessions WHERE pupil_id = ?";
+    sql.Query(std::string("DELETE FROM session_attempts WHERE session_id IN (") + kSessions + ")",
+              {pupilId});
+    sql.Query(std::string("DELETE FROM session_games WHERE session_id IN (") + kSessions + ")",
+              {pupilId});
+    sql.Query("DELETE FROM sessions WHERE pupil_id = ?", {pupilId});
+    sql.Query("DELETE FROM pupil_sound_totals WHERE pupil_id = ?", {pupilId});
 }
 
 }  // namespace
@@ -54,17 +53,114 @@ bool IsChildKey(const std::string& key) {
     return true;
 }
 
+std::string NewChildKey() {
+    return RandomHex(16);
+}
+
+std::string CleanChildName(const std::string& name) {
+    const char* space = " \t\r\n";
+    std::size_t first = name.find_first_not_of(space);
+    if (first == std::string::npos) return "";
+    std::string trimmed = name.substr(first, name.find_last_not_of(space) - first + 1);
+    // Letters, not bytes, as the game's name field counts them.
+    std::size_t letters = 0;
+    for (unsigned char c : trimmed)
+        if ((c & 0xC0) != 0x80) ++letters;
+    if (letters > kLongestChildName) return "";
+    for (unsigned char c : trimmed)
+        if (c < 0x20 || c == 0x7f) return "";
+    return trimmed;
+}
+
+FamilyState FamilyStateOf(Sql& sql, std::int64_t familyClass) {
+    FamilyState state;
+    for (const SqlRow& row :
+         sql.Query("SELECT family_key, name, COALESCE(name_changed_at, 0), CASE WHEN removed_at IS "
+                   "NULL THEN 0 ELSE 1 END "
+                   "FROM pupils WHERE class_id = ? AND family_key IS NOT NULL ORDER BY id",
+                   {familyClass})) {
+        if (row.Int(3))
+            state.removed.push_back(row.Text(0));
+        else
+            state.children.push_back({row.Text(0), row.Text(1), row.Int(2)});
+    }
+    return state;
+}
+
+void RemoveFamilyChild(Sql& sql, std::int64_t pupilId, std::int64_t now) {
+    DeleteRecordsOf(sql, pupilId);
+    sql.Query("UPDATE pupils SET removed_at = ? WHERE id = ? AND removed_at IS NULL",
+              {now, pupilId});
+}
+
+FamilyState SyncFamily(Sql& sql, const Device& device, const std::vector<ChildState>& onDevice,
+                       const std::vector<std::string>& removedOnDevice, std::int64_t now) {
+    if (!device.isParent) throw Refusal(403, codes::kUnknownPupil, "This device is not a family's");
+    const std::int64_t family = FamilyClass(sql, device.accountId, now);
+    auto find = [&](const std::string& key) {
+        return sql.Query(
+            "SELECT id, name, name_changed_at, CASE WHEN removed_at IS NULL THEN 0 ELSE 1 END "
+            "FROM pupils "
+            "WHERE class_id = ? AND family_key = ?",
+            {family, key});
+    };
+    // Removals first: a child removed on the device is not made again from the same call.
+    std::set<std::string> removed;
+    for (const std::string& key : removedOnDevice) {
+        if (!IsChildKey(key)) continue;
+        removed.insert(key);
+        auto rows = find(key);
+        if (rows.empty())
+            // Never met (added and removed while offline): the mark alone keeps a record that
+            // is still on its way from making the child.
+            sql.Query(
+                "INSERT INTO pupils (class_id, name, created_at, family_key, removed_at) "
+                "VALUES (?, 'Child', ?, ?, ?)",
+                {family, now, key, now});
+        else if (!rows[0].Int(3))
+            RemoveFamilyChild(sql, rows[0].Int(0), now);
+    }
+    for (const ChildState& child : onDevice) {
+        if (!IsChildKey(child.key) || removed.count(child.key)) continue;
+        const std::string clean = CleanChildName(child.name);
+        auto rows = find(child.key);
+        if (rows.empty()) {
+            sql.Query(
+                "INSERT INTO pupils (class_id, name, created_at, family_key, name_changed_at) "
+                "VALUES (?, ?, ?, ?, ?)",
+                {family, clean.empty() ? std::string("Child") : clean, now, child.key,
+                 child.changedAt});
+            continue;
+        }
+        if (rows[0].Int(3) || clean.empty()) continue;
+        // A name only a record gave (no time) yields to any timed one.
+        const std::int64_t stored = rows[0].IsNull(2) ? -1 : rows[0].Int(2);
+        if (child.changedAt > stored)
+            sql.Query("UPDATE pupils SET name = ?, name_changed_at = ? WHERE id = ?",
+                      {clean, child.changedAt, rows[0].Int(0)});
+    }
+    return FamilyStateOf(sql, family);
+}
+
 std::int64_t ChildOfFamilyDevice(Sql& sql, const Device& device, const std::string& key,
                                  const std::string& name, std::int64_t now) {
     if (!device.isParent || !IsChildKey(key))
         throw Refusal(404, codes::kUnknownPupil, "There is no such child in this device's family");
     const std::int64_t family = FamilyClass(sql, device.accountId, now);
-    const std::string clean = CleanName(name);
-    auto rows = sql.Query("SELECT id, name FROM pupils WHERE class_id = ? AND family_key = ?",
-                          {family, key});
+    const std::string clean = CleanChildName(name);
+    auto rows = sql.Query(
+        "SELECT id, name, CASE WHEN name_changed_at IS NULL THEN 0 ELSE 1 END, "
+        "CASE WHEN removed_at IS NULL THEN 0 ELSE 1 END FROM pupils "
+        "WHERE class_id = ? AND family_key = ?",
+        {family, key});
     if (!rows.empty()) {
         const std::int64_t id = rows[0].Int(0);
-        if (!clean.empty() && clean != rows[0].Text(1))
+        if (rows[0].Int(3))
+            throw Refusal(404, codes::kUnknownPupil,
+                          "This child was removed from the family; the record is not kept");
+        // Once a name has a time, only a later timed change renames: an older record's name
+        // must not undo a rename made on the page.
+        if (!rows[0].Int(2) && !clean.empty() && clean != rows[0].Text(1))
             sql.Query("UPDATE pupils SET name = ? WHERE id = ?", {clean, id});
         return id;
     }
