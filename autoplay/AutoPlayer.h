@@ -129,6 +129,8 @@ class AutoPlayer : public engine::Component {
     // Grown-up steps queued one after another; each returns false when its control is missing.
     std::deque<std::pair<std::string, std::function<bool()>>> chores_;
     bool submitted_ = false;
+    // When the autoplayer began waiting for the family's first sync, or -1.
+    double familySyncSince_ = -1;
 };
 
 }  // namespace Autoplay

@@ -17,6 +17,7 @@
 #include "menus/FamilyWelcome.h"
 #include "service/Accounts.h"
 #include "service/Family.h"
+#include "service/FamilySync.h"
 
 namespace Autoplay {
 namespace {
@@ -104,6 +105,17 @@ bool AutoPlayer::FamilyChores() {
     if (!Family::IsFamilyDevice()) {
         Finish(false, "--autoplay-child needs a device registered by a parent (--autoplay-parent)");
         return true;
+    }
+    // Children added on the family's page arrive with the first sync of the run: a grown-up
+    // looks for the child after it, so the child the page made plays, not a second of that name.
+    if (FamilySync::Tried() == 0 || FamilySync::Running()) {
+        if (familySyncSince_ < 0) familySyncSince_ = now_;
+        if (now_ - familySyncSince_ < 60) {
+            GiveTheNetworkTime();
+            Progress();
+            return true;
+        }
+        engine::Debug::LogError("autoplay: the family's children did not arrive in 60 s");
     }
     auto active = Family::Active();
     if (active && active->name == config.child) return false;

@@ -57,6 +57,16 @@ void ChildPicker::Start() {
         bar->SetHide(true);
         bar->SetShowTeacherButton(false);
     }
+    ShowCards();
+}
+
+void ChildPicker::Update() {
+    // A child added, renamed or removed on the family's page while the picker is up.
+    if (Family::Changes() != familyChanges_) ShowCards();
+}
+
+void ChildPicker::ShowCards() {
+    familyChanges_ = Family::Changes();
     std::vector<Family::Child> children = Family::Children();
     if (children.empty()) {
         engine::Debug::LogError("ChildPicker: the family has no child to pick; playing on");

@@ -4,6 +4,7 @@
 // results). It opens at the start of a run when the family has more than one child, and from the
 // back button of phase selection.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,11 @@ class ChildPicker : public engine::Component {
 
   protected:
     void Start() override;
+    void Update() override;
 
   private:
+    void ShowCards();
+
     std::vector<std::string> shown_;
+    std::uint64_t familyChanges_ = 0;
 };

@@ -20,6 +20,17 @@ void FamilyPanel::Awake() {
 }
 
 void FamilyPanel::LateUpdate() {
+    if (display_ && Family::Changes() != familyChanges_) {
+        // The family's page changed the children while the panel was open.
+        familyChanges_ = Family::Changes();
+        if (!Family::Find(selected_)) {
+            armed_ = Armed::None;
+            selected_.clear();
+            if (auto active = Family::Active()) selected_ = active->id;
+        }
+        UpdateBar();
+        Refresh();
+    }
     if (display_) FitLabels();
 }
 
@@ -61,6 +72,7 @@ void FamilyPanel::SetDisplay(bool value) {
     armed_ = Armed::None;
     if (!value) return;
     changed_ = false;
+    familyChanges_ = Family::Changes();
     if (NameField) NameField->SetText("");
     // The child playing now is picked at first.
     selected_.clear();
@@ -169,7 +181,7 @@ void FamilyPanel::RemoveSelected() {
     if (armed_ != Armed::Remove) {
         armed_ = Armed::Remove;
         Say("Tap \"Remove\" again to take " + child->name +
-            " and their progress off this device. The family's page keeps what it has.");
+            " and their progress off this device and off the family's page.");
         return;
     }
     armed_ = Armed::None;

@@ -5,6 +5,7 @@
 // removing are asked twice: the first tap says what will happen, a second tap of the same button
 // does it. The service keeps what it stored either way (the family's page deletes it).
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -69,4 +70,5 @@ class FamilyPanel : public engine::Component {
     std::vector<std::string> shownIds_;
     Armed armed_ = Armed::None;
     bool changed_ = false;
+    std::uint64_t familyChanges_ = 0;
 };

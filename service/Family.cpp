@@ -1,6 +1,7 @@
 #include "service/Family.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "content/Word.h"
 #include "content/WordListIndex.h"
@@ -17,8 +18,10 @@ namespace {
 using engine::PlayerPrefs;
 
 bool pickedThisRun = false;
+std::uint64_t changes = 0;
 
 constexpr const char* kScoresSuffix = "scores";
+constexpr const char* kChangedSuffix = "name-changed-at";
 constexpr int kHighestPhase = 9;
 
 std::string PlainScoreKey(int phase, const std::string& soundKey) {
@@ -54,12 +57,12 @@ std::string Family::Prefix(const std::string& id) {
     return "child-" + id + "-";
 }
 
-std::vector<std::string> Family::Ids() {
+std::vector<std::string> Family::ReadIdList(const char* key) {
     std::vector<std::string> ids;
-    engine::JsonParseResult parsed =
-        engine::JsonNode::Parse(PlayerPrefs::GetString(kChildrenKey, "[]"));
+    engine::JsonParseResult parsed = engine::JsonNode::Parse(PlayerPrefs::GetString(key, "[]"));
     if (parsed.kind != engine::JsonParseResult::Value || !parsed.node.IsArray()) {
-        engine::Debug::LogError("[Family] The list of children cannot be read; none is shown");
+        engine::Debug::LogError(std::string("[Family] The list \"") + key +
+                                "\" cannot be read; it is taken as empty");
         return ids;
     }
     for (const engine::JsonNode& id : parsed.node)
@@ -67,11 +70,19 @@ std::vector<std::string> Family::Ids() {
     return ids;
 }
 
-void Family::SaveIds(const std::vector<std::string>& ids) {
+void Family::SaveIdList(const char* key, const std::vector<std::string>& ids) {
     engine::JsonNode list = engine::JsonNode::Array();
     for (const std::string& id : ids)
         list.Add(engine::JsonNode(id));
-    PlayerPrefs::SetString(kChildrenKey, list.Dump());
+    PlayerPrefs::SetString(key, list.Dump());
+}
+
+std::vector<std::string> Family::Ids() {
+    return ReadIdList(kChildrenKey);
+}
+
+void Family::SaveIds(const std::vector<std::string>& ids) {
+    SaveIdList(kChildrenKey, ids);
 }
 
 std::vector<Family::Child> Family::Children() {
@@ -172,7 +183,7 @@ bool Family::Add(const std::string& name, Child& added, std::string& why) {
             return false;
         }
     added = {engine::Crypto::ToHex(engine::Crypto::RandomBytes(16)), clean};
-    PlayerPrefs::SetString(Prefix(added.id) + Student::kNameKey, clean);
+    SetName(added.id, clean, Now());
     PlayerPrefs::SetInt(Prefix(added.id) + Student::kXpKey, 0);
     ids.push_back(added.id);
     SaveIds(ids);
@@ -199,7 +210,9 @@ bool Family::Rename(const std::string& id, const std::string& name, std::string&
             why = clean + " is here already.";
             return false;
         }
-    PlayerPrefs::SetString(Prefix(id) + Student::kNameKey, clean);
+    // Later than the name it replaces even when the wall clock stepped back, so the service
+    // takes it.
+    SetName(id, clean, std::max(Now(), NameChangedAt(id) + 1));
     PlayerPrefs::Save();
     ReloadExplorer();
     return true;
@@ -226,11 +239,126 @@ bool Family::Remove(const std::string& id, std::string& why) {
     }
     ids.erase(it);
     SaveIds(ids);
+    ForgetChild(id);
+    // The service hears of it at the next sync, however long the device stays offline.
+    std::vector<std::string> removed = RemovedNotTold();
+    removed.push_back(id);
+    SaveIdList(kRemovedKey, removed);
+    PlayerPrefs::Save();
+    ReloadExplorer();
+    return true;
+}
+
+void Family::ForgetChild(const std::string& id) {
     ClearProgress(id);
     PlayerPrefs::DeleteKey(Prefix(id) + Student::kNameKey);
     PlayerPrefs::DeleteKey(Prefix(id) + Student::kXpKey);
+    PlayerPrefs::DeleteKey(Prefix(id) + kChangedSuffix);
     if (PlayerPrefs::GetString(kActiveKey, "") == id) PlayerPrefs::DeleteKey(kActiveKey);
+}
+
+void Family::SetName(const std::string& id, const std::string& name, std::int64_t at) {
+    PlayerPrefs::SetString(Prefix(id) + Student::kNameKey, name);
+    // Text: the preference store's numbers are 32 bits, too few for milliseconds.
+    PlayerPrefs::SetString(Prefix(id) + kChangedSuffix, std::to_string(at));
+}
+
+std::int64_t Family::Now() {
+    if (clock) return clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::int64_t Family::NameChangedAt(const std::string& id) {
+    const std::string text = PlayerPrefs::GetString(Prefix(id) + kChangedSuffix, "0");
+    try {
+        return std::stoll(text);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+std::vector<Family::KnownChild> Family::Known() {
+    std::vector<KnownChild> known;
+    for (const Child& c : Children())
+        known.push_back({c.id, c.name, NameChangedAt(c.id)});
+    return known;
+}
+
+std::vector<std::string> Family::RemovedNotTold() {
+    return ReadIdList(kRemovedKey);
+}
+
+void Family::ForgetTold(const std::vector<std::string>& told) {
+    std::vector<std::string> left;
+    for (const std::string& id : RemovedNotTold())
+        if (std::find(told.begin(), told.end(), id) == told.end()) left.push_back(id);
+    SaveIdList(kRemovedKey, left);
     PlayerPrefs::Save();
+}
+
+std::uint64_t Family::Changes() {
+    return changes;
+}
+
+bool Family::Merge(const ServiceFamily& service) {
+    std::vector<std::string> ids = Ids();
+    const std::vector<std::string> notTold = RemovedNotTold();
+    auto holds = [](const std::vector<std::string>& list, const std::string& id) {
+        return std::find(list.begin(), list.end(), id) != list.end();
+    };
+    bool changed = false;
+    for (const KnownChild& c : service.children) {
+        // Removed here while the service still had them: the removal is on its way.
+        if (c.id.empty() || holds(notTold, c.id)) continue;
+        const std::string clean = CleanName(c.name);
+        if (holds(ids, c.id)) {
+            // A rename made here later than the service's stays, and reaches it next time.
+            if (clean.empty() || c.changedAt <= NameChangedAt(c.id)) continue;
+            if (clean != PlayerPrefs::GetString(Prefix(c.id) + Student::kNameKey, "")) {
+                engine::Debug::Log("[Family] A child was renamed on the family's page");
+                changed = true;
+            }
+            SetName(c.id, clean, c.changedAt);
+            continue;
+        }
+        if (ids.size() >= kMostChildren) {
+            engine::Debug::LogError(
+                "[Family] The family has more children than this device keeps (6); a child "
+                "added on the family's page is left out here");
+            continue;
+        }
+        SetName(c.id, clean.empty() ? std::string(Student::kExplorerName) : clean, c.changedAt);
+        PlayerPrefs::SetInt(Prefix(c.id) + Student::kXpKey, 0);
+        ids.push_back(c.id);
+        engine::Debug::Log("[Family] A child added on the family's page joined this device");
+        changed = true;
+    }
+    for (const std::string& id : service.removed) {
+        auto it = std::find(ids.begin(), ids.end(), id);
+        if (it == ids.end()) continue;
+        ids.erase(it);
+        ForgetChild(id);
+        engine::Debug::Log(
+            "[Family] A child removed on the family's page left this device, with their results "
+            "here");
+        changed = true;
+    }
+    if (!changed) return false;
+    if (ids.empty()) {
+        // A family's device always plays as one of its children.
+        const std::string id = engine::Crypto::ToHex(engine::Crypto::RandomBytes(16));
+        SetName(id, Student::kExplorerName, Now());
+        PlayerPrefs::SetInt(Prefix(id) + Student::kXpKey, 0);
+        ids.push_back(id);
+        engine::Debug::Log(
+            "[Family] Every child was removed on the family's page; this device plays as a new "
+            "child, \"Guest Explorer\", until a parent adds one");
+    }
+    SaveIds(ids);
+    PlayerPrefs::Save();
+    ++changes;
     ReloadExplorer();
     return true;
 }
@@ -250,8 +378,7 @@ void Family::AdoptExplorer() {
     if (!Ids().empty()) return;
     const std::string id = engine::Crypto::ToHex(engine::Crypto::RandomBytes(16));
     const std::string prefix = Prefix(id);
-    PlayerPrefs::SetString(prefix + Student::kNameKey,
-                           PlayerPrefs::GetString(Student::kNameKey, Student::kExplorerName));
+    SetName(id, PlayerPrefs::GetString(Student::kNameKey, Student::kExplorerName), Now());
     PlayerPrefs::SetInt(prefix + Student::kXpKey, PlayerPrefs::GetInt(Student::kXpKey, 0));
     // The explorer's results are found through the word list's sounds; without a list only the
     // name and XP come along.

@@ -9,6 +9,8 @@
 // the plain ones, exactly as they always were.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +26,8 @@ class Family {
     static constexpr const char* kChildrenKey = "family-children";
     // The id of the child playing now.
     static constexpr const char* kActiveKey = "family-child";
+    // Children removed on this device that the service has not been told of yet (JSON array).
+    static constexpr const char* kRemovedKey = "family-removed";
     static constexpr std::size_t kMostChildren = 6;
     static constexpr std::size_t kLongestName = 24;
 
@@ -66,9 +70,42 @@ class Family {
     // Trimmed, or empty when it cannot be a name (empty, too long, control characters).
     static std::string CleanName(const std::string& name);
 
+    // The family's page changes children too. Every name carries the time it was set, so the
+    // later of two renames wins however late a device comes back online; a removal is for good.
+    struct KnownChild {
+        std::string id;
+        std::string name;
+        // Milliseconds since 1970; 0 for a name set before names had times.
+        std::int64_t changedAt = 0;
+    };
+    struct ServiceFamily {
+        std::vector<KnownChild> children;
+        std::vector<std::string> removed;
+    };
+    static std::int64_t NameChangedAt(const std::string& id);
+    // Every child here with their name's time: what the device tells the service.
+    static std::vector<KnownChild> Known();
+    static std::vector<std::string> RemovedNotTold();
+    // The service has heard of these removals.
+    static void ForgetTold(const std::vector<std::string>& told);
+    // The family as the service has it, taken in: children added there join, later renames
+    // rename, removed children go with their results here. A family that loses every child this
+    // way plays on as one new "Guest Explorer". True when anything here changed.
+    static bool Merge(const ServiceFamily& service);
+    // Counts the merges that changed something, so screens showing children can redraw.
+    static std::uint64_t Changes();
+
+    // The wall clock of names' times, in milliseconds; tests set their own.
+    static inline std::function<std::int64_t()> clock;
+    static std::int64_t Now();
+
   private:
     static std::string Prefix(const std::string& id);
     static void SaveIds(const std::vector<std::string>& ids);
     static std::vector<std::string> Ids();
     static void ClearProgress(const std::string& id);
+    static void ForgetChild(const std::string& id);
+    static void SetName(const std::string& id, const std::string& name, std::int64_t at);
+    static std::vector<std::string> ReadIdList(const char* key);
+    static void SaveIdList(const char* key, const std::vector<std::string>& ids);
 };

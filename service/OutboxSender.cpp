@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/net/NetworkStatus.h"
 #include "service/Accounts.h"
+#include "service/Family.h"
+#include "service/FamilySync.h"
 #include "service/SessionOutbox.h"
 
 void OutboxSender::Awake() {
@@ -32,6 +35,19 @@ void OutboxSender::Update() {
         timesBackSeen_ = back;
         nextTry_ = std::min(nextTry_, engine::Time::realtimeSinceStartup());
     }
+    if (Family::IsFamilyDevice()) {
+        const std::uint64_t delivered = SessionOutbox::DeliveredCount();
+        if (!familySeen_ || delivered != deliveredSeen_) familySyncDue_ = true;
+        familySeen_ = true;
+        deliveredSeen_ = delivered;
+        if (familySyncDue_ && !FamilySync::Running() &&
+            engine::SceneManager::ActiveSceneName() != "Game") {
+            familySyncDue_ = false;
+            StartCoroutine(FamilySync::Run());
+        }
+    } else {
+        familySeen_ = false;
+    }
     if (running_ || engine::Time::realtimeSinceStartup() < nextTry_) return;
     running_ = true;
     StartCoroutine(SendAndSchedule());
@@ -48,6 +64,7 @@ engine::Routine OutboxSender::SendAndSchedule() {
         engine::Routine send = SessionOutbox::SendWaiting();
         co_await std::move(send);
     }
+    familySyncDue_ = true;
     if (SessionOutbox::LastTryReachedService())
         backOff_ = 0;
     else

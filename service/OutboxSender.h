@@ -4,6 +4,11 @@
 // reached, so a tablet without Wi-Fi does not try every frame. One sender lives for the whole run;
 // a later copy removes itself. Sequences also send their own record at once when they end. When the
 // platform says the network is back, the next try is due at once, whatever the back-off.
+//
+// On a family's device it also keeps the children in step with the family's page (FamilySync): as
+// soon as the device is a family's (at start, or just registered), whenever the outbox has just
+// delivered a record, and at every try. Never during a game, so the child playing stays who they
+// are until the sequence is saved.
 
 #include <cstdint>
 
@@ -37,4 +42,7 @@ class OutboxSender : public engine::Component {
     float backOff_ = 0;
     bool running_ = false;
     std::uint64_t timesBackSeen_ = 0;
+    bool familySeen_ = false;
+    bool familySyncDue_ = false;
+    std::uint64_t deliveredSeen_ = 0;
 };

@@ -17,6 +17,7 @@ struct ServiceEndpoints {
     static constexpr const char* kStudentPhases = "/students/phases";
     static constexpr const char* kSaveSession = "/save-session";
     static constexpr const char* kSelfRevokeDevice = "/self-revoke-device";
+    static constexpr const char* kFamilyChildren = "/family-children";
 
     // The four form fields of both enrolment calls; device is the installation identifier.
     static engine::HttpFormFields EnrollmentForm(const std::string& email,

@@ -15,6 +15,7 @@ namespace {
 
 bool sending = false;
 bool lastReached = true;
+std::uint64_t delivered = 0;
 
 // Frees the one-sender flag however the routine ends, also when it dies with its component.
 struct SendingFlag {
@@ -72,6 +73,7 @@ engine::Routine SessionOutbox::SendWaiting() {
         switch (Judge(*reply)) {
             case Verdict::Delivered:
                 engine::Outbox::Remove(next->id);
+                ++delivered;
                 break;
             case Verdict::Refused:
                 engine::Outbox::MarkRefused(next->id);
@@ -94,6 +96,10 @@ bool SessionOutbox::LastTryReachedService() {
 
 bool SessionOutbox::Sending() {
     return sending;
+}
+
+std::uint64_t SessionOutbox::DeliveredCount() {
+    return delivered;
 }
 
 std::size_t SessionOutbox::Waiting() {

@@ -10,6 +10,7 @@
 // and a later enrolment with the same service sends them.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Routine.h"
@@ -43,4 +44,6 @@ class SessionOutbox {
 
     // Records waiting for any service.
     static std::size_t Waiting();
+    // Records the service has taken in this run: who follows the outbox sees it has just sent.
+    static std::uint64_t DeliveredCount();
 };

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Contrast.h"
 #include "engine/ui/Text.h"
+#include "service/Family.h"
 #include "service/UserAccount.h"
 #include "topbar/GamePhase.h"
 
@@ -53,9 +54,19 @@ void TopBarController::Start() {
     ExpLevel = expObject ? expObject->GetComponent<engine::Text>() : nullptr;
     if (StudentName) StudentName->text = account.Identity().Name();
     if (ExpLevel) ExpLevel->text = std::to_string(account.Identity().Level());
+    familyChanges_ = Family::Changes();
     SetShowLives(false);
     SetShowProgress(false);
     if (account.isExploring() && GetBackScene() == "PupilLogin") SetBackScene("Enroll");
+}
+
+void TopBarController::Update() {
+    if (duplicate_ || Family::Changes() == familyChanges_) return;
+    familyChanges_ = Family::Changes();
+    UserAccount& account = UserAccount::GetInstance();
+    if (!account.isExploring()) return;
+    if (StudentName) StudentName->text = account.Identity().Name();
+    if (ExpLevel) ExpLevel->text = std::to_string(account.Identity().Level());
 }
 
 std::vector<std::string> TopBarController::Instruction() const {

@@ -3,6 +3,7 @@
 // instruction buttons, and in the game scene the lives, the progress and the experience bar. Every
 // screen configures it when it opens; it survives scene loads.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,12 +71,15 @@ class TopBarController : public engine::Component {
   protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
   private:
     void ColourWords();
     engine::Ref<::TopBar::BackButton> FindBackButton() const;
     bool duplicate_ = false;
+    // The family's children as last shown: a rename or removal on the family's page redraws.
+    std::uint64_t familyChanges_ = 0;
     int sceneListener_ = 0;
 };
 

@@ -16,12 +16,26 @@ const parent = { email: "family@home.test", password: "a long family password" }
 
 // One run of the game on this device's data folder; its own line of summary is returned.
 function play(service, device, child, sequences = 1, seed = 1) {
-  const out = execFileSync(velto, ["--headless", "--data-dir", device, "--service", service.url,
-                                   "--autoplay", String(sequences), "--seed", String(seed),
-                                   "--autoplay-parent", `${parent.email} ${parent.password}`,
-                                   "--autoplay-child", child],
-                           { encoding: "utf8", stdio: ["ignore", "pipe", "pipe"], timeout: 240000 });
-  return out.split("\n").find((l) => l.startsWith("autoplay: ")) ?? "";
+  return summary(playLog(service, device, child, sequences, seed));
+}
+function playLog(service, device, child, sequences = 1, seed = 1) {
+  return execFileSync(velto, ["--headless", "--data-dir", device, "--service", service.url,
+                              "--autoplay", String(sequences), "--seed", String(seed),
+                              "--autoplay-parent", `${parent.email} ${parent.password}`,
+                              "--autoplay-child", child],
+                      { encoding: "utf8", stdio: ["ignore", "pipe", "pipe"], timeout: 240000 });
+}
+function summary(log) {
+  return log.split("\n").find((l) => l.startsWith("autoplay: ")) ?? "";
+}
+
+// The children's names as the device keeps them (its preference keys), in the family's order.
+function deviceChildren(device) {
+  const db = join(device, "playerprefs.db");
+  const ids = JSON.parse(execFileSync("sqlite3", [db, "SELECT value FROM prefs WHERE key = 'family-children'"],
+                                      { encoding: "utf8" }).trim() || "[]");
+  return ids.map((id) => execFileSync("sqlite3", [db, `SELECT value FROM prefs WHERE key = 'child-${id}-name'`],
+                                      { encoding: "utf8" }).trim());
 }
 
 async function freePort() {
@@ -91,6 +105,77 @@ const tests = {
     const mia = await childSection(page, "Mia");
     assert.match(await mia.locator("p.muted").textContent(), /· 5 sequences$/);
   },
+};
+
+tests.AChildAddedOnThePagePlaysOnTheDeviceAndARenameFollows = async (page, service, device) => {
+  assert.match(play(service, device, "Mia", 1, 8), /1 sequence/);
+  await signIn(page, service, parent);
+  await page.waitForURL(/\/teacher\/family/);
+  // The explorer who played before the registration is the family's first child, beside Mia.
+  const first = deviceChildren(device);
+  assert.deepEqual(first, ["Guest Explorer", "Mia"]);
+
+  // The parent adds Zoe with the page's own form.
+  await page.click("#child-name");
+  await page.keyboard.type("Zoe");
+  await page.click("button:text-is('Add a child')");
+  await page.waitForURL(/\/teacher\/family$/);
+  let zoe = await childSection(page, "Zoe");
+  assert.equal(await zoe.locator("p.muted").textContent(), "Not played yet");
+  await assertAccessible(page, "the family's page with a child added on it");
+  // A name the game could not show is refused in words, and nothing is added.
+  await page.fill("#child-name", "Zoe");
+  await page.click("button:text-is('Add a child')");
+  assert.match(await page.locator("p.notice").innerText(), /Zoe is here already/);
+  assert.equal(await page.locator("section.child").count(), 3);
+
+  // The device learns of Zoe when it starts, and plays as her: no second Zoe on either side.
+  const log = playLog(service, device, "Zoe", 1, 9);
+  assert.match(summary(log), /1 sequence/);
+  assert.doesNotMatch(log, /a parent adds the child/, "Zoe came from the page, not the settings");
+  assert.deepEqual(deviceChildren(device), [...first, "Zoe"]);
+  await page.goto(`${service.url}/teacher/family`);
+  zoe = await childSection(page, "Zoe");
+  assert.match(await zoe.locator("p.muted").textContent(), /· 1 sequence$/, "stored under the page's Zoe");
+  assert.equal(await page.locator("section.child").count(), 3);
+
+  // A rename on the page, with real clicks, is the device's name on its next run.
+  await zoe.locator("summary:text-is('Rename Zoe')").click();
+  await zoe.locator("input[name=name]").fill("Zoey");
+  await zoe.locator("button:text-is('Save the name')").click();
+  await page.waitForURL(/\/teacher\/family$/);
+  await childSection(page, "Zoey");
+  await page.locator("summary:text-is('Rename Mia')").click();
+  if (shots) await page.screenshot({ path: join(shots, "family-page-children.png"), fullPage: true });
+  await assertAccessible(page, "the family's page with a rename open");
+  await page.setViewportSize({ width: 390, height: 844 });
+  if (shots) await page.screenshot({ path: join(shots, "family-page-children-phone.png"), fullPage: true });
+  await assertAccessible(page, "the family's page on a phone");
+  await page.setViewportSize({ width: 1024, height: 768 });
+
+  // Removing asks on a page of its own, which says what goes where.
+  await (await childSection(page, "Mia")).locator("a:text-is('Remove Mia from the family…')").click();
+  await page.waitForURL(/\/remove$/);
+  assert.match(await page.textContent("main"), /the next time it reaches the service/);
+  if (shots) await page.screenshot({ path: join(shots, "family-remove-child.png"), fullPage: true });
+  await assertAccessible(page, "the page that asks before removing a child");
+  await page.click("text=No, go back");
+  await page.waitForURL(/\/teacher\/family$/);
+
+  const renamed = playLog(service, device, "Zoey", 1, 10);
+  assert.match(summary(renamed), /1 sequence/);
+  assert.doesNotMatch(renamed, /a parent adds the child/);
+  assert.deepEqual(deviceChildren(device), [...first, "Zoey"]);
+  await page.reload();
+  assert.match(await (await childSection(page, "Zoey")).locator("p.muted").textContent(), /· 2 sequences$/);
+
+  // Mia removed on the page leaves the device at its next start, with her results there.
+  await (await childSection(page, "Mia")).locator("a:text-is('Remove Mia from the family…')").click();
+  await page.click("button:text-is('Yes, remove Mia')");
+  await page.waitForURL(/\/teacher\/family$/);
+  assert.equal(await page.locator("section.child").count(), 2);
+  assert.match(play(service, device, "Zoey", 1, 11), /1 sequence/);
+  assert.deepEqual(deviceChildren(device), ["Guest Explorer", "Zoey"]);
 };
 
 const service = { port: await freePort(), dataDir: mkdtempSync(join(tmpdir(), "velto-family-")) };
