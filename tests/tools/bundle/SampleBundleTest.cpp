@@ -165,6 +165,34 @@ TEST_F(SampleBundle, ButtonsThatMakeOneSoundShareOneRecording) {
     EXPECT_EQ(phaseSounds["5"]["ur-ir-er"], "sound-ur");
 }
 
+// Phase 5's alternative pronunciations are groups of their sound: the c of city and the g of gem
+// are heard as s and j there, while the c of cloud and the g of goat, words of other buttons of
+// the same phase, keep their k and g.
+TEST_F(SampleBundle, PhaseFivesSoftCAndGAndShortOoAreHeardOnlyInTheirGroups) {
+    Json phaseSounds = Json::parse(ReadFile(VELTO_PHASE_SOUNDS));
+    EXPECT_EQ(phaseSounds["5"]["c-ce"], "sound-s");
+    EXPECT_EQ(phaseSounds["5"]["g-ge-dge"], "sound-j");
+    EXPECT_EQ(phaseSounds["5"]["oo-u"], "sound-uu");
+    EXPECT_EQ(phaseSounds["5"]["e-ea"], "sound-e");
+    EXPECT_EQ(phaseSounds["5"]["c-k-ck-ch"], "sound-k");
+    Json wordList = Json::parse(entries_->at("text/wordlist.json"));
+    auto heard = [&](const char* key, const std::string& word) {
+        for (const Json& record : wordList["stages"]["5"][key]["word"])
+            if (record["word"] == word) return record["sounds_audio"];
+        return Json();
+    };
+    EXPECT_EQ(heard("c-ce", "city")[0], "sound-s");
+    EXPECT_EQ(heard("g-ge-dge", "gem")[0], "sound-j");
+    EXPECT_EQ(heard("ow-ou", "cloud")[0], "sound-k");
+    EXPECT_EQ(heard("oa-oe-o?e", "goat")[0], "sound-g");
+    EXPECT_EQ(heard("oo-u", "put")[1], "sound-uu");
+    EXPECT_EQ(heard("oo-ue-ew-u?e", "moon")[1], "sound-oo");
+    EXPECT_EQ(heard("e-ea", "head")[1], "sound-e");
+    EXPECT_EQ(heard("ee-ea-e?e-ey", "tea")[1], "sound-ee");
+    EXPECT_EQ(heard("c-k-ck-ch", "school")[1], "sound-k");
+    EXPECT_EQ(heard("ch-tch", "chick")[0], "sound-ch");
+}
+
 // The phases a tricky words sequence is played in each list their tricky words, every one heard
 // from its own recording.
 TEST_F(SampleBundle, PhasesTwoToFiveHaveTrickyWordsWithRecordings) {
