@@ -110,19 +110,6 @@ class Planner {
         pictures_.emplace(word.text, std::move(picture));
     }
 
-    // The picture games show several pictures of one button at once: two words with one picture
-    // would leave the child guessing which is which.
-    void OnePicturePerWord(const CurriculumPhase& phase, const CurriculumButton& button,
-                           const CurriculumWord& word, const PictureTable& table,
-                           std::map<std::string, std::string>& wordBySource) {
-        auto it = table.find(word.text);
-        if (word.alien || it == table.end()) return;
-        auto [seen, added] = wordBySource.emplace(it->second.source, word.text);
-        if (!added && seen->second != word.text)
-            problems_ << "phase " << phase.number << ", sound \"" << button.key << "\": \""
-                      << seen->second << "\" and \"" << word.text << "\" have one picture\n";
-    }
-
     void UnusedPictures(const PictureTable& table) {
         for (const auto& [word, source] : table)
             if (!used_.count(word))
@@ -175,11 +162,9 @@ MediaPlan PlanMedia(const Curriculum& curriculum, const SoundTable& sounds,
     for (const CurriculumPhase& phase : curriculum.phases) {
         for (const CurriculumButton& button : phase.buttons) {
             planner.OneSound(phase, button);
-            std::map<std::string, std::string> wordBySource;
             for (const CurriculumWord& word : button.words) {
                 planner.AddWord(phase, button, word);
                 planner.AddPicture(word, pictures, drawingsDir);
-                planner.OnePicturePerWord(phase, button, word, pictures, wordBySource);
             }
         }
         for (const CurriculumTricky& word : phase.tricky)

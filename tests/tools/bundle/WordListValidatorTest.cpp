@@ -408,15 +408,6 @@ TEST(PictureTableTest, PicturesComeOnlyFromTheTable) {
                   "picture table line 2: \"shed\" is no real word of the curriculum\n");
     }
 
-    std::istringstream twice("ship emoji:🚢 a ship\nshop emoji:🚢 a ship again\n");
-    try {
-        PlanMedia(curriculum, Sounds(), ParsePictureTable(twice, "pictures.txt"), ".", {});
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "phase 3, sound \"sh\": \"ship\" and \"shop\" have one picture\n");
-    }
-
     const std::pair<const char*, const char*> faults[] = {
         {"ship\n", "pictures.txt:1: expected \"WORD emoji:GLYPH|drawing:FILE.svg WHAT IT SHOWS\""},
         {"ship photo:ship.jpg a ship\n",
@@ -426,6 +417,8 @@ TEST(PictureTableTest, PicturesComeOnlyFromTheTable) {
          "pictures.txt:1: a drawing is an .svg file beside the table, not \"../ship.svg\""},
         {"ship emoji:🚢 a ship\nship emoji:⛵ a boat\n",
          "pictures.txt:2: \"ship\" has a line already (line 1)"},
+        {"ship emoji:🚢 a ship\nshop emoji:🚢 a ship again\n",
+         "pictures.txt:2: \"shop\" has the picture of \"ship\" (line 1)"},
     };
     for (auto [text, message] : faults) {
         std::istringstream in(text);
