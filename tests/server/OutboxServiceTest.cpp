@@ -176,6 +176,9 @@ TEST_F(OutboxServiceTest, KilledAtRandomMomentsWhilePostingNoRecordIsLostNorStor
     engine::PlayerPrefs::Close();
     engine::SecretStore::Close();
 
+    // A killed game cannot remove the temporary folders it made; they are made in here instead,
+    // which goes at the end.
+    TempFolder killedGamesTemp;
     std::mt19937 random(20261223);
     std::set<int> acked;
     int next = 1;
@@ -186,6 +189,7 @@ TEST_F(OutboxServiceTest, KilledAtRandomMomentsWhilePostingNoRecordIsLostNorStor
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::close(fds[0]);
+            ::setenv("TMPDIR", killedGamesTemp.path().c_str(), 1);
             PlayAndPostForever(gameFolder.path(), url, school.amara, next, fds[1]);
         }
         ::close(fds[1]);
