@@ -146,10 +146,21 @@ tests.AChildAddedOnThePagePlaysOnTheDeviceAndARenameFollows = async (page, servi
   await page.waitForURL(/\/teacher\/family$/);
   await childSection(page, "Zoey");
   await page.locator("summary:text-is('Rename Mia')").click();
-  if (shots) await page.screenshot({ path: join(shots, "family-page-children.png"), fullPage: true });
+  if (shots) {
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await page.screenshot({ path: join(shots, "family-page-add-child.png") });
+    // Mia's buttons with her rename open, and the end of her map above them.
+    const box = await (await childSection(page, "Mia")).locator(".child-actions").boundingBox();
+    const top = Math.max(0, box.y - 200);
+    await page.screenshot({ path: join(shots, "family-page-child-actions.png"), fullPage: true,
+                            clip: { x: 0, y: top, width: 1024, height: box.y + box.height + 24 - top } });
+  }
   await assertAccessible(page, "the family's page with a rename open");
   await page.setViewportSize({ width: 390, height: 844 });
-  if (shots) await page.screenshot({ path: join(shots, "family-page-children-phone.png"), fullPage: true });
+  if (shots) {
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await page.screenshot({ path: join(shots, "family-page-add-child-phone.png") });
+  }
   await assertAccessible(page, "the family's page on a phone");
   await page.setViewportSize({ width: 1024, height: 768 });
 

@@ -315,6 +315,17 @@ const tests = {
     await page.click("text=Sign out");
     await signIn(page, service, service.parent);
     await assertAccessible(page, "the parent's first page");
+    // The family's own forms and the pages that ask before a child's removal or deletion.
+    await page.fill("#child-name", "Zoe");
+    await page.click("button:text-is('Add a child')");
+    await page.waitForSelector("h2:text-is('Zoe')");
+    await page.click("summary:text-is('Rename Zoe')");
+    await assertAccessible(page, "the family's page with a child and a rename open");
+    for (const link of ["Remove Zoe from the family…", "Delete Zoe's results on the service"]) {
+      await page.click(`a:text-is("${link}")`);
+      await assertAccessible(page, `the page after "${link}"`);
+      await page.click("text=No, go back");
+    }
     const family = page.locator("ul.classes a, main a[href^='/teacher/']").first();
     if (await family.count()) {
       await family.click();
