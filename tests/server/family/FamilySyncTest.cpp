@@ -1,7 +1,7 @@
 // A family's device and the family's page agreeing on the children, the game's own client
-// (FamilySync, Family::Merge) against the real service over loopback: children added, renamed and
-// removed on either side, offline renames that must not be undone by a later sync, and a record
-// of a child the page removed that leaves the outbox instead of looping.
+// (FamilySync, Family::Merge) against the real service over loopback, on SQLite and PostgreSQL:
+// children added, renamed and removed on either side, offline renames that must not be undone by
+// a later sync, and a record of a child the page removed that leaves the outbox instead of looping.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "service/FamilySync.h"
 #include "service/SessionOutbox.h"
 #include "service/UserAccount.h"
+#include "tests/server/Backends.h"
 #include "tests/server/GameClientFixture.h"
 
 namespace velto::test {
@@ -31,7 +32,7 @@ server::ServiceOptions WithFamilyPages() {
 }
 
 // Public: the table's steps reach the fixture through a reference to it.
-class FamilySyncTest : public testing::Test {
+class FamilySyncTest : public testing::TestWithParam<Backend> {
   public:
     void SetUp() override {
         ASSERT_TRUE(game.ok);
@@ -95,14 +96,16 @@ class FamilySyncTest : public testing::Test {
         });
     }
 
-    RunningService service{WithFamilyPages()};
+    BackendData data{GetParam()};
+    std::unique_ptr<server::Database> database = data.Open();
+    RunningService service{*database, WithFamilyPages()};
     SchoolFixture school = SeedSchool(service.db());
     GameClient game{service.BaseUrl()};
     // The device's wall clock, by default a minute before the service's.
     std::int64_t deviceMs = service.now.load() * 1000 - 60'000;
 };
 
-TEST_F(FamilySyncTest, TheDeviceTakesInThePagesChangesAndKeepsItsOwnLaterOnes) {
+TEST_P(FamilySyncTest, TheDeviceTakesInThePagesChangesAndKeepsItsOwnLaterOnes) {
     struct Case {
         const char* what;
         std::function<void(FamilySyncTest&)> before;  // after a first sync of Mia and Leo
@@ -183,7 +186,7 @@ TEST_F(FamilySyncTest, TheDeviceTakesInThePagesChangesAndKeepsItsOwnLaterOnes) {
     }
 }
 
-TEST_F(FamilySyncTest, ARemovedChildsResultsGoFromTheDeviceAndTheirRecordLeavesTheOutbox) {
+TEST_P(FamilySyncTest, ARemovedChildsResultsGoFromTheDeviceAndTheirRecordLeavesTheOutbox) {
     const std::string mia = Add("Mia");
     const std::string leo = Add("Leo");
     ASSERT_TRUE(Sync());
@@ -218,7 +221,7 @@ TEST_F(FamilySyncTest, ARemovedChildsResultsGoFromTheDeviceAndTheirRecordLeavesT
     EXPECT_EQ(stored, 0);
 }
 
-TEST_F(FamilySyncTest, WithoutTheServiceTheDeviceKeepsItsChildrenAndTellsThemLater) {
+TEST_P(FamilySyncTest, WithoutTheServiceTheDeviceKeepsItsChildrenAndTellsThemLater) {
     const std::string mia = Add("Mia");
     ASSERT_TRUE(Sync());
     std::string why;
@@ -235,6 +238,9 @@ TEST_F(FamilySyncTest, WithoutTheServiceTheDeviceKeepsItsChildrenAndTellsThemLat
     EXPECT_EQ(OnPage(), (std::vector<std::string>{"Mia Rose"}));
     EXPECT_TRUE(Family::RemovedNotTold().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, FamilySyncTest,
+                         testing::Values(Backend::Sqlite, Backend::Postgres), BackendName);
 
 }  // namespace
 }  // namespace velto::test
