@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
+#include "engine/audio/LeadingSilence.h"
 #include "engine/core/Debug.h"
 
 namespace engine {
@@ -28,6 +30,12 @@ SdlAudioOutput::SdlAudioOutput() {
         return;
     }
     Mix_AllocateChannels(32);
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) != 0 && channels > 0) {
+        sixteenBit_ = format == AUDIO_S16SYS;
+        channels_ = channels;
+    }
     opened_ = true;
 }
 
@@ -35,15 +43,15 @@ SdlAudioOutput::~SdlAudioOutput() {
     if (!opened_) return;
     Mix_HaltChannel(-1);
     for (auto& [key, d] : decoded_)
-        Mix_FreeChunk(d.chunk);
+        Free(d);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlAudioOutput::ChunkFor(const AudioClipPtr& clip) {
+const SdlAudioOutput::Decoded* SdlAudioOutput::DecodedFor(const AudioClipPtr& clip) {
     auto it = decoded_.find(clip.get());
-    if (it != decoded_.end() && it->second.clip.lock() == clip) return it->second.chunk;
+    if (it != decoded_.end() && it->second.clip.lock() == clip) return &it->second;
     ForgetExpiredClips();
     Mix_Chunk* chunk = nullptr;
     if (clip->sourceBytes)
@@ -56,8 +64,26 @@ Mix_Chunk* SdlAudioOutput::ChunkFor(const AudioClipPtr& clip) {
         Debug::LogError("Sound: cannot decode clip \"" + clip->name + "\": " + Mix_GetError());
         return nullptr;
     }
-    decoded_[clip.get()] = {clip, chunk};
-    return chunk;
+    Decoded d{clip, chunk, chunk};
+    if (sixteenBit_) {
+        std::span<const std::int16_t> samples(reinterpret_cast<const std::int16_t*>(chunk->abuf),
+                                              chunk->alen / sizeof(std::int16_t));
+        std::size_t skip = LeadingSilentFrames(samples, channels_) *
+                           static_cast<std::size_t>(channels_) * sizeof(std::int16_t);
+        // A view into the same samples: freeing it leaves them to the whole chunk.
+        if (skip > 0)
+            if (Mix_Chunk* view =
+                    Mix_QuickLoad_RAW(chunk->abuf + skip, chunk->alen - static_cast<Uint32>(skip)))
+                d.fromSound = view;
+    }
+    return &(decoded_[clip.get()] = d);
+}
+
+void SdlAudioOutput::Free(Decoded& d) {
+    // Freeing a chunk halts the channels that play it.
+    if (d.fromSound != d.chunk) Mix_FreeChunk(d.fromSound);
+    Mix_FreeChunk(d.chunk);
+    d = {};
 }
 
 void SdlAudioOutput::ForgetExpiredClips() {
@@ -66,17 +92,16 @@ void SdlAudioOutput::ForgetExpiredClips() {
             ++it;
             continue;
         }
-        for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
-            if (Mix_GetChunk(ch) == it->second.chunk) Mix_HaltChannel(ch);
-        Mix_FreeChunk(it->second.chunk);
+        Free(it->second);
         it = decoded_.erase(it);
     }
 }
 
 int SdlAudioOutput::Start(const AudioClipPtr& clip, float volume, int loops) {
     if (!opened_ || !clip || clip->silent) return -1;
-    Mix_Chunk* chunk = ChunkFor(clip);
-    if (!chunk) return -1;
+    const Decoded* decoded = DecodedFor(clip);
+    if (!decoded) return -1;
+    Mix_Chunk* chunk = loops == 0 ? decoded->fromSound : decoded->chunk;
     int channel = Mix_PlayChannel(-1, chunk, loops);
     if (channel < 0) {
         Debug::Log("Sound: every channel is busy; \"" + clip->name + "\" was not played");
@@ -114,7 +139,7 @@ void SdlAudioOutput::SetVolume(int id, float volume) {
 }
 
 void SdlAudioOutput::Prepare(const AudioClipPtr& clip) {
-    if (opened_ && clip && !clip->silent) ChunkFor(clip);
+    if (opened_ && clip && !clip->silent) DecodedFor(clip);
 }
 
 void SdlAudioOutput::SetMasterVolume(float volume) {

@@ -1,6 +1,8 @@
 #pragma once
 // Sound through SDL_mixer: clips decoded (WAV or Ogg Vorbis, from their bytes) on first play and
-// mixed on free channels; the master volume scales every channel at once.
+// mixed on free channels; the master volume scales every channel at once. A sound played once
+// starts at its first audible sample, so the mixer's next buffer already carries it; a looping
+// one keeps its silence, which is part of its beat.
 
 #include <map>
 #include <memory>
@@ -31,17 +33,23 @@ class SdlAudioOutput : public AudioOutput {
 
   private:
     int Start(const AudioClipPtr& clip, float volume, int loops);
-    Mix_Chunk* ChunkFor(const AudioClipPtr& clip);
-    void ForgetExpiredClips();
     struct Decoded {
         std::weak_ptr<AudioClip> clip;
-        Mix_Chunk* chunk = nullptr;
+        Mix_Chunk* chunk = nullptr;  // the whole clip
+        // The same samples from the first audible one on (chunk itself when it starts at once).
+        Mix_Chunk* fromSound = nullptr;
     };
+    const Decoded* DecodedFor(const AudioClipPtr& clip);
+    void Free(Decoded& decoded);
+    void ForgetExpiredClips();
     struct Playing {
         int channel;
         Mix_Chunk* chunk;
     };
     bool opened_ = false;
+    // The mixer's own format: the silence before a sound is found in 16-bit samples only.
+    bool sixteenBit_ = false;
+    int channels_ = 2;
     std::map<const AudioClip*, Decoded> decoded_;
     std::map<int, Playing> playing_;
     int nextId_ = 1;

@@ -2,15 +2,21 @@
 
 #include <SDL2/SDL_mixer.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/LeadingSilence.h"
 #include "engine/backends/sdl/SdlAudioOutput.h"
 #include "engine/core/GameObject.h"
+#include "harness/TempFolder.h"
 #include "tests/support/MediaBytes.h"
 #include "tests/support/TestWorld.h"
 
@@ -166,6 +172,117 @@ TEST_F(DummyAudio, AVolumeChangedWhilePlayingReachesTheMixer) {
     source->volume = 0.25f;
     t.Frame();
     EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LeadingSilence, FramesBeforeTheFirstAudibleSampleOfAnyChannel) {
+    struct Case {
+        const char* what;
+        std::vector<std::int16_t> samples;
+        int channels;
+        std::size_t frames;
+    };
+    const int quiet = kSilenceLevel - 1;
+    const std::vector<Case> cases = {
+        {"nothing", {}, 2, 0},
+        {"sound at once", {900, -900, 0, 0}, 2, 0},
+        {"silence then sound", {0, 0, 0, 0, 0, 0, 700, 700}, 2, 3},
+        {"sound in the right channel only", {0, 0, 0, 0, 0, 500}, 2, 2},
+        {"a negative sample is as loud", {0, 0, 0, -kSilenceLevel}, 1, 3},
+        {"just under the level is silence", {static_cast<std::int16_t>(quiet), 0, 40}, 1, 2},
+        {"never audible: played whole", {0, static_cast<std::int16_t>(quiet), 0, 0}, 2, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LeadingSilentFrames(c.samples, c.channels), c.frames) << c.what;
+}
+
+// The mixer on SDL's disk driver (buffers a millisecond apart), every mixed buffer kept.
+struct MixedStream : ::testing::Test {
+    velto::test::TempFolder folder;
+    std::mutex lock;
+    std::vector<std::vector<std::int16_t>> buffers;
+
+    static void Keep(void* self, Uint8* stream, int bytes) {
+        auto* me = static_cast<MixedStream*>(self);
+        const auto* samples = reinterpret_cast<const std::int16_t*>(stream);
+        std::lock_guard<std::mutex> hold(me->lock);
+        me->buffers.emplace_back(samples, samples + bytes / 2);
+    }
+    std::size_t Count() {
+        std::lock_guard<std::mutex> hold(lock);
+        return buffers.size();
+    }
+    // Waits (at most 10 s of the mixer's own real time) until there are n buffers.
+    bool WaitFor(std::size_t n) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Count() < n && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return Count() >= n;
+    }
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", (folder / "stream.raw").c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "1", 1);
+    }
+    void TearDown() override {
+        Mix_SetPostMix(nullptr, nullptr);
+        unsetenv("SDL_DISKAUDIODELAY");
+    }
+};
+
+// 16-bit stereo at the mixer's rate: 50 ms of silence, then a square wave.
+AudioClipPtr LateStartingClip() {
+    constexpr uint32_t kLead = 2205, kFrames = 8820;
+    std::string wav = velto::test::WavBytes(kFrames, 44100, 2, 16);
+    auto* data = reinterpret_cast<std::int16_t*>(wav.data() + 44);
+    for (uint32_t i = kLead; i < kFrames; ++i)
+        data[2 * i] = data[2 * i + 1] = (i / 50) % 2 ? 8000 : -8000;
+    return AudioClip::FromBytes("late", std::make_shared<const std::string>(wav));
+}
+
+TEST_F(MixedStream, APlayedSoundOpensTheVeryNextBufferAndALoopKeepsItsSilence) {
+    SdlAudioOutput out;
+    ASSERT_TRUE(out.opened());
+    Mix_SetPostMix(&MixedStream::Keep, this);
+    auto clip = LateStartingClip();
+    ASSERT_TRUE(clip);
+    out.Prepare(clip);
+    ASSERT_TRUE(WaitFor(3)) << "the mixer made no buffers";
+
+    // Play takes the mixer's lock, so it falls between two buffers: the first one after it
+    // begins with the clip's first sound.
+    std::size_t next = Count();
+    ASSERT_GE(out.Play(clip, 1), 0);
+    std::size_t after = Count();
+    ASSERT_TRUE(WaitFor(after + 1));
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        std::size_t first = next;
+        while (first < after && buffers[first][0] == 0)
+            ++first;
+        EXPECT_EQ(buffers[first][0], -8000) << "the sound did not start the next buffer";
+        for (std::size_t b = next; b < first; ++b)
+            for (std::int16_t v : buffers[b])
+                EXPECT_EQ(v, 0);
+    }
+    Mix_HaltChannel(-1);
+
+    ASSERT_TRUE(WaitFor(Count() + 2));
+    next = Count();
+    ASSERT_GE(out.PlayLooping(clip, 1), 0);
+    // 50 ms of silence is four buffers and more.
+    ASSERT_TRUE(WaitFor(next + 8));
+    std::lock_guard<std::mutex> hold(lock);
+    for (std::size_t b = next; b < next + 3; ++b)
+        EXPECT_EQ(buffers[b][0], 0) << "a loop lost the silence at its start";
+    bool heard = false;
+    for (std::size_t b = next + 3; b < buffers.size(); ++b)
+        for (std::int16_t v : buffers[b])
+            heard = heard || v != 0;
+    EXPECT_TRUE(heard) << "the loop was never heard";
 }
 
 }  // namespace
