@@ -35,11 +35,13 @@ foreach(line IN LISTS lines)
     set(phase "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^sound (.+)$")
     flush()
-    # Spellings only: words such as "recording:x" that a line may carry after them are left out.
+    # Spellings only: words such as "recording:x" that a line may carry after them are left out,
+    # and a spelling the button hears as another sound ("c=s") is the spelling "c".
     string(REGEX REPLACE "[ \t]+" ";" tokens "${CMAKE_MATCH_1}")
     set(spellings "")
     foreach(token IN LISTS tokens)
-      if(NOT token MATCHES "[:=]" AND NOT token STREQUAL "")
+      string(REGEX REPLACE "=.*$" "" token "${token}")
+      if(NOT token MATCHES ":" AND NOT token STREQUAL "")
         list(APPEND spellings "${token}")
       endif()
     endforeach()
