@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <future>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -332,27 +333,67 @@ TEST_P(StorageTest, TotalsKeptAsSavesArriveAgreeWithTheSessionsStored) {
 TEST_P(StorageTest, ParallelTransactionsCommitTogetherAndAFailedOneUndoesOnlyItself) {
     std::vector<std::thread> writers;
     std::atomic<int> refused{0};
+    std::atomic<int> badStatements{0};
     for (int i = 0; i < 40; ++i)
         writers.emplace_back([&, i] {
             try {
                 db->Transact([&](Sql& sql) {
                     CreateSchool(sql, "School " + std::to_string(i), 1);
                     if (i % 4 == 0) throw StoreConflict("refused on purpose");
+                    // A statement the database itself refuses: on PostgreSQL it ends the whole
+                    // transaction, whatever else was committed with it.
+                    if (i % 4 == 1)
+                        sql.Query("INSERT INTO schools (name, created_at) VALUES (NULL, 1)");
                     CreateSchool(sql, "Annexe " + std::to_string(i), 1);
                 });
             } catch (const StoreConflict&) {
                 ++refused;
+            } catch (const DatabaseError&) {
+                ++badStatements;
             }
         });
     for (std::thread& w : writers)
         w.join();
     EXPECT_EQ(refused.load(), 10);
+    EXPECT_EQ(badStatements.load(), 10);
     db->Transact([&](Sql& sql) {
         // Both schools of each kept transaction, neither of a refused one.
-        EXPECT_EQ(sql.Query("SELECT COUNT(*) FROM schools").at(0).Int(0), 60);
+        EXPECT_EQ(sql.Query("SELECT COUNT(*) FROM schools").at(0).Int(0), 40);
         EXPECT_FALSE(FindSchool(sql, "School 4"));
-        EXPECT_TRUE(FindSchool(sql, "Annexe 5"));
+        EXPECT_FALSE(FindSchool(sql, "School 5"));
+        EXPECT_TRUE(FindSchool(sql, "Annexe 6"));
     });
+}
+
+TEST_P(StorageTest, ParallelTransactionsOnPostgresqlShareCommits) {
+    if (GetParam() != Backend::Postgres) GTEST_SKIP() << "SQLite has one writer anyway";
+    std::mutex mutex;
+    std::set<std::string> transactions;
+    std::vector<std::thread> writers;
+    for (int i = 0; i < 40; ++i)
+        writers.emplace_back([&, i] {
+            db->Transact([&](Sql& sql) {
+                CreateSchool(sql, "School " + std::to_string(i), 1);
+                const std::string id = sql.Query("SELECT txid_current()").at(0).Text(0);
+                std::lock_guard lock(mutex);
+                transactions.insert(id);
+            });
+        });
+    for (std::thread& w : writers)
+        w.join();
+    db->Read(
+        [&](Sql& sql) { EXPECT_EQ(sql.Query("SELECT COUNT(*) FROM schools").at(0).Int(0), 40); });
+    // Some of the 40 were committed together, in a transaction that several of them saw.
+    EXPECT_LT(transactions.size(), 40u);
+}
+
+TEST_P(StorageTest, AReadCannotWrite) {
+    SchoolFixture s = SeedSchool(*db);
+    EXPECT_THROW(db->Read([&](Sql& sql) {
+        sql.Query("UPDATE schools SET name = 'Changed' WHERE id = ?", {s.schoolId});
+    }),
+                 DatabaseError);
+    db->Read([&](Sql& sql) { EXPECT_EQ(SchoolName(sql, s.schoolId), "Hill Primary"); });
 }
 
 TEST_P(StorageTest, ReadsGoOnWhileAWriterHoldsItsTransaction) {
