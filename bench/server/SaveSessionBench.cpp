@@ -5,8 +5,10 @@
 // and 4 copies of the service on that PostgreSQL. Then a class of 30 pupils with 60,000 sessions:
 // its class page and CSV, and the save rate while a teacher reloads that page in a loop. Also
 // SQLite's sync at every commit against a sync at checkpoints only, and the size of the used-nonce
-// table after 100,000 saves.
+// table after 100,000 saves. Each client saves for a pupil of its own, as a class's tablets do;
+// --one-pupil yes has them all save for one pupil, whose totals row every save then waits for.
 //   bench_server [--seconds N] [--clients N] [--backend sqlite|postgres|both] [--sessions N]
+//                [--one-pupil yes|no]
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -65,6 +67,36 @@ std::string Record(std::int64_t pupil) {
     return record.dump();
 }
 
+// One pupil a client, as in a classroom where each tablet plays for the child holding it; with
+// onePupil every client saves for the same pupil, whose totals row every save then updates.
+struct Pupils {
+    std::vector<std::int64_t> ids;
+    std::vector<std::string> bodies;
+    const std::string& Body(int client) const {
+        return bodies[static_cast<std::size_t>(client) % bodies.size()];
+    }
+    std::int64_t Id(int client) const { return ids[static_cast<std::size_t>(client) % ids.size()]; }
+};
+
+bool onePupil = false;
+
+Pupils MakePupils(server::Database& db, const test::SchoolFixture& school, int clients) {
+    Pupils pupils;
+    if (onePupil) {
+        pupils.ids.push_back(school.amara);
+    } else {
+        db.Transact([&](server::Sql& sql) {
+            pupils.ids.clear();
+            for (int i = 0; i < clients; ++i)
+                pupils.ids.push_back(
+                    server::CreatePupil(sql, school.robins, "Pupil " + std::to_string(i), 1));
+        });
+    }
+    for (std::int64_t id : pupils.ids)
+        pupils.bodies.push_back(Record(id));
+    return pupils;
+}
+
 struct Figures {
     double perSecond = 0;
     double p50 = 0;
@@ -120,7 +152,7 @@ Figures Drive(int clients, double seconds, const std::function<std::function<boo
 
 // Signed saves from clients spread over the copies' ports, each client a device of its own.
 Figures SignedSaves(const std::vector<int>& ports, std::vector<test::TestDevice>& devices,
-                    const std::string& body, double seconds) {
+                    const Pupils& pupils, double seconds) {
     const int clients = static_cast<int>(devices.size());
     return Drive(clients, seconds, [&](int i) -> std::function<bool()> {
         auto client = std::make_shared<httplib::Client>(
@@ -130,6 +162,7 @@ Figures SignedSaves(const std::vector<int>& ports, std::vector<test::TestDevice>
         client->set_tcp_nodelay(true);
         client->set_read_timeout(10, 0);
         test::TestDevice* device = &devices[static_cast<std::size_t>(i)];
+        const std::string& body = pupils.Body(i);
         return [client, device, &body] {
             auto result =
                 client->Post("/save-session", device->Sign(body), body, "application/json");
@@ -215,21 +248,24 @@ class TwoWriteConnection {
     std::string in_;
 };
 
-Figures TwoWriteSaves(int port, std::vector<test::TestDevice>& devices, const std::string& body,
+Figures TwoWriteSaves(int port, std::vector<test::TestDevice>& devices, const Pupils& pupils,
                       double seconds) {
     return Drive(static_cast<int>(devices.size()), seconds, [&](int i) -> std::function<bool()> {
         auto connection = std::make_shared<TwoWriteConnection>(port);
         test::TestDevice* device = &devices[static_cast<std::size_t>(i)];
+        const std::string& body = pupils.Body(i);
         return [connection, device, &body] { return connection->Save(device->Sign(body), body); };
     });
 }
 
 // The same rows stored straight through the store, a transaction each, from as many threads.
-Figures RawInserts(server::Database& db, std::int64_t deviceId, std::int64_t pupil,
-                   const std::string& body, int clients, double seconds) {
-    auto record = std::make_shared<server::SessionRecord>();
-    server::ReadSessionRecord(nlohmann::json::parse(body), *record);
-    return Drive(clients, seconds, [&, record](int) -> std::function<bool()> {
+Figures RawInserts(server::Database& db, std::int64_t deviceId, const Pupils& pupils, int clients,
+                   double seconds) {
+    return Drive(clients, seconds, [&](int i) -> std::function<bool()> {
+        const std::string& body = pupils.Body(i);
+        const std::int64_t pupil = pupils.Id(i);
+        auto record = std::make_shared<server::SessionRecord>();
+        server::ReadSessionRecord(nlohmann::json::parse(body), *record);
         return [&db, record, deviceId, pupil, &body] {
             server::SessionToStore s{deviceId, "raw", std::nullopt, pupil, record.get(), body, 5};
             db.Transact([&](server::Sql& sql) { server::SaveSession(sql, s); });
@@ -253,18 +289,18 @@ Figures Backend(const std::string& name, server::Database& db, int clients, doub
     std::vector<test::TestDevice> devices;
     for (int i = 0; i < clients; ++i)
         devices.push_back(service.Enrol(school.teacherId));
-    const std::string body = Record(school.amara);
+    const Pupils pupils = MakePupils(db, school, clients);
     std::int64_t rawDevice = 0;
     db.Transact([&](server::Sql& sql) {
         server::EnrolDevice(sql, "raw", school.teacherId, false, 1);
         rawDevice = server::ActiveDevice(sql, "raw")->id;
     });
-    const Figures raw = RawInserts(db, rawDevice, school.amara, body, clients, seconds);
+    const Figures raw = RawInserts(db, rawDevice, pupils, clients, seconds);
     Print(name + " raw inserts", raw);
-    const Figures saves = SignedSaves({service.Port()}, devices, body, seconds);
+    const Figures saves = SignedSaves({service.Port()}, devices, pupils, seconds);
     Print(name + " signed saves", saves);
     if (!goals) return saves;
-    const Figures split = TwoWriteSaves(service.Port(), devices, body, seconds);
+    const Figures split = TwoWriteSaves(service.Port(), devices, pupils, seconds);
     Print(name + " saves, 2 writes", split);
     char goal[64];
     std::snprintf(goal, sizeof goal, ">=%.1fx_raw", leastRatio);
@@ -317,7 +353,7 @@ void NonceTableSize(const std::string& name, server::Database& db) {
 void Copies(const std::string& url, int clients, double seconds) {
     auto seedDb = server::OpenDatabase(url, "");
     test::SchoolFixture school = test::SeedSchool(*seedDb);
-    const std::string body = Record(school.amara);
+    const Pupils pupils = MakePupils(*seedDb, school, clients);
     double one = 0;
     for (int copies : {1, 2, 4}) {
         std::vector<std::unique_ptr<server::Database>> dbs;
@@ -331,7 +367,7 @@ void Copies(const std::string& url, int clients, double seconds) {
         std::vector<test::TestDevice> devices;
         for (int i = 0; i < clients; ++i)
             devices.push_back(services[0]->Enrol(school.teacherId));
-        const Figures f = SignedSaves(ports, devices, body, seconds);
+        const Figures f = SignedSaves(ports, devices, pupils, seconds);
         Print("postgresql " + std::to_string(copies) + " copies", f);
         if (copies == 1) {
             one = f.perSecond;
@@ -381,8 +417,8 @@ void BigClass(int clients, double seconds, int sessions) {
     std::vector<test::TestDevice> devices;
     for (int i = 0; i < clients; ++i)
         devices.push_back(service.Enrol(school.teacherId));
-    const std::string body = Record(school.amara);
-    const Figures alone = SignedSaves({service.Port()}, devices, body, seconds);
+    const Pupils pupils = MakePupils(service.db(), school, clients);
+    const Figures alone = SignedSaves({service.Port()}, devices, pupils, seconds);
     Print("sqlite saves, no teacher", alone);
     std::atomic<bool> stop{false};
     std::atomic<long> reloads{0};
@@ -392,7 +428,7 @@ void BigClass(int clients, double seconds, int sessions) {
             ++reloads;
         }
     });
-    const Figures busy = SignedSaves({service.Port()}, devices, body, seconds);
+    const Figures busy = SignedSaves({service.Port()}, devices, pupils, seconds);
     stop = true;
     teacher.join();
     Print("sqlite saves, teacher reloading (" + std::to_string(reloads.load()) + " reloads)", busy);
@@ -417,6 +453,8 @@ int main(int argc, char** argv) {
             backend = argv[i + 1];
         else if (a == "--sessions")
             sessions = std::atoi(argv[i + 1]);
+        else if (a == "--one-pupil")
+            onePupil = std::string(argv[i + 1]) == "yes";
     }
     velto::server::SetQuiet(true);
     try {
