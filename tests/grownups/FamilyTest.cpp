@@ -244,6 +244,34 @@ TEST_F(FamilyDevice, ThePickerOpensAtStartOnlyForAFamilyOfTwoOrMore) {
     EXPECT_TRUE(Shown("UIBar/Background/Back")) << "the way back to the picker";
 }
 
+TEST_F(FamilyDevice, ThePickerAndTheBarFollowWhatTheFamilysPageChanged) {
+    Register();
+    const std::string first = Family::Active()->id;
+    const std::string leo = Add("Leo").id;
+    Open("ChildPicker");
+    tw.Frames(2);
+    EXPECT_FALSE(Shown("PickerCanvas/Panel/Child3"));
+    // A sync while the picker is up: a child added on the page, Leo renamed there.
+    Family::Merge(
+        {{{first, "Ava", 0}, {leo, "Leon", Family::Now() + 1000}, {"a0b1c2d3e4f5", "Zoe", 1}}, {}});
+    tw.Frames(2);
+    EXPECT_TRUE(Shown("PickerCanvas/Panel/Child3"));
+    EXPECT_EQ(TextAt("PickerCanvas/Panel/Child2/Name"), "Leon");
+    EXPECT_EQ(TextAt("PickerCanvas/Panel/Child3/Name"), "Zoe");
+
+    Tap("PickerCanvas/Panel/Child2");
+    ASSERT_TRUE(AwaitScene("PhaseSelect"));
+    tw.Frames(2);
+    EXPECT_EQ(Bar(), "Leon");
+    Family::Merge({{{leo, "Leo", Family::Now() + 2000}}, {}});
+    tw.Frames(2);
+    EXPECT_EQ(Bar(), "Leo") << "the bar names the child as the page now does";
+    Family::Merge({{}, {leo}});
+    tw.Frames(2);
+    EXPECT_EQ(Bar(), Family::Active()->name) << "Leo left; the next child plays";
+    EXPECT_NE(Family::Active()->id, leo);
+}
+
 TEST_F(FamilyDevice, RegistrationNeedsConsentAndThenSaysTheDeviceKeepsTheFamilysProgress) {
     PlayerPrefs::SetString("name", "Ava");
     service.Answer("/devices/register-app-parent",
