@@ -1,7 +1,6 @@
 #include "server/family/FamilyStore.h"
 
 #include "server/store/Families.h"
-#include "server/teacher/TeacherStore.h"
 
 namespace velto::server::family {
 namespace {
@@ -49,11 +48,11 @@ std::optional<FamilyChild> ChildOf(Sql& sql, std::int64_t parentId, std::int64_t
     return ReadChild(rows[0]);
 }
 
-bool DeleteChild(Sql& sql, std::int64_t parentId, std::int64_t childId, std::int64_t now) {
+bool DeleteChild(Sql& sql, std::int64_t parentId, std::int64_t childId, std::int64_t) {
     if (!ChildOf(sql, parentId, childId)) return false;
-    // The teachers' two steps, taken at once: the parent confirmed on a page of its own.
-    teacher::RemovePupil(sql, parentId, childId, now);
-    return teacher::DeleteRemovedPupil(sql, parentId, childId);
+    // The child stays: the parent deleted what was played, not who plays.
+    DeleteChildRecords(sql, childId);
+    return true;
 }
 
 ChildChange AddChild(Sql& sql, std::int64_t parentId, const std::string& name, std::int64_t now) {

@@ -21,8 +21,8 @@ struct FamilyChild {
 // The family's children, in the order they first arrived.
 std::vector<FamilyChild> ChildrenOf(Sql& sql, std::int64_t parentId);
 std::optional<FamilyChild> ChildOf(Sql& sql, std::int64_t parentId, std::int64_t childId);
-// Deletes the child's stored records and the child (a later record from the device brings the
-// child back, with only what came after). False when the child is not the parent's.
+// Deletes the child's stored records; the child stays, with only what they play after this.
+// False when the child is not the parent's.
 bool DeleteChild(Sql& sql, std::int64_t parentId, std::int64_t childId, std::int64_t now);
 
 // A change a parent makes on the page; `why` is the page's words when it cannot be made. Names

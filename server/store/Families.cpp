@@ -17,7 +17,9 @@ std::int64_t FamiliesSchool(Sql& sql, std::int64_t now) {
         .Int(0);
 }
 
-void DeleteRecordsOf(Sql& sql, std::int64_t pupilId) {
+}  // namespace
+
+void DeleteChildRecords(Sql& sql, std::int64_t pupilId) {
     const char* kSessions = "SELECT id FROM sessions WHERE pupil_id = ?";
     sql.Query(std::string("DELETE FROM session_attempts WHERE session_id IN (") + kSessions + ")",
               {pupilId});
@@ -26,8 +28,6 @@ void DeleteRecordsOf(Sql& sql, std::int64_t pupilId) {
     sql.Query("DELETE FROM sessions WHERE pupil_id = ?", {pupilId});
     sql.Query("DELETE FROM pupil_sound_totals WHERE pupil_id = ?", {pupilId});
 }
-
-}  // namespace
 
 std::optional<std::int64_t> FindFamilyClass(Sql& sql, std::int64_t parentId) {
     auto rows = sql.Query("SELECT id FROM classes WHERE teacher_id = ? AND family = 1", {parentId});
@@ -88,7 +88,7 @@ FamilyState FamilyStateOf(Sql& sql, std::int64_t familyClass) {
 }
 
 void RemoveFamilyChild(Sql& sql, std::int64_t pupilId, std::int64_t now) {
-    DeleteRecordsOf(sql, pupilId);
+    DeleteChildRecords(sql, pupilId);
     sql.Query("UPDATE pupils SET removed_at = ? WHERE id = ? AND removed_at IS NULL",
               {now, pupilId});
 }

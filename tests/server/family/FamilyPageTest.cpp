@@ -186,11 +186,15 @@ TEST_F(FamilyPageTest, DeletingAChildsResultsAsksFirstAndTouchesNoOtherFamily) {
     EXPECT_EQ(parent.Post(path, "csrf=" + Browser::Csrf(ask->body))->status, 303);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM sessions"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM session_attempts"), 1);
-    EXPECT_EQ(parent.Get("/teacher/family")->body.find(">Mia</h2>"), std::string::npos);
-
-    // The device still has Mia: what she plays next arrives as a child again.
+    EXPECT_EQ(
+        Count("SELECT COUNT(*) FROM pupil_sound_totals WHERE pupil_id = " + std::to_string(mia)),
+        0);
+    // Mia stays in the family, and what she plays next is hers again.
+    auto after = parent.Get("/teacher/family")->body;
+    EXPECT_NE(after.find(">Mia</h2><p class=\"muted\">Not played yet"), std::string::npos);
     EXPECT_NE(Save(home, Record(kMia, "Mia", 2, "s", kRight)).find("\"ok\""), std::string::npos);
-    EXPECT_NE(parent.Get("/teacher/family")->body.find(">Mia</h2>"), std::string::npos);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM pupils WHERE family_key = '" + std::string(kMia) + "'"),
+              1);
 }
 
 TEST_F(FamilyPageTest, AParentAddsRenamesAndRemovesChildrenOnThePage) {
