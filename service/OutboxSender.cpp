@@ -35,22 +35,30 @@ void OutboxSender::Update() {
         timesBackSeen_ = back;
         nextTry_ = std::min(nextTry_, engine::Time::realtimeSinceStartup());
     }
-    if (Family::IsFamilyDevice()) {
-        const std::uint64_t delivered = SessionOutbox::DeliveredCount();
-        if (!familySeen_ || delivered != deliveredSeen_) familySyncDue_ = true;
-        familySeen_ = true;
-        deliveredSeen_ = delivered;
-        if (familySyncDue_ && !FamilySync::Running() &&
-            engine::SceneManager::ActiveSceneName() != "Game") {
-            familySyncDue_ = false;
-            StartCoroutine(FamilySync::Run());
-        }
-    } else {
-        familySeen_ = false;
-    }
+    KeepFamilyInStep();
     if (running_ || engine::Time::realtimeSinceStartup() < nextTry_) return;
     running_ = true;
     StartCoroutine(SendAndSchedule());
+}
+
+void OutboxSender::KeepFamilyInStep() {
+    // Whether this is a family's device is read from the preferences: once a second is enough.
+    const float now = engine::Time::realtimeSinceStartup();
+    if (now < nextFamilyCheck_) return;
+    nextFamilyCheck_ = now + 1;
+    if (!Family::IsFamilyDevice()) {
+        familySeen_ = false;
+        return;
+    }
+    const std::uint64_t delivered = SessionOutbox::DeliveredCount();
+    if (!familySeen_ || delivered != deliveredSeen_) familySyncDue_ = true;
+    familySeen_ = true;
+    deliveredSeen_ = delivered;
+    if (familySyncDue_ && !FamilySync::Running() &&
+        engine::SceneManager::ActiveSceneName() != "Game") {
+        familySyncDue_ = false;
+        StartCoroutine(FamilySync::Run());
+    }
 }
 
 float OutboxSender::SecondsToNextTry() const {

@@ -37,12 +37,14 @@ class OutboxSender : public engine::Component {
 
   private:
     engine::Routine SendAndSchedule();
+    void KeepFamilyInStep();
 
     float nextTry_ = 0;
     float backOff_ = 0;
     bool running_ = false;
     std::uint64_t timesBackSeen_ = 0;
     bool familySeen_ = false;
+    float nextFamilyCheck_ = 0;
     bool familySyncDue_ = false;
     std::uint64_t deliveredSeen_ = 0;
 };

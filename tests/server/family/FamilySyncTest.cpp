@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "engine/core/GameObject.h"
 #include "engine/storage/Outbox.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "harness/LoopbackPort.h"
@@ -15,6 +16,7 @@
 #include "server/family/FamilyStore.h"
 #include "service/Family.h"
 #include "service/FamilySync.h"
+#include "service/OutboxSender.h"
 #include "service/SessionOutbox.h"
 #include "service/UserAccount.h"
 #include "tests/server/Backends.h"
@@ -237,6 +239,45 @@ TEST_P(FamilySyncTest, WithoutTheServiceTheDeviceKeepsItsChildrenAndTellsThemLat
     ASSERT_TRUE(Sync());
     EXPECT_EQ(OnPage(), (std::vector<std::string>{"Mia Rose"}));
     EXPECT_TRUE(Family::RemovedNotTold().empty());
+}
+
+TEST_P(FamilySyncTest, TheOutboxSenderSyncsAtStartAndWhenTheOutboxHasJustSent) {
+    const std::string mia = Add("Mia");
+    PageAdds("Zoe");
+    engine::GameObject::Create("OutboxSender")->AddComponent<OutboxSender>();
+    auto until = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 600 && !done(); ++i) {
+            game.world.Frame(0.05);
+            engine::Http::Wait(5);
+        }
+        return done();
+    };
+    EXPECT_TRUE(until([&] { return OnDevice().size() == 2; })) << "at start";
+    EXPECT_EQ(OnDevice(), (std::vector<std::string>{"Mia", "Zoe"}));
+
+    // The start's syncs end; the next waits for the outbox to deliver (its own tries are minutes
+    // apart).
+    auto runFor = [&](double seconds) {
+        for (double t = 0; t < seconds; t += 0.05) {
+            game.world.Frame(0.05);
+            engine::Http::Wait(5);
+        }
+    };
+    runFor(3);
+    ASSERT_FALSE(FamilySync::Running());
+    PageAdds("Ada");
+    runFor(3);
+    EXPECT_EQ(OnDevice().size(), 2u);
+    engine::JsonNode record =
+        engine::JsonNode::Parse(R"({"xp":12,"percentComplete":0.9,"phase":2,"sound":"s",)"
+                                R"("playerId":")" +
+                                mia +
+                                R"(","playerName":"Mia","games":[{"name":"FindTheSound",)"
+                                R"("sound":"s","words":[],"attempts":[]}]})")
+            .node;
+    ASSERT_TRUE(SessionOutbox::Keep(record));
+    ASSERT_TRUE(game.RunToEnd(SessionOutbox::SendWaiting()));
+    EXPECT_TRUE(until([&] { return OnDevice().size() == 3; })) << "after the outbox sent";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FamilySyncTest,
