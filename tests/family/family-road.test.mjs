@@ -18,11 +18,12 @@ const parent = { email: "family@home.test", password: "a long family password" }
 function play(service, device, child, sequences = 1, seed = 1) {
   return summary(playLog(service, device, child, sequences, seed));
 }
-function playLog(service, device, child, sequences = 1, seed = 1) {
+// registered: the data folder is a family's already, so the parent's sign-in is left out.
+function playLog(service, device, child, sequences = 1, seed = 1, registered = false) {
+  const register = registered ? [] : ["--autoplay-parent", `${parent.email} ${parent.password}`];
   return execFileSync(velto, ["--headless", "--data-dir", device, "--service", service.url,
                               "--autoplay", String(sequences), "--seed", String(seed),
-                              "--autoplay-parent", `${parent.email} ${parent.password}`,
-                              "--autoplay-child", child],
+                              ...register, "--autoplay-child", child],
                       { encoding: "utf8", stdio: ["ignore", "pipe", "pipe"], timeout: 240000 });
 }
 function summary(log) {
@@ -130,7 +131,7 @@ tests.AChildAddedOnThePagePlaysOnTheDeviceAndARenameFollows = async (page, servi
   assert.equal(await page.locator("section.child").count(), 3);
 
   // The device learns of Zoe when it starts, and plays as her: no second Zoe on either side.
-  const log = playLog(service, device, "Zoe", 1, 9);
+  const log = playLog(service, device, "Zoe", 1, 9, true);
   assert.match(summary(log), /1 sequence/);
   assert.doesNotMatch(log, /a parent adds the child/, "Zoe came from the page, not the settings");
   assert.deepEqual(deviceChildren(device), [...first, "Zoe"]);
@@ -173,7 +174,7 @@ tests.AChildAddedOnThePagePlaysOnTheDeviceAndARenameFollows = async (page, servi
   await page.click("text=No, go back");
   await page.waitForURL(/\/teacher\/family$/);
 
-  const renamed = playLog(service, device, "Zoey", 1, 10);
+  const renamed = playLog(service, device, "Zoey", 1, 10, true);
   assert.match(summary(renamed), /1 sequence/);
   assert.doesNotMatch(renamed, /a parent adds the child/);
   assert.deepEqual(deviceChildren(device), [...first, "Zoey"]);
