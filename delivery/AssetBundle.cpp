@@ -1,12 +1,15 @@
 #include "delivery/AssetBundle.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "delivery/Crc32.h"
@@ -17,19 +20,48 @@ struct AssetBundle::Archive {
     zip_t* zip = nullptr;
     std::string path;
     std::shared_ptr<const std::string> bytes;  // what a bundle opened from memory reads
-    void* mapped = nullptr;                    // or the file, mapped read-only
-    size_t mappedSize = 0;
-    // Where each entry's local header is in the bytes above; empty when they are read through
-    // the library.
+    // Or the file, kept open so a stored entry is one read call at its place. Nothing of it is
+    // mapped: pages touched once would stay resident for the whole run, and over a day of play
+    // that is most of the bundle.
+    int fd = -1;
+    std::uint64_t fileSize = 0;
+    // Where each entry's local header is, and how long its name is in the directory; empty when
+    // they are read through the library.
     std::vector<std::uint64_t> localHeaders;
-    std::string_view Whole() const {
-        if (mapped) return {static_cast<const char*>(mapped), mappedSize};
-        if (bytes) return *bytes;
-        return {};
-    }
+    std::vector<std::uint16_t> nameSizes;
     ~Archive() {
         if (zip) zip_discard(zip);  // opened read-only: nothing to write back
-        if (mapped) munmap(mapped, mappedSize);
+        if (fd >= 0) ::close(fd);
+    }
+    // Exactly the pieces' bytes, one after another from offset of the file; false on a short or
+    // failed read.
+    struct Piece {
+        char* at;
+        std::uint64_t size;
+    };
+    bool ReadAt(std::uint64_t offset, std::initializer_list<Piece> pieces) const {
+        iovec parts[2];
+        size_t count = 0;
+        for (const Piece& p : pieces)
+            if (p.size > 0 && count < 2) parts[count++] = {p.at, static_cast<size_t>(p.size)};
+        iovec* next = parts;
+        while (count > 0) {
+            ssize_t got = ::preadv(fd, next, static_cast<int>(count), static_cast<off_t>(offset));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            offset += static_cast<std::uint64_t>(got);
+            for (auto left = static_cast<size_t>(got); left > 0;) {
+                size_t taken = std::min(left, next->iov_len);
+                next->iov_base = static_cast<char*>(next->iov_base) + taken;
+                next->iov_len -= taken;
+                left -= taken;
+                if (next->iov_len == 0) {
+                    ++next;
+                    --count;
+                }
+            }
+        }
+        return true;
     }
 };
 
@@ -42,22 +74,6 @@ std::string ZipErrorText(int code) {
     return text;
 }
 
-// The file mapped read-only, so a lookup reads its entry from memory with no seek or read call.
-// The cached bundle is only ever replaced by renaming a new file over it, which leaves a mapping
-// of the old one whole. Null (and the file read through the library instead) when it cannot be.
-void* MapFile(const std::string& path, size_t& size) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat info {};
-    void* mapped = nullptr;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        size = static_cast<size_t>(info.st_size);
-        mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (mapped == MAP_FAILED) mapped = nullptr;
-    }
-    ::close(fd);
-    return mapped;
-}
 }  // namespace
 
 std::unique_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, std::string* why,
@@ -65,23 +81,27 @@ std::unique_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, 
     int code = 0;
     // Only the directory is read here: a bundle is checked whole (BundleValidator) once, when it
     // is downloaded or found unchecked in the cache, and each entry's CRC again when it is read.
+    // The file is opened once: the library reads its directory through a copy of the same
+    // descriptor, so both see one file even if a new bundle is renamed over it meanwhile (the
+    // cached bundle is only ever replaced that way).
+    int fd = use == Use::Lookups ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    struct stat info {};
+    if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
     zip_t* zip = nullptr;
-    size_t size = 0;
-    void* mapped = use == Use::Lookups ? MapFile(path, size) : nullptr;
-    if (mapped) {
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t* source = zip_source_buffer_create(mapped, size, 0, &error);
-        zip = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-        if (!zip) {
-            code = zip_error_code_zip(&error);
-            if (source) zip_source_free(source);
-            munmap(mapped, size);
-            mapped = nullptr;
-        }
-        zip_error_fini(&error);
+    int copy = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (copy >= 0) {
+        zip = zip_fdopen(copy, 0, &code);
+        if (!zip) ::close(copy);
     } else {
+        // Read through, or a file that cannot be opened: the library says why.
         zip = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    }
+    if (fd >= 0 && (!zip || copy < 0)) {
+        ::close(fd);
+        fd = -1;
     }
     if (!zip) {
         std::string reason = "cannot open " + path + ": " + ZipErrorText(code);
@@ -92,9 +112,11 @@ std::unique_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, 
         return nullptr;
     }
     auto bundle = FromZip(zip, path, nullptr);
-    bundle->archive_->mapped = mapped;
-    bundle->archive_->mappedSize = size;
-    bundle->LocateEntries();
+    if (fd >= 0) {
+        bundle->archive_->fd = fd;
+        bundle->archive_->fileSize = static_cast<std::uint64_t>(info.st_size);
+        bundle->LocateEntriesInFile();
+    }
     return bundle;
 }
 
@@ -143,20 +165,46 @@ std::unique_ptr<AssetBundle> AssetBundle::FromZip(zip_t* zip, const std::string&
 }
 
 void AssetBundle::LocateEntries() {
-    std::string_view whole = archive_->Whole();
-    if (whole.empty()) return;
-    std::vector<ZipDirectory::Entry> entries = ZipDirectory::Entries(whole);
+    if (archive_->bytes) UseEntries(ZipDirectory::Entries(*archive_->bytes));
+}
+
+void AssetBundle::LocateEntriesInFile() {
+    const Archive& a = *archive_;
+    std::uint64_t tailSize = std::min(a.fileSize, ZipDirectory::kLongestEnd);
+    std::string tail(tailSize, '\0');
+    if (!a.ReadAt(a.fileSize - tailSize, {{tail.data(), tailSize}})) return;
+    std::optional<ZipDirectory::Directory> directory = ZipDirectory::Find(tail, a.fileSize);
+    if (!directory) return;
+    // Usually the directory is in the tail already.
+    std::string read;
+    std::string_view bytes;
+    if (directory->offset >= a.fileSize - tailSize) {
+        bytes = std::string_view(tail).substr(directory->offset - (a.fileSize - tailSize),
+                                              directory->size);
+    } else {
+        read.resize(directory->size);
+        if (!a.ReadAt(directory->offset, {{read.data(), directory->size}})) return;
+        bytes = read;
+    }
+    UseEntries(ZipDirectory::EntriesOf(bytes, directory->count));
+}
+
+void AssetBundle::UseEntries(const std::vector<ZipDirectory::Entry>& entries) {
     zip_int64_t count = zip_get_num_entries(archive_->zip, 0);
     if (count < 0 || entries.size() != static_cast<std::uint64_t>(count)) return;
     // Only when the directory is the one the library read, entry for entry.
     std::vector<std::uint64_t> headers;
+    std::vector<std::uint16_t> names;
     headers.reserve(entries.size());
+    names.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         const char* raw = zip_get_name(archive_->zip, i, ZIP_FL_ENC_RAW);
         if (!raw || entries[i].name != raw) return;
         headers.push_back(entries[i].localHeader);
+        names.push_back(static_cast<std::uint16_t>(entries[i].name.size()));
     }
     archive_->localHeaders = std::move(headers);
+    archive_->nameSizes = std::move(names);
 }
 
 AssetBundle::AssetBundle(std::unique_ptr<Archive> archive) : archive_(std::move(archive)) {}
@@ -220,15 +268,7 @@ bool AssetBundle::ReadEntry(std::uint64_t index, std::uint64_t limit, std::strin
               std::to_string(limit) + " allowed";
         return false;
     }
-    if (std::optional<std::string_view> data = StoredInPlace(index, stat)) {
-        // The check the library makes at an entry's end, on the bytes where they lie.
-        if (Crc32::Of(*data) != stat.crc) {
-            why = "CRC error";
-            return false;
-        }
-        if (out) out->assign(*data);
-        return true;
-    }
+    if (std::optional<bool> read = ReadStored(index, stat, out, why)) return *read;
     zip_file_t* file = zip_fopen_index(archive_->zip, index, 0);
     if (!file) {
         why = zip_strerror(archive_->zip);
@@ -275,16 +315,59 @@ bool AssetBundle::ReadEntry(std::uint64_t index, std::uint64_t limit, std::strin
     return ok;
 }
 
-std::optional<std::string_view> AssetBundle::StoredInPlace(std::uint64_t index,
-                                                           const zip_stat_t& stat) const {
-    const std::vector<std::uint64_t>& headers = archive_->localHeaders;
+std::optional<bool> AssetBundle::ReadStored(std::uint64_t index, const zip_stat_t& stat,
+                                            std::string* out, std::string& why) {
+    const Archive& a = *archive_;
     constexpr auto kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC |
                              ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
-    if (index >= headers.size() || (stat.valid & kNeeded) != kNeeded ||
+    if (index >= a.localHeaders.size() || (stat.valid & kNeeded) != kNeeded ||
         stat.comp_method != ZIP_CM_STORE || stat.encryption_method != ZIP_EM_NONE ||
         stat.comp_size != stat.size)
         return std::nullopt;
-    return ZipDirectory::DataAfter(archive_->Whole(), headers[index], stat.size);
+    std::uint64_t header = a.localHeaders[index];
+    std::string_view data;
+    if (a.fd >= 0) {
+        // One call reads the header and the data after it where a header with no extra field of
+        // its own puts them (as bundles are written); a header that says otherwise costs a second
+        // read at the place it gives.
+        std::uint64_t guess = ZipDirectory::kLocalHeaderSize + a.nameSizes[index];
+        if (header > a.fileSize || a.fileSize - header < guess ||
+            a.fileSize - header - guess < stat.size)
+            return std::nullopt;
+        char local[ZipDirectory::kLocalHeaderSize + 0xFFFF];
+        std::string& into = out ? *out : scratch_;
+        into.resize(static_cast<size_t>(stat.size));
+        if (!a.ReadAt(header, {{local, guess}, {into.data(), stat.size}})) {
+            why = std::string("the file cannot be read: ") + std::strerror(errno);
+            if (out) out->clear();
+            return false;
+        }
+        std::optional<std::uint64_t> start =
+            ZipDirectory::DataStart(std::string_view(local, guess));
+        if (!start || *start > a.fileSize - header || a.fileSize - header - *start < stat.size) {
+            if (out) out->clear();
+            return std::nullopt;
+        }
+        if (*start != guess && !a.ReadAt(header + *start, {{into.data(), stat.size}})) {
+            why = std::string("the file cannot be read: ") + std::strerror(errno);
+            if (out) out->clear();
+            return false;
+        }
+        data = into;
+    } else {
+        std::optional<std::string_view> inPlace = ZipDirectory::DataAfter(
+            a.bytes ? std::string_view(*a.bytes) : std::string_view(), header, stat.size);
+        if (!inPlace) return std::nullopt;
+        data = *inPlace;
+    }
+    // The check the library makes at an entry's end.
+    if (Crc32::Of(data) != stat.crc) {
+        why = "CRC error";
+        if (out) out->clear();
+        return false;
+    }
+    if (out && a.fd < 0) out->assign(data);
+    return true;
 }
 
 std::string AssetBundle::CheckEntries() {

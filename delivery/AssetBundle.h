@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "delivery/ZipDirectory.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Sprite.h"
 #include "engine/resources/Resources.h"
@@ -18,9 +19,10 @@
 class AssetBundle {
   public:
     // None when the file is missing or is not a zip, with an error line saying why, or with the
-    // reason in why instead when it is given. Lookups read a mapped copy of the file, an entry
-    // stored uncompressed straight from where it lies; a bundle opened only to be read through
-    // once (its whole check) reads the file plainly, which keeps none of it in memory.
+    // reason in why instead when it is given. Lookups keep the file open and read an entry stored
+    // uncompressed with one read call at its place; a bundle opened only to be read through once
+    // (its whole check) reads the file through the zip library. Neither maps the file, so what
+    // stays in memory is only what was asked for.
     enum class Use { Lookups, ReadThrough };
     static std::unique_ptr<AssetBundle> LoadFromFile(const std::string& path,
                                                      std::string* why = nullptr,
@@ -65,11 +67,14 @@ class AssetBundle {
     // Reads the whole entry (into out, when given), at most limit bytes, its CRC checked; false
     // with why set otherwise.
     bool ReadEntry(std::uint64_t index, std::uint64_t limit, std::string* out, std::string& why);
-    // For a bundle in memory, where its entries start, so stored ones are read in place.
+    // Where the entries start (in memory, or in the open file), so stored ones are read plainly.
     void LocateEntries();
-    // The bytes of an entry stored uncompressed where they lie, when it is one.
-    std::optional<std::string_view> StoredInPlace(std::uint64_t index,
-                                                  const struct zip_stat& stat) const;
+    void LocateEntriesInFile();
+    void UseEntries(const std::vector<ZipDirectory::Entry>& entries);
+    // An entry stored uncompressed read plainly, its CRC checked: none when it is not one (or its
+    // header is odd), which leaves it to the library; false with why set when the read fails.
+    std::optional<bool> ReadStored(std::uint64_t index, const struct zip_stat& stat,
+                                   std::string* out, std::string& why);
     static std::unique_ptr<AssetBundle> FromZip(struct zip* zip, const std::string& path,
                                                 std::shared_ptr<const std::string> bytes);
 

@@ -1,5 +1,7 @@
 #include "delivery/ZipDirectory.h"
 
+#include <algorithm>
+
 namespace ZipDirectory {
 namespace {
 
@@ -7,7 +9,8 @@ constexpr std::uint32_t kEndSignature = 0x06054b50;
 constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
 constexpr std::uint32_t kCentralSignature = 0x02014b50;
 constexpr std::uint32_t kLocalSignature = 0x04034b50;
-constexpr std::uint64_t kEndSize = 22, kZip64LocatorSize = 20, kCentralSize = 46, kLocalSize = 30;
+constexpr std::uint64_t kEndSize = 22, kZip64LocatorSize = 20, kCentralSize = 46,
+                        kLocalSize = kLocalHeaderSize;
 constexpr std::uint64_t kMaxComment = 0xFFFF;
 
 // Little-endian fields; the caller has checked that they lie within the text.
@@ -33,43 +36,61 @@ std::optional<std::uint64_t> EndRecord(std::string_view zip) {
 
 }  // namespace
 
-std::vector<Entry> Entries(std::string_view zip) {
-    std::optional<std::uint64_t> end = EndRecord(zip);
-    if (!end) return {};
+std::optional<Directory> Find(std::string_view tail, std::uint64_t fileSize) {
+    if (tail.size() > fileSize) return std::nullopt;
+    std::optional<std::uint64_t> end = EndRecord(tail);
+    if (!end) return std::nullopt;
     std::uint64_t e = *end;
     // A zip64 directory, or one spread over disks, is left to the library.
-    if (e >= kZip64LocatorSize && U32(zip, e - kZip64LocatorSize) == kZip64LocatorSignature)
-        return {};
-    std::uint32_t count = U16(zip, e + 10);
-    std::uint64_t size = U32(zip, e + 12), offset = U32(zip, e + 16);
-    if (U16(zip, e + 4) != 0 || U16(zip, e + 6) != 0 || U16(zip, e + 8) != count ||
-        count == 0xFFFF || size == 0xFFFFFFFF || offset == 0xFFFFFFFF || offset > e ||
-        size > e - offset)
-        return {};
+    if (e >= kZip64LocatorSize && U32(tail, e - kZip64LocatorSize) == kZip64LocatorSignature)
+        return std::nullopt;
+    std::uint32_t count = U16(tail, e + 10);
+    std::uint64_t size = U32(tail, e + 12), offset = U32(tail, e + 16);
+    // Where the end record is in the whole file.
+    std::uint64_t endInFile = fileSize - tail.size() + e;
+    if (U16(tail, e + 4) != 0 || U16(tail, e + 6) != 0 || U16(tail, e + 8) != count ||
+        count == 0xFFFF || size == 0xFFFFFFFF || offset == 0xFFFFFFFF || offset > endInFile ||
+        size > endInFile - offset)
+        return std::nullopt;
+    return Directory{offset, size, count};
+}
+
+std::vector<Entry> EntriesOf(std::string_view directory, std::uint32_t count) {
     std::vector<Entry> entries;
     entries.reserve(count);
-    std::uint64_t at = offset, stop = offset + size;
+    std::uint64_t at = 0, stop = directory.size();
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (stop - at < kCentralSize || U32(zip, at) != kCentralSignature) return {};
-        std::uint64_t name = U16(zip, at + 28), extra = U16(zip, at + 30),
-                      comment = U16(zip, at + 32);
-        std::uint64_t header = U32(zip, at + 42);
+        if (stop - at < kCentralSize || U32(directory, at) != kCentralSignature) return {};
+        std::uint64_t name = U16(directory, at + 28), extra = U16(directory, at + 30),
+                      comment = U16(directory, at + 32);
+        std::uint64_t header = U32(directory, at + 42);
         if (stop - at - kCentralSize < name + extra + comment || header == 0xFFFFFFFF) return {};
-        entries.push_back({header, zip.substr(at + kCentralSize, name)});
+        entries.push_back({header, directory.substr(at + kCentralSize, name)});
         at += kCentralSize + name + extra + comment;
     }
     return entries;
 }
 
+std::vector<Entry> Entries(std::string_view zip) {
+    std::optional<Directory> directory =
+        Find(zip.substr(zip.size() - std::min<std::uint64_t>(zip.size(), kLongestEnd)), zip.size());
+    if (!directory) return {};
+    return EntriesOf(zip.substr(directory->offset, directory->size), directory->count);
+}
+
+std::optional<std::uint64_t> DataStart(std::string_view localHeader) {
+    if (localHeader.size() < kLocalSize || U32(localHeader, 0) != kLocalSignature)
+        return std::nullopt;
+    return kLocalSize + U16(localHeader, 26) + U16(localHeader, 28);
+}
+
 std::optional<std::string_view> DataAfter(std::string_view zip, std::uint64_t localHeader,
                                           std::uint64_t size) {
-    if (localHeader > zip.size() || zip.size() - localHeader < kLocalSize ||
-        U32(zip, localHeader) != kLocalSignature)
+    if (localHeader > zip.size()) return std::nullopt;
+    std::optional<std::uint64_t> start = DataStart(zip.substr(localHeader, kLocalSize));
+    if (!start || *start > zip.size() - localHeader || zip.size() - localHeader - *start < size)
         return std::nullopt;
-    std::uint64_t start =
-        localHeader + kLocalSize + U16(zip, localHeader + 26) + U16(zip, localHeader + 28);
-    if (start > zip.size() || zip.size() - start < size) return std::nullopt;
-    return zip.substr(start, size);
+    return zip.substr(localHeader + *start, size);
 }
 
 }  // namespace ZipDirectory

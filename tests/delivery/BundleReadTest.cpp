@@ -1,10 +1,12 @@
-// Stored entries of a bundle held in memory are read where they lie, their CRC taken by folding;
-// they must read exactly as the zip library reads them, and a header that is not what it should
-// be must end as the library's own refusal, never as other bytes.
+// Stored entries of a bundle are read plainly (where they lie in memory, or with one read call at
+// their place in the file), their CRC taken by folding; they must read exactly as the zip library
+// reads them, and a header that is not what it should be must end as the library's own refusal,
+// never as other bytes.
 #include <gtest/gtest.h>
 #include <zip.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -16,8 +18,8 @@
 #include "delivery/AssetBundle.h"
 #include "delivery/Crc32.h"
 #include "delivery/ZipDirectory.h"
-#include "tests/delivery/BundleFiles.h"
 #include "harness/TempFolder.h"
+#include "tests/delivery/BundleFiles.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -30,6 +32,22 @@ std::string Noise(size_t size) {
         c = static_cast<char>(state >> 24);
     }
     return bytes;
+}
+
+// Bytes of the file that this process has resident through mappings of it.
+long ResidentKilobytesOf(const std::string& path) {
+    std::ifstream maps("/proc/self/smaps");
+    long total = 0;
+    bool ours = false;
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find('-') < line.find(' ') && line.find(' ') != std::string::npos &&
+            std::isxdigit(static_cast<unsigned char>(line[0])))
+            ours = line.size() >= path.size() &&
+                   line.compare(line.size() - path.size(), path.size(), path) == 0;
+        else if (ours && line.rfind("Rss:", 0) == 0)
+            total += std::stol(line.substr(4));
+    }
+    return total;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -96,6 +114,39 @@ TEST(BundleReadTest, EntriesReadAsTheZipLibraryReadsThem) {
         EXPECT_TRUE(bundle->LoadAudioClip("ship"));
         EXPECT_EQ(bundle->CheckEntries(), "");
     }
+    EXPECT_TRUE(log.errors().empty()) << log.All();
+}
+
+// A bundle as large as the game's, its directory longer than the end of the file where its place
+// is written: every entry reads whole and right, and none of the file stays in the process's
+// memory, however much was read (a day of play reads most of the bundle).
+TEST(BundleReadTest, EveryEntryOfALargeBundleReadsRightAndNoneOfTheFileStaysResident) {
+    velto::test::TempFolder folder;
+    std::map<std::string, std::string> entries;
+    for (int i = 0; i < 900; ++i)
+        entries["text/" + std::string(70, 'w') + std::to_string(i) + ".txt"] =
+            Noise(8000 + static_cast<size_t>(i));
+    std::string path = folder / "large.zip";
+    ASSERT_TRUE(velto::test::WriteZip(path, entries, true));
+    ASSERT_GT(entries.size() * (46 + 80), 0xFFFF + 22u);
+
+    velto::test::LogCapture log;
+    auto bundle = AssetBundle::LoadFromFile(path);
+    ASSERT_TRUE(bundle);
+    for (int pass = 0; pass < 2; ++pass) {
+        size_t right = 0;
+        for (const auto& [name, bytes] : entries) {
+            auto text = bundle->LoadTextAsset(name.substr(5, name.size() - 9));
+            right += text && text->text == bytes;
+        }
+        EXPECT_EQ(right, entries.size()) << "pass " << pass;
+        EXPECT_EQ(ResidentKilobytesOf(path), 0) << "pass " << pass;
+        bundle->Unload();
+        bundle = AssetBundle::LoadFromFile(path);
+        ASSERT_TRUE(bundle);
+    }
+    EXPECT_EQ(bundle->CheckEntries(), "");
+    EXPECT_FALSE(bundle->HadReadFailure());
     EXPECT_TRUE(log.errors().empty()) << log.All();
 }
 
