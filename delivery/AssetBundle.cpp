@@ -226,6 +226,7 @@ bool AssetBundle::IsOpen() const {
 void AssetBundle::Unload() {
     sprites_.clear();
     clips_.clear();
+    refused_.clear();
     texts_.clear();
     index_.clear();
     archive_.reset();
@@ -395,21 +396,31 @@ std::string AssetBundle::CheckEntries() {
 }
 
 engine::SpritePtr AssetBundle::LoadSprite(const std::string& name) {
-    if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+    if (auto it = sprites_.find(name); it != sprites_.end())
+        if (engine::SpritePtr held = it->second.lock()) return held;
+    if (refused_.count("image/" + name)) return nullptr;
     auto bytes = Read("image", name);
     if (!bytes) return nullptr;
     engine::SpritePtr sprite = engine::Sprite::FromPngBytes(name, bytes);
-    if (!sprite) engine::Debug::LogError("[AssetBundle] image/" + name + " is not a PNG picture");
+    if (!sprite) {
+        engine::Debug::LogError("[AssetBundle] image/" + name + " is not a PNG picture");
+        refused_.insert("image/" + name);
+    }
     sprites_[name] = sprite;
     return sprite;
 }
 
 engine::AudioClipPtr AssetBundle::LoadAudioClip(const std::string& name) {
-    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+    if (auto it = clips_.find(name); it != clips_.end())
+        if (engine::AudioClipPtr held = it->second.lock()) return held;
+    if (refused_.count("audio/" + name)) return nullptr;
     auto bytes = Read("audio", name);
     if (!bytes) return nullptr;
     engine::AudioClipPtr clip = engine::AudioClip::FromBytes(name, bytes);
-    if (!clip) engine::Debug::LogError("[AssetBundle] audio/" + name + " is not a WAV or Ogg clip");
+    if (!clip) {
+        engine::Debug::LogError("[AssetBundle] audio/" + name + " is not a WAV or Ogg clip");
+        refused_.insert("audio/" + name);
+    }
     clips_[name] = clip;
     return clip;
 }

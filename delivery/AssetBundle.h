@@ -1,7 +1,9 @@
 #pragma once
 // An opened asset bundle: a zip of "<kind>/<asset name>.<ext>" entries (kind "text", "image" or
-// "audio"), whose assets are found by kind and name. Assets are read on first request and kept
-// until Unload.
+// "audio"), whose assets are found by kind and name. Assets are read on first request. Texts are
+// kept until Unload; a picture or a recording is kept while anything holds it (asked for again
+// meanwhile, the same one is answered) and read again once everyone let it go, so a day of play
+// does not end with every word's picture and recording in memory.
 
 #include <cstdint>
 #include <memory>
@@ -9,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "delivery/ZipDirectory.h"
@@ -84,7 +87,8 @@ class AssetBundle {
     std::unique_ptr<Archive> archive_;
     // A game's screen looks up hundreds of names: hashed, not compared along a tree.
     std::unordered_map<std::string, std::uint64_t> index_;  // "kind/name" -> entry
-    std::unordered_map<std::string, engine::SpritePtr> sprites_;
-    std::unordered_map<std::string, engine::AudioClipPtr> clips_;
+    std::unordered_map<std::string, std::weak_ptr<engine::Sprite>> sprites_;
+    std::unordered_map<std::string, std::weak_ptr<engine::AudioClip>> clips_;
+    std::unordered_set<std::string> refused_;
     std::unordered_map<std::string, engine::TextAssetPtr> texts_;
 };

@@ -150,6 +150,43 @@ TEST(BundleReadTest, EveryEntryOfALargeBundleReadsRightAndNoneOfTheFileStaysResi
     EXPECT_TRUE(log.errors().empty()) << log.All();
 }
 
+// Pictures and recordings stay in memory while something holds them: asked again meanwhile, the
+// bundle answers the same one; let go by everyone, they are freed and read again when asked. A
+// broken one is refused with one error line however often it is asked for.
+TEST(BundleReadTest, AnAssetNobodyHoldsIsFreedAndReadAgainWhenAsked) {
+    velto::test::TempFolder folder;
+    std::string path = folder / "held.zip";
+    ASSERT_TRUE(velto::test::WriteZip(path,
+                                      {{"audio/ship.wav", velto::test::WavBytes(0.1)},
+                                       {"image/ship.png", velto::test::PngBytes(4, 4)},
+                                       {"audio/broken.wav", "not a recording"}},
+                                      true));
+    auto bundle = AssetBundle::LoadFromFile(path);
+    ASSERT_TRUE(bundle);
+    velto::test::LogCapture log;
+
+    auto clip = bundle->LoadAudioClip("ship");
+    auto picture = bundle->LoadSprite("ship");
+    ASSERT_TRUE(clip && picture);
+    EXPECT_EQ(bundle->LoadAudioClip("ship"), clip) << "a held clip was read twice";
+    EXPECT_EQ(bundle->LoadSprite("ship"), picture) << "a held picture was read twice";
+
+    std::weak_ptr<engine::AudioClip> oldClip = clip;
+    std::weak_ptr<engine::Sprite> oldPicture = picture;
+    clip.reset();
+    picture.reset();
+    EXPECT_TRUE(oldClip.expired()) << "the bundle keeps a clip nobody holds";
+    EXPECT_TRUE(oldPicture.expired()) << "the bundle keeps a picture nobody holds";
+    auto again = bundle->LoadAudioClip("ship");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again->sourceBytes, velto::test::WavBytes(0.1));
+    EXPECT_TRUE(bundle->LoadSprite("ship"));
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(bundle->LoadAudioClip("broken"));
+    EXPECT_EQ(log.errors().size(), 1u) << log.All();
+}
+
 // A stored entry whose local header is damaged, or whose directory entry points past the end or
 // says it runs past it: read in place it answers what the library alone answers (the library
 // takes a header without its signature; it refuses the others, with a line saying which), and
