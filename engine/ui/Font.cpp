@@ -3,7 +3,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <filesystem>
-#include <map>
+#include <string>
 
 #include "engine/core/Debug.h"
 #include "engine/resources/Resources.h"
@@ -23,12 +23,13 @@ bool TtfReady() {
 }
 }  // namespace
 
+// One opened face whatever the size: each face holds its own copy of the font's tables and its
+// shaper's, some 200 KB, and a screen that fits a caption tries sizes one after another.
 struct Font::Faces {
-    std::map<int, TTF_Font*> bySize;
+    TTF_Font* face = nullptr;
+    int size = 0;  // the size the face is set to
     ~Faces() {
-        if (!TTF_WasInit()) return;
-        for (auto& [size, face] : bySize)
-            if (face) TTF_CloseFont(face);
+        if (face && TTF_WasInit()) TTF_CloseFont(face);
     }
 };
 
@@ -44,7 +45,8 @@ std::shared_ptr<Font> Font::FromFile(const std::string& path) {
                         "; text is measured roughly");
         return font;
     }
-    font->faces_->bySize[16] = probe;
+    font->faces_->face = probe;
+    font->faces_->size = 16;
     font->loaded_ = true;
     return font;
 }
@@ -61,9 +63,15 @@ std::shared_ptr<Font> Font::Default() {
 
 void* Font::Face(int size) const {
     if (!loaded_ || size <= 0) return nullptr;
-    auto& slot = faces_->bySize[size];
-    if (!slot) slot = TTF_OpenFont(path_.c_str(), size);
-    return slot;
+    if (faces_->size != size) {
+        if (TTF_SetFontSize(faces_->face, size) != 0) {
+            Debug::LogError("Font: cannot set " + path_ + " to " + std::to_string(size) +
+                            " pixels: " + TTF_GetError());
+            return nullptr;
+        }
+        faces_->size = size;
+    }
+    return faces_->face;
 }
 
 std::string Font::Unjoined(const std::string& utf8) {

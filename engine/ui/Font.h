@@ -30,7 +30,8 @@ class Font {
     // a child learns "ff" and "fi" as two letters, never as one ligature glyph.
     static std::string Unjoined(const std::string& utf8);
 
-    // The opened face at a size, for a backend that draws glyphs (a TTF_Font*); null when unloaded.
+    // The opened face set to a size, for a backend that draws glyphs (a TTF_Font*), good until
+    // the next call asks for another size; null when unloaded.
     void* Face(int size) const;
 
   private:

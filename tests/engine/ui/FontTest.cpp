@@ -1,4 +1,8 @@
+#include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "engine/ui/Font.h"
 
@@ -21,6 +25,27 @@ TEST(Font, LettersAreNeverJoinedIntoOneGlyph) {
         float afterF = font->Width("f" + second + "o", 120) - font->Width("fo", 120);
         float afterO = font->Width("o" + second + "o", 120) - font->Width("oo", 120);
         EXPECT_NEAR(afterF, afterO, 1) << "f" << second;
+    }
+}
+
+// A font keeps one face and sets it to each size asked for: whatever sizes came before, a size
+// measures as a face opened at that size alone does, and the face handed to a drawer is at the
+// size it was asked for.
+TEST(Font, EverySizeMeasuresAsAFaceOpenedAtItWhateverCameBefore) {
+    auto font = Font::FromFile(Font::Default()->path());
+    ASSERT_TRUE(font->loaded());
+    const std::string text = "ship, chips and a fox";
+    for (int size : {16, 44, 23, 110, 44, 16, 72, 23}) {
+        TTF_Font* alone = TTF_OpenFont(font->path().c_str(), size);
+        ASSERT_TRUE(alone) << TTF_GetError();
+        int w = 0, h = 0;
+        ASSERT_EQ(TTF_SizeUTF8(alone, Font::Unjoined(text).c_str(), &w, &h), 0);
+        EXPECT_EQ(font->Width(text, size), static_cast<float>(w)) << size;
+        EXPECT_EQ(font->LineHeight(size), static_cast<float>(TTF_FontLineSkip(alone))) << size;
+        auto* face = static_cast<TTF_Font*>(font->Face(size));
+        ASSERT_TRUE(face);
+        EXPECT_EQ(TTF_FontHeight(face), TTF_FontHeight(alone)) << size;
+        TTF_CloseFont(alone);
     }
 }
 
