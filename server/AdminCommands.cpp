@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "server/Log.h"
 #include "server/Passwords.h"
 #include "server/SessionRecord.h"
 #include "server/Signature.h"
@@ -171,6 +172,47 @@ void AddAccount(Database& db, const AdminCommand& c, Role role, std::istream& in
     }
 }
 
+// A new address to sign in with, for a teacher whose address changed or a family whose address
+// went to a teacher.
+void SetEmail(Database& db, const AdminCommand& c, std::ostream& out) {
+    const std::string email = NormalizeEmail(Required(c, "--email"));
+    const std::string fresh = NormalizeEmail(Required(c, "--new-email"));
+    if (!LooksLikeEmail(fresh)) throw std::runtime_error(fresh + " is not an e-mail address");
+    Account account;
+    int ended = 0;
+    std::int64_t devices = 0;
+    try {
+        db.Transact([&](Sql& sql) {
+            auto found = FindAccount(sql, email);
+            if (!found) throw std::runtime_error("there is no account with the address " + email);
+            if (found->email == fresh)
+                throw std::runtime_error("the account's address is " + fresh + " already");
+            account = *found;
+            ended = ChangeEmail(sql, account, fresh);
+            devices = sql.Query(
+                             "SELECT COUNT(*) FROM devices WHERE account_id = ? AND "
+                             "revoked_at IS NULL",
+                             {account.id})
+                          .at(0)
+                          .Int(0);
+        });
+    } catch (const DatabaseError&) {
+        // A registration of the address committed between the check and the change, and the
+        // address's unique index refused the change: the admin is told as for any taken address.
+        bool taken = false;
+        db.Read([&](Sql& sql) { taken = FindAccount(sql, fresh).has_value(); });
+        if (taken) throw std::runtime_error("the address " + fresh + " has an account already");
+        throw;
+    }
+    LogEvent("account " + std::to_string(account.id) + " was given a new sign-in address by an " +
+             "admin; " + Count(ended, "web session", "web sessions") + " ended");
+    out << (account.role == Role::Teacher ? "teacher " : "parent ") << account.id << ": address \""
+        << email << "\" changed to " << fresh;
+    if (ended > 0) out << "; " << Count(ended, "web sign-in", "web sign-ins") << " ended";
+    if (devices > 0) out << "; " << Count(devices, "device stays", "devices stay") << " enrolled";
+    out << "\n";
+}
+
 }  // namespace
 
 std::string NewPassword() {
@@ -213,6 +255,8 @@ void RunAdminCommand(Database& db, const AdminCommand& c, std::istream& in, std:
         if (revoked > 0)
             out << revoked << (revoked == 1 ? " device" : " devices")
                 << " unlinked; enrol again with the new password\n";
+    } else if (name == "set-email") {
+        SetEmail(db, c, out);
     } else if (name == "add-class") {
         std::int64_t id = 0;
         db.Transact([&](Sql& sql) {

@@ -16,6 +16,7 @@ Admin commands:
   add-teacher --school NAME --email EMAIL [--name NAME] [--password-stdin] [--take-over]
   add-parent --email EMAIL [--name NAME] [--password-stdin]
   set-password --email EMAIL [--password-stdin] [--keep-devices]
+  set-email --email EMAIL --new-email EMAIL
   add-class --teacher EMAIL --name NAME
   add-pupil --teacher EMAIL --class NAME --name NAME [--avatar KEY]
   enrol-device --email EMAIL --device INSTALLATION-ID   (prints the new device key)
@@ -26,7 +27,9 @@ Without --password-stdin a new password is made and printed once. set-password s
 account out of the teacher's pages and unlinks its devices, unless --keep-devices.
 add-teacher refuses an address a parent registered from the game; with --take-over the teacher
 gets it, and the parent's account keeps its children and records under another name, signed out
-and with its devices unlinked.
+and with its devices unlinked; set-email from that name to the family's own address, then
+set-password, lets that family sign in again. set-email signs the account out of the teacher's
+and family's pages; its devices stay enrolled.
 Names and addresses may not hold control characters (newlines, tabs, escapes).
 )";
 
@@ -48,6 +51,7 @@ const std::map<std::string, std::set<std::string>>& AdminOptions() {
         {"add-teacher", {"--school", "--email", "--name"}},
         {"add-parent", {"--email", "--name"}},
         {"set-password", {"--email"}},
+        {"set-email", {"--email", "--new-email"}},
         {"add-class", {"--teacher", "--name"}},
         {"add-pupil", {"--teacher", "--class", "--name", "--avatar"}},
         {"enrol-device", {"--email", "--device"}},
@@ -64,6 +68,7 @@ const std::map<std::string, std::set<std::string>>& RequiredAdminOptions() {
         {"add-teacher", {"--school", "--email"}},
         {"add-parent", {"--email"}},
         {"set-password", {"--email"}},
+        {"set-email", {"--email", "--new-email"}},
         {"add-class", {"--teacher", "--name"}},
         {"add-pupil", {"--teacher", "--class", "--name"}},
         {"enrol-device", {"--email", "--device"}},

@@ -106,6 +106,19 @@ int ChangePassword(Sql& sql, std::int64_t accountId, const std::string& email,
     return change.keepDevices ? 0 : RevokeAccountDevices(sql, accountId, now);
 }
 
+int ChangeEmail(Sql& sql, const Account& account, const std::string& newEmail) {
+    if (FindAccount(sql, newEmail))
+        throw StoreConflict("the address " + newEmail + " has an account already");
+    // First, before this transaction holds anything a registration of newEmail could wait for.
+    sql.Query("UPDATE accounts SET email = ? WHERE id = ?", {newEmail, account.id});
+    LoginThrottle::Clear(sql, account.email);
+    LoginThrottle::Clear(sql, newEmail);
+    return static_cast<int>(
+        sql.Query("DELETE FROM web_sessions WHERE account_id = ? RETURNING account_id",
+                  {account.id})
+            .size());
+}
+
 void SetSelfRegistered(Sql& sql, std::int64_t accountId, bool selfRegistered) {
     sql.Query("UPDATE accounts SET self_registered = ? WHERE id = ?",
               {std::int64_t{selfRegistered ? 1 : 0}, accountId});

@@ -50,6 +50,15 @@ struct PasswordChange {
 int ChangePassword(Sql& sql, std::int64_t accountId, const std::string& email,
                    const std::string& hash, std::int64_t now, const PasswordChange& change = {});
 
+// Gives the account newEmail (normalised, and an address) to sign in with. Every browser signed
+// in to the web pages is signed out, since a cookie got under the old address must not stand for
+// the new one; the failed logins of both addresses are forgotten, so the account starts afresh
+// under its new one. Devices stay enrolled: their keys stand for the account, not its address.
+// Throws StoreConflict when another account holds newEmail; a registration that commits after
+// that check is stopped by the address's unique index, which fails the update. Returns the web
+// sessions ended.
+int ChangeEmail(Sql& sql, const Account& account, const std::string& newEmail);
+
 // Notes how the account was made: by the game's registration form (true) or an admin (false).
 // Accounts made before this was noted have neither.
 void SetSelfRegistered(Sql& sql, std::int64_t accountId, bool selfRegistered);
