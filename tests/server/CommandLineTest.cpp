@@ -208,5 +208,25 @@ TEST(CommandLineTest, ANewPasswordSignsTheAccountOutAndUnlinksItsDevices) {
     EXPECT_NE(admin({"list"}).find("    2 unlinked devices\n"), std::string::npos);
 }
 
+TEST(CommandLineTest, ANewAddressIsOneLineOfOutputAndOneOfLogWithTheAccountsNumber) {
+    TempFolder folder;
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"admin", "--data-dir", folder.path()});
+        return RunService(args);
+    };
+    run({"add-parent", "--email", "p@home.test"});
+    run({"add-parent", "--email", "q@home.test"});
+    ProcessResult r = run({"set-email", "--email", "p@home.test", "--new-email", "p2@home.test"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "parent 1: address \"p@home.test\" changed to p2@home.test\n");
+    EXPECT_TRUE(
+        std::regex_match(r.err, std::regex("\\S+Z account 1 was given a new sign-in address "
+                                           "by an admin; 0 web sessions ended\n")))
+        << r.err;
+    ExpectRefusal(run({"set-email", "--email", "p2@home.test", "--new-email", "q@home.test"}),
+                  "the address q@home.test has an account already");
+    ExpectRefusal(run({"set-email", "--email", "p2@home.test"}), "set-email needs --new-email");
+}
+
 }  // namespace
 }  // namespace velto::test
