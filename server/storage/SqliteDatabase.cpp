@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "server/Log.h"
+
 namespace velto::server {
 namespace {
 
@@ -140,7 +142,53 @@ SqliteDatabase::SqliteDatabase(const std::string& path, SqliteSync sync) : path_
         throw DatabaseError("cannot open the SQLite database " + path + ": " + e.what());
     }
     statements_ = std::make_unique<SqliteStatements>(db_);
+    // Copying the log into the file syncs the file: on the writer's connection, each checkpoint
+    // held up every save behind it. Without a connection of its own, the writer keeps doing it.
+    if (sqlite3_open_v2(path.c_str(), &checkpointDb_, flags, nullptr) == SQLITE_OK &&
+        sqlite3_exec(
+            checkpointDb_,
+            sync == SqliteSync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
+            nullptr, nullptr, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(checkpointDb_, 10000);
+        // Replaces the writer's own checkpoints after a commit.
+        sqlite3_wal_hook(db_, &SqliteDatabase::AfterCommit, this);
+        checkpointer_ = std::thread([this] { CheckpointLoop(); });
+    } else {
+        LogLine("SQLite: checkpoints stay on the writer: " + Reason(checkpointDb_));
+        sqlite3_close(checkpointDb_);
+        checkpointDb_ = nullptr;
+    }
     writer_ = std::thread([this] { WriteLoop(); });
+}
+
+int SqliteDatabase::AfterCommit(void* self, sqlite3*, const char*, int pages) {
+    if (pages < kCheckpointPages) return SQLITE_OK;
+    auto* database = static_cast<SqliteDatabase*>(self);
+    {
+        std::lock_guard lock(database->checkpointMutex_);
+        database->checkpointPages_ = pages;
+    }
+    database->checkpointDue_.notify_one();
+    return SQLITE_OK;
+}
+
+void SqliteDatabase::CheckpointLoop() {
+    std::unique_lock lock(checkpointMutex_);
+    for (;;) {
+        checkpointDue_.wait(lock, [this] { return checkpointClosing_ || checkpointPages_ > 0; });
+        if (checkpointClosing_) return;
+        // A passive one copies what no reader still needs and never makes the writer wait; what
+        // it leaves is copied by the next one.
+        const int mode = checkpointPages_ >= kRestartPages ? SQLITE_CHECKPOINT_RESTART
+                                                           : SQLITE_CHECKPOINT_PASSIVE;
+        checkpointPages_ = 0;
+        lock.unlock();
+        const int result =
+            sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, mode, nullptr, nullptr);
+        if (result != SQLITE_OK && result != SQLITE_BUSY)
+            LogLine("SQLite: a checkpoint failed: " + Reason(checkpointDb_));
+        lock.lock();
+    }
 }
 
 SqliteDatabase::~SqliteDatabase() {
@@ -150,6 +198,15 @@ SqliteDatabase::~SqliteDatabase() {
     }
     queued_.notify_one();
     writer_.join();
+    if (checkpointer_.joinable()) {
+        {
+            std::lock_guard lock(checkpointMutex_);
+            checkpointClosing_ = true;
+        }
+        checkpointDue_.notify_one();
+        checkpointer_.join();
+    }
+    sqlite3_close(checkpointDb_);
     idleReaders_.clear();
     statements_.reset();
     sqlite3_close(db_);

@@ -4,7 +4,8 @@
 // connection, owned by a writer thread of its own, and those that wait while one commits are
 // committed together next, each inside a savepoint of its own: one sync for many requests, and a
 // request that fails undoes only its own work. The writer goes from one batch straight to the
-// next, and wakes only the requests whose work it has just committed. A second process on the same
+// next, and wakes only the requests whose work it has just committed; the log is copied back into
+// the file by a thread of its own, off the writer's way. A second process on the same
 // file waits for the lock instead of failing. Reads run on connections of their own, which the log
 // lets go on beside the writer.
 
@@ -73,6 +74,22 @@ class SqliteDatabase : public Database {
     std::condition_variable readerFree_;
     std::vector<std::unique_ptr<Reader>> idleReaders_;
     std::size_t openReaders_ = 0;
+
+    // Checkpoints: once a commit leaves the log this many pages long, the log's pages are copied
+    // into the file on a connection of their own, beside the writer (SQLite's default length).
+    static constexpr int kCheckpointPages = 1000;
+    // Readers come and go all the time under load, so passive checkpoints may never find a moment
+    // when the log can start over, and it would keep growing. Past this length, a checkpoint waits
+    // for the writer and the readers to move on (a moment: they are short) so that it can.
+    static constexpr int kRestartPages = 4 * kCheckpointPages;
+    static int AfterCommit(void* self, sqlite3* db, const char* name, int pages);
+    void CheckpointLoop();
+    sqlite3* checkpointDb_ = nullptr;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointDue_;
+    int checkpointPages_ = 0;
+    bool checkpointClosing_ = false;
+    std::thread checkpointer_;
 
     // Last: started once everything it uses is in place.
     std::thread writer_;
