@@ -38,7 +38,8 @@ Device CheckSignedCall(Sql& sql, const httplib::Request& req) {
     if (!IsSignatureText(signature) || !IsNonce(nonce))
         throw Refusal(401, codes::kBadSignature, "The request's signature is not valid");
 
-    std::optional<Device> device = ActiveDevice(sql, installation);
+    const DeviceAndNonce found = ActiveDeviceAndNonce(sql, installation, nonce);
+    const std::optional<Device>& device = found.device;
     if (!device) {
         if (HasRevokedDevice(sql, installation))
             throw Refusal(403, codes::kRevokedDevice, "This device has been unlinked");
@@ -46,18 +47,21 @@ Device CheckSignedCall(Sql& sql, const httplib::Request& req) {
     }
     if (!SameSecret(SignatureFor(device->key, req.body, nonce), signature))
         throw Refusal(401, codes::kBadSignature, "The request's signature is not valid");
-    if (NonceUsed(sql, device->id, nonce))
+    if (found.nonceUsed)
         throw Refusal(409, codes::kNonceReused, "This request was received before");
     return *device;
 }
 
 void ClaimSignedCall(Sql& sql, const Device& device, const httplib::Request& req) {
-    // Unlinked or enrolled again since the check.
-    std::optional<Device> now = ActiveDevice(sql, device.installationId);
-    if (!now || now->id != device.id)
-        throw Refusal(403, codes::kRevokedDevice, "This device has been unlinked");
-    if (!UseNonce(sql, device.id, req.get_header_value("X-Authorization-Nonce")))
-        throw Refusal(409, codes::kNonceReused, "This request was received before");
+    // Unlinked or enrolled again since the check (enrolling again unlinks the old device).
+    switch (ClaimNonce(sql, device.id, req.get_header_value("X-Authorization-Nonce"))) {
+        case NonceClaim::Taken:
+            return;
+        case NonceClaim::DeviceGone:
+            throw Refusal(403, codes::kRevokedDevice, "This device has been unlinked");
+        case NonceClaim::Reused:
+            throw Refusal(409, codes::kNonceReused, "This request was received before");
+    }
 }
 
 Device VerifySignedCall(Sql& sql, const httplib::Request& req) {

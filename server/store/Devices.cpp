@@ -78,6 +78,46 @@ bool UseNonce(Sql& sql, std::int64_t deviceId, const std::string& nonce) {
                 .empty();
 }
 
+DeviceAndNonce ActiveDeviceAndNonce(Sql& sql, const std::string& installationId,
+                                    const std::string& nonce) {
+    auto number = NonceNumber(nonce);
+    auto rows = sql.Query(
+        "SELECT id, account_id, device_key, is_parent, CASE WHEN EXISTS (SELECT 1 FROM nonces "
+        "WHERE nonces.device_id = devices.id AND nonces.nonce = ?) THEN 1 ELSE 0 END "
+        "FROM devices WHERE installation_id = ? AND revoked_at IS NULL",
+        {number ? SqlParam(*number) : SqlParam(nullptr), installationId});
+    DeviceAndNonce found;
+    if (rows.empty()) return found;
+    Device d;
+    d.id = rows[0].Int(0);
+    d.installationId = installationId;
+    d.accountId = rows[0].Int(1);
+    d.key = rows[0].Text(2);
+    d.isParent = rows[0].Int(3) != 0;
+    found.device = d;
+    // A nonce that is no number is never taken, so it counts as used.
+    found.nonceUsed = !number || rows[0].Int(4) != 0;
+    return found;
+}
+
+NonceClaim ClaimNonce(Sql& sql, std::int64_t deviceId, const std::string& nonce) {
+    auto number = NonceNumber(nonce);
+    if (!number) return NonceClaim::Reused;
+    // The WHERE also keeps SQLite from reading ON CONFLICT as part of the SELECT.
+    const bool taken =
+        !sql.Query(
+                "INSERT INTO nonces (device_id, nonce) SELECT CAST(? AS BIGINT), CAST(? AS "
+                "INTEGER) "
+                "WHERE EXISTS (SELECT 1 FROM devices WHERE id = ? AND revoked_at IS NULL) "
+                "ON CONFLICT (device_id, nonce) DO NOTHING RETURNING device_id",
+                {deviceId, *number, deviceId})
+             .empty();
+    if (taken) return NonceClaim::Taken;
+    const bool active =
+        !sql.Query("SELECT 1 FROM devices WHERE id = ? AND revoked_at IS NULL", {deviceId}).empty();
+    return active ? NonceClaim::Reused : NonceClaim::DeviceGone;
+}
+
 void RevokeDevice(Sql& sql, std::int64_t deviceId, std::int64_t now) {
     sql.Query("UPDATE devices SET revoked_at = ? WHERE id = ? AND revoked_at IS NULL",
               {now, deviceId});

@@ -33,6 +33,20 @@ bool NonceUsed(Sql& sql, std::int64_t deviceId, const std::string& nonce);
 // Records the nonce (a 32-bit number in decimal) for the device; false when the device used it
 // before, or when it is no such number.
 bool UseNonce(Sql& sql, std::int64_t deviceId, const std::string& nonce);
+
+// ActiveDevice and NonceUsed in one statement: a signed call's checks cost one round trip.
+struct DeviceAndNonce {
+    std::optional<Device> device;
+    // Whether the device used the nonce already (false without a device).
+    bool nonceUsed = false;
+};
+DeviceAndNonce ActiveDeviceAndNonce(Sql& sql, const std::string& installationId,
+                                    const std::string& nonce);
+
+// Takes the nonce for the device if the device is still active, in one statement; says which
+// of the two stood in the way otherwise.
+enum class NonceClaim { Taken, Reused, DeviceGone };
+NonceClaim ClaimNonce(Sql& sql, std::int64_t deviceId, const std::string& nonce);
 void RevokeDevice(Sql& sql, std::int64_t deviceId, std::int64_t now);
 // Revokes every active device of the account; how many there were.
 int RevokeAccountDevices(Sql& sql, std::int64_t accountId, std::int64_t now);
