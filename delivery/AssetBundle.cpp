@@ -2,14 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <initializer_list>
 #include <vector>
 
 #include "delivery/Crc32.h"
@@ -33,33 +31,15 @@ struct AssetBundle::Archive {
         if (zip) zip_discard(zip);  // opened read-only: nothing to write back
         if (fd >= 0) ::close(fd);
     }
-    // Exactly the pieces' bytes, one after another from offset of the file; false on a short or
-    // failed read.
-    struct Piece {
-        char* at;
-        std::uint64_t size;
-    };
-    bool ReadAt(std::uint64_t offset, std::initializer_list<Piece> pieces) const {
-        iovec parts[2];
-        size_t count = 0;
-        for (const Piece& p : pieces)
-            if (p.size > 0 && count < 2) parts[count++] = {p.at, static_cast<size_t>(p.size)};
-        iovec* next = parts;
-        while (count > 0) {
-            ssize_t got = ::preadv(fd, next, static_cast<int>(count), static_cast<off_t>(offset));
+    // Exactly size bytes from offset of the file into out; false on a short or failed read.
+    bool ReadAt(std::uint64_t offset, char* out, std::uint64_t size) const {
+        while (size > 0) {
+            ssize_t got = ::pread(fd, out, static_cast<size_t>(size), static_cast<off_t>(offset));
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) return false;
+            out += got;
             offset += static_cast<std::uint64_t>(got);
-            for (auto left = static_cast<size_t>(got); left > 0;) {
-                size_t taken = std::min(left, next->iov_len);
-                next->iov_base = static_cast<char*>(next->iov_base) + taken;
-                next->iov_len -= taken;
-                left -= taken;
-                if (next->iov_len == 0) {
-                    ++next;
-                    --count;
-                }
-            }
+            size -= static_cast<std::uint64_t>(got);
         }
         return true;
     }
@@ -172,7 +152,7 @@ void AssetBundle::LocateEntriesInFile() {
     const Archive& a = *archive_;
     std::uint64_t tailSize = std::min(a.fileSize, ZipDirectory::kLongestEnd);
     std::string tail(tailSize, '\0');
-    if (!a.ReadAt(a.fileSize - tailSize, {{tail.data(), tailSize}})) return;
+    if (!a.ReadAt(a.fileSize - tailSize, tail.data(), tailSize)) return;
     std::optional<ZipDirectory::Directory> directory = ZipDirectory::Find(tail, a.fileSize);
     if (!directory) return;
     // Usually the directory is in the tail already.
@@ -183,7 +163,7 @@ void AssetBundle::LocateEntriesInFile() {
                                               directory->size);
     } else {
         read.resize(directory->size);
-        if (!a.ReadAt(directory->offset, {{read.data(), directory->size}})) return;
+        if (!a.ReadAt(directory->offset, read.data(), directory->size)) return;
         bytes = read;
     }
     UseEntries(ZipDirectory::EntriesOf(bytes, directory->count));
@@ -330,29 +310,30 @@ std::optional<bool> AssetBundle::ReadStored(std::uint64_t index, const zip_stat_
     if (a.fd >= 0) {
         // One call reads the header and the data after it where a header with no extra field of
         // its own puts them (as bundles are written); a header that says otherwise costs a second
-        // read at the place it gives.
+        // read at the place it gives. Into one buffer, not two pieces of a vectored read: the
+        // browser's file system reads every piece of one from the same offset.
         std::uint64_t guess = ZipDirectory::kLocalHeaderSize + a.nameSizes[index];
         if (header > a.fileSize || a.fileSize - header < guess ||
             a.fileSize - header - guess < stat.size)
             return std::nullopt;
-        char local[ZipDirectory::kLocalHeaderSize + 0xFFFF];
         std::string& into = out ? *out : scratch_;
-        into.resize(static_cast<size_t>(stat.size));
-        if (!a.ReadAt(header, {{local, guess}, {into.data(), stat.size}})) {
-            why = std::string("the file cannot be read: ") + std::strerror(errno);
+        auto fail = [&](std::optional<bool> result) {
             if (out) out->clear();
-            return false;
-        }
+            if (result == false)
+                why = std::string("the file cannot be read: ") + std::strerror(errno);
+            return result;
+        };
+        into.resize(static_cast<size_t>(guess + stat.size));
+        if (!a.ReadAt(header, into.data(), guess + stat.size)) return fail(false);
         std::optional<std::uint64_t> start =
-            ZipDirectory::DataStart(std::string_view(local, guess));
-        if (!start || *start > a.fileSize - header || a.fileSize - header - *start < stat.size) {
-            if (out) out->clear();
-            return std::nullopt;
-        }
-        if (*start != guess && !a.ReadAt(header + *start, {{into.data(), stat.size}})) {
-            why = std::string("the file cannot be read: ") + std::strerror(errno);
-            if (out) out->clear();
-            return false;
+            ZipDirectory::DataStart(std::string_view(into.data(), guess));
+        if (!start || *start > a.fileSize - header || a.fileSize - header - *start < stat.size)
+            return fail(std::nullopt);
+        if (*start == guess) {
+            into.erase(0, static_cast<size_t>(guess));
+        } else {
+            into.resize(static_cast<size_t>(stat.size));
+            if (!a.ReadAt(header + *start, into.data(), stat.size)) return fail(false);
         }
         data = into;
     } else {
