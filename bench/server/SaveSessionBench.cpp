@@ -12,6 +12,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -349,6 +350,13 @@ void NonceTableSize(const std::string& name, server::Database& db) {
     bench::PrintRow("service_" + name + "_nonces_mb_per_100k_saves", bytes / 1e6, 0, {});
 }
 
+// The cores this run may use: every copy, PostgreSQL and the clients share them, so copies can
+// only outrun one copy where one copy leaves cores idle.
+int CoresGiven() {
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+}
+
 // 1, 2 and 4 copies of the service on one PostgreSQL database, each copy with its own pool.
 void Copies(const std::string& url, int clients, double seconds) {
     auto seedDb = server::OpenDatabase(url, "");
@@ -374,7 +382,9 @@ void Copies(const std::string& url, int clients, double seconds) {
             continue;
         }
         bench::Goal goal;
-        if (copies == 2) goal = {.leastRatio = 1.6, .text = ">=1.6x_one_copy"};
+        if (copies == 2)
+            goal = {.leastRatio = 1.6,
+                    .text = ">=1.6x_one_copy_on_" + std::to_string(CoresGiven()) + "_cores"};
         bench::PrintRow("service_postgresql_" + std::to_string(copies) + "_copies_saves_per_s",
                         f.perSecond, one, goal);
     }
