@@ -1,6 +1,7 @@
 #include "server/storage/SqliteDatabase.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <unordered_map>
@@ -12,6 +13,23 @@ namespace {
 
 std::string Reason(sqlite3* db) {
     return db ? sqlite3_errmsg(db) : "out of memory";
+}
+
+// SQLite's own busy timeout sleeps 1, 2, 5, 10 ms and longer between tries, so a writer that
+// meets a checkpoint holding the lock for a tenth of a millisecond would sleep ten times that.
+// These try again every 0.1 ms: for 10 s at least on the writer, as its timeout did...
+int WaitBriefly(void*, int tries) {
+    if (tries >= 100000) return 0;
+    ::usleep(100);
+    return 1;
+}
+
+// ...and for about 2 ms on the checkpoint that starts the log over, which holds up the writer
+// while it waits for readers: a long read (a class's page) makes it give up and try later.
+int WaitForReaders(void*, int tries) {
+    if (tries >= 20) return 0;
+    ::usleep(100);
+    return 1;
 }
 
 class SqliteStatements : public Sql {
@@ -124,7 +142,7 @@ SqliteDatabase::SqliteDatabase(const std::string& path, SqliteSync sync) : path_
         db_ = nullptr;
         throw DatabaseError("cannot open the SQLite database " + path + ": " + why);
     }
-    sqlite3_busy_timeout(db_, 10000);
+    sqlite3_busy_handler(db_, &WaitBriefly, nullptr);
     sqlite3_extended_result_codes(db_, 1);
     try {
         SqliteStatements setup(db_);
@@ -149,7 +167,7 @@ SqliteDatabase::SqliteDatabase(const std::string& path, SqliteSync sync) : path_
             checkpointDb_,
             sync == SqliteSync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
             nullptr, nullptr, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(checkpointDb_, 10000);
+        sqlite3_busy_handler(checkpointDb_, &WaitForReaders, nullptr);
         // Replaces the writer's own checkpoints after a commit.
         sqlite3_wal_hook(db_, &SqliteDatabase::AfterCommit, this);
         checkpointer_ = std::thread([this] { CheckpointLoop(); });
