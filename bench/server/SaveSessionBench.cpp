@@ -259,16 +259,27 @@ Figures TwoWriteSaves(int port, std::vector<test::TestDevice>& devices, const Pu
     });
 }
 
-// The same rows stored straight through the store, a transaction each, from as many threads.
-Figures RawInserts(server::Database& db, std::int64_t deviceId, const Pupils& pupils, int clients,
-                   double seconds) {
-    return Drive(clients, seconds, [&](int i) -> std::function<bool()> {
+// The same rows stored straight through the store, a transaction each, from as many threads: each
+// client's rows name its own device and installation, as its signed saves do (their index entries
+// land apart, as the service's do).
+Figures RawInserts(server::Database& db, const std::vector<test::TestDevice>& devices,
+                   const Pupils& pupils, double seconds) {
+    std::vector<std::int64_t> deviceIds;
+    db.Read([&](server::Sql& sql) {
+        deviceIds.clear();
+        for (const test::TestDevice& device : devices)
+            deviceIds.push_back(server::ActiveDevice(sql, device.installation)->id);
+    });
+    return Drive(static_cast<int>(devices.size()), seconds, [&](int i) -> std::function<bool()> {
         const std::string& body = pupils.Body(i);
         const std::int64_t pupil = pupils.Id(i);
+        const std::int64_t deviceId = deviceIds[static_cast<std::size_t>(i)];
+        const std::string installation = devices[static_cast<std::size_t>(i)].installation;
         auto record = std::make_shared<server::SessionRecord>();
         server::ReadSessionRecord(nlohmann::json::parse(body), *record);
-        return [&db, record, deviceId, pupil, &body] {
-            server::SessionToStore s{deviceId, "raw", std::nullopt, pupil, record.get(), body, 5};
+        return [&db, record, deviceId, installation, pupil, &body] {
+            server::SessionToStore s{
+                deviceId, installation, std::nullopt, pupil, record.get(), body, 5};
             db.Transact([&](server::Sql& sql) { server::SaveSession(sql, s); });
             return true;
         };
@@ -291,12 +302,7 @@ Figures Backend(const std::string& name, server::Database& db, int clients, doub
     for (int i = 0; i < clients; ++i)
         devices.push_back(service.Enrol(school.teacherId));
     const Pupils pupils = MakePupils(db, school, clients);
-    std::int64_t rawDevice = 0;
-    db.Transact([&](server::Sql& sql) {
-        server::EnrolDevice(sql, "raw", school.teacherId, false, 1);
-        rawDevice = server::ActiveDevice(sql, "raw")->id;
-    });
-    const Figures raw = RawInserts(db, rawDevice, pupils, clients, seconds);
+    const Figures raw = RawInserts(db, devices, pupils, seconds);
     Print(name + " raw inserts", raw);
     const Figures saves = SignedSaves({service.Port()}, devices, pupils, seconds);
     Print(name + " signed saves", saves);
