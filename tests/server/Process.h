@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,9 @@ class Process {
         if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
+            // A test that dies (a timeout, a crash) must not leave its service or balancer
+            // holding ports and folders: the child goes with it.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             ::dup2(in[0], 0);
             ::dup2(out[1], 1);
             ::dup2(err[1], 2);
