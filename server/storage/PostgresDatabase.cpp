@@ -129,7 +129,7 @@ class PostgresStatements : public Sql {
 
 PostgresDatabase::PostgresDatabase(std::string url, std::size_t poolSize)
     : url_(std::move(url)),
-      writerCount_(std::max<std::size_t>(1, poolSize / 4)),
+      writerCount_(std::max<std::size_t>(1, poolSize / 2)),
       readerCount_(
           std::max<std::size_t>(1, poolSize > writerCount_ ? poolSize - writerCount_ : 1)) {
     Release(Acquire());

@@ -25,7 +25,9 @@ class PostgresConnection;
 
 class PostgresDatabase : public Database {
   public:
-    // poolSize connections in all: a quarter of them (at least one) write, the rest read.
+    // poolSize connections in all: half of them (at least one) write, the rest read. A lane runs
+    // its batch's statements one after another, so lanes, not PostgreSQL, limited a copy with
+    // fewer of them; a save's check is a single statement, so readers need fewer.
     // Connects once at once (so a wrong address fails here). Throws DatabaseError.
     PostgresDatabase(std::string url, std::size_t poolSize = 16);
     ~PostgresDatabase() override;
