@@ -152,18 +152,7 @@ void Family::NoteScore(int phase, const std::string& soundKey) {
 }
 
 std::string Family::CleanName(const std::string& name) {
-    const char* space = " \t\r\n";
-    std::size_t first = name.find_first_not_of(space);
-    if (first == std::string::npos) return "";
-    std::string trimmed = name.substr(first, name.find_last_not_of(space) - first + 1);
-    // Letters, not bytes: the name field counts "Zoë" as three, and so does this.
-    std::size_t letters = 0;
-    for (unsigned char c : trimmed)
-        if ((c & 0xC0) != 0x80) ++letters;
-    if (letters > kLongestName) return "";
-    for (unsigned char c : trimmed)
-        if (c < 0x20 || c == 0x7f) return "";
-    return trimmed;
+    return ChildNames::Clean(name);
 }
 
 bool Family::Add(const std::string& name, Child& added, std::string& why) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "service/ChildNames.h"
+
 class Family {
   public:
     struct Child {
@@ -28,8 +30,8 @@ class Family {
     static constexpr const char* kActiveKey = "family-child";
     // Children removed on this device that the service has not been told of yet (JSON array).
     static constexpr const char* kRemovedKey = "family-removed";
-    static constexpr std::size_t kMostChildren = 6;
-    static constexpr std::size_t kLongestName = 24;
+    static constexpr std::size_t kMostChildren = ChildNames::kMostChildren;
+    static constexpr std::size_t kLongestName = ChildNames::kLongest;
 
     // Set by a parent's registration until phase selection has said what it did.
     static inline bool justRegistered = false;

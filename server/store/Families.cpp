@@ -58,18 +58,7 @@ std::string NewChildKey() {
 }
 
 std::string CleanChildName(const std::string& name) {
-    const char* space = " \t\r\n";
-    std::size_t first = name.find_first_not_of(space);
-    if (first == std::string::npos) return "";
-    std::string trimmed = name.substr(first, name.find_last_not_of(space) - first + 1);
-    // Letters, not bytes, as the game's name field counts them.
-    std::size_t letters = 0;
-    for (unsigned char c : trimmed)
-        if ((c & 0xC0) != 0x80) ++letters;
-    if (letters > kLongestChildName) return "";
-    for (unsigned char c : trimmed)
-        if (c < 0x20 || c == 0x7f) return "";
-    return trimmed;
+    return ChildNames::Clean(name);
 }
 
 FamilyState FamilyStateOf(Sql& sql, std::int64_t familyClass) {

@@ -12,6 +12,7 @@
 
 #include "server/storage/Database.h"
 #include "server/store/Devices.h"
+#include "service/ChildNames.h"
 
 namespace velto::server {
 
@@ -30,8 +31,8 @@ std::string NewChildKey();
 
 // The device's own rules for a child's name, so a name made on the page fits the game's
 // buttons: trimmed, 1 to 24 letters, no control characters. Empty when it cannot be a name.
-inline constexpr std::size_t kLongestChildName = 24;
-inline constexpr std::size_t kMostChildren = 6;
+inline constexpr std::size_t kLongestChildName = ChildNames::kLongest;
+inline constexpr std::size_t kMostChildren = ChildNames::kMostChildren;
 std::string CleanChildName(const std::string& name);
 
 // A child as a family's device and the service both know them. changedAt: when the name was

@@ -21,7 +21,7 @@ set(allowed_harness harness server)
 set(allowed_bench ${layers} server tools harness bench)
 set(allowed_fuzz ${layers} server tools harness fuzz)
 set(others server tools harness bench fuzz tests)
-set(shared_headers service/PupilAvatars.h)
+set(shared_headers service/PupilAvatars.h service/ChildNames.h)
 
 set(violations "")
 list(LENGTH layers count)
