@@ -1,6 +1,7 @@
 #include "server/family/FamilyStore.h"
 
 #include "server/store/Families.h"
+#include "server/store/Sessions.h"
 
 namespace velto::server::family {
 namespace {
@@ -51,7 +52,7 @@ std::optional<FamilyChild> ChildOf(Sql& sql, std::int64_t parentId, std::int64_t
 bool DeleteChild(Sql& sql, std::int64_t parentId, std::int64_t childId, std::int64_t) {
     if (!ChildOf(sql, parentId, childId)) return false;
     // The child stays: the parent deleted what was played, not who plays.
-    DeleteChildRecords(sql, childId);
+    DeletePupilRecords(sql, childId);
     return true;
 }
 

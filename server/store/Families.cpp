@@ -4,6 +4,7 @@
 
 #include "server/Replies.h"
 #include "server/Signature.h"
+#include "server/store/Sessions.h"
 
 namespace velto::server {
 namespace {
@@ -18,16 +19,6 @@ std::int64_t FamiliesSchool(Sql& sql, std::int64_t now) {
 }
 
 }  // namespace
-
-void DeleteChildRecords(Sql& sql, std::int64_t pupilId) {
-    const char* kSessions = "SELECT id FROM sessions WHERE pupil_id = ?";
-    sql.Query(std::string("DELETE FROM session_attempts WHERE session_id IN (") + kSessions + ")",
-              {pupilId});
-    sql.Query(std::string("DELETE FROM session_games WHERE session_id IN (") + kSessions + ")",
-              {pupilId});
-    sql.Query("DELETE FROM sessions WHERE pupil_id = ?", {pupilId});
-    sql.Query("DELETE FROM pupil_sound_totals WHERE pupil_id = ?", {pupilId});
-}
 
 std::optional<std::int64_t> FindFamilyClass(Sql& sql, std::int64_t parentId) {
     auto rows = sql.Query("SELECT id FROM classes WHERE teacher_id = ? AND family = 1", {parentId});
@@ -77,7 +68,7 @@ FamilyState FamilyStateOf(Sql& sql, std::int64_t familyClass) {
 }
 
 void RemoveFamilyChild(Sql& sql, std::int64_t pupilId, std::int64_t now) {
-    DeleteChildRecords(sql, pupilId);
+    DeletePupilRecords(sql, pupilId);
     sql.Query("UPDATE pupils SET removed_at = ? WHERE id = ? AND removed_at IS NULL",
               {now, pupilId});
 }

@@ -55,8 +55,6 @@ FamilyState FamilyStateOf(Sql& sql, std::int64_t familyClass);
 FamilyState SyncFamily(Sql& sql, const Device& device, const std::vector<ChildState>& onDevice,
                        const std::vector<std::string>& removedOnDevice, std::int64_t now);
 
-// Everything the service holds of the child's play; the child stays in the family.
-void DeleteChildRecords(Sql& sql, std::int64_t pupilId);
 // The child leaves the family: the service's records of them go, and the key stays behind as a
 // mark, so a record still on its way from a device is refused instead of bringing them back.
 void RemoveFamilyChild(Sql& sql, std::int64_t pupilId, std::int64_t now);

@@ -109,4 +109,17 @@ std::int64_t CountSessions(Sql& sql) {
     return sql.Query("SELECT COUNT(*) FROM sessions").at(0).Int(0);
 }
 
+void DeletePupilRecords(Sql& sql, std::int64_t pupilId) {
+    sql.Query(
+        "DELETE FROM session_attempts WHERE session_id IN "
+        "(SELECT id FROM sessions WHERE pupil_id = ?)",
+        {pupilId});
+    sql.Query(
+        "DELETE FROM session_games WHERE session_id IN "
+        "(SELECT id FROM sessions WHERE pupil_id = ?)",
+        {pupilId});
+    sql.Query("DELETE FROM sessions WHERE pupil_id = ?", {pupilId});
+    sql.Query("DELETE FROM pupil_sound_totals WHERE pupil_id = ?", {pupilId});
+}
+
 }  // namespace velto::server

@@ -39,4 +39,8 @@ std::vector<SoundProgress> BestProgress(Sql& sql, std::int64_t pupilId);
 
 std::int64_t CountSessions(Sql& sql);
 
+// Everything the service holds of a pupil's play (sessions, their games and attempts, the
+// totals); the pupil stays.
+void DeletePupilRecords(Sql& sql, std::int64_t pupilId);
+
 }  // namespace velto::server

@@ -1,6 +1,7 @@
 #include "server/teacher/TeacherStore.h"
 
 #include "server/store/Classes.h"
+#include "server/store/Sessions.h"
 #include "service/PupilAvatars.h"
 
 namespace velto::server::teacher {
@@ -171,12 +172,7 @@ bool RemovePupil(Sql& sql, std::int64_t accountId, std::int64_t pupilId, std::in
 bool DeleteRemovedPupil(Sql& sql, std::int64_t accountId, std::int64_t pupilId) {
     auto pupil = PupilOf(sql, accountId, pupilId);
     if (!pupil || !pupil->removed) return false;
-    const char* kSessions = "SELECT id FROM sessions WHERE pupil_id = ?";
-    sql.Query(std::string("DELETE FROM session_attempts WHERE session_id IN (") + kSessions + ")",
-              {pupilId});
-    sql.Query(std::string("DELETE FROM session_games WHERE session_id IN (") + kSessions + ")",
-              {pupilId});
-    sql.Query("DELETE FROM sessions WHERE pupil_id = ?", {pupilId});
+    DeletePupilRecords(sql, pupilId);
     sql.Query("DELETE FROM pupils WHERE id = ?", {pupilId});
     return true;
 }
