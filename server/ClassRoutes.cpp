@@ -10,7 +10,7 @@
 namespace velto::server {
 namespace {
 
-NoFields ParseClassesRequest(const httplib::Request& req) {
+NoFields ParseClassesRequest(const httplib::Request& req, const Device&) {
     if (!ParseJsonBody(req).is_object())
         throw Refusal(400, codes::kBadRequest, "The request's body must be a JSON object");
     return {};

@@ -7,7 +7,7 @@
 namespace velto::server {
 namespace {
 
-NoFields ParseRevokeRequest(const httplib::Request& req) {
+NoFields ParseRevokeRequest(const httplib::Request& req, const Device&) {
     nlohmann::json body = ParseJsonBody(req);
     if (!body.is_array() && !body.is_object())
         throw Refusal(400, codes::kBadRequest, "The request's body must be a JSON array or object");

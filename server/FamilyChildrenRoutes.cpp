@@ -20,7 +20,7 @@ struct ParsedFamily {
     std::vector<std::string> removed;
 };
 
-ParsedFamily ParseFamily(const httplib::Request& req) {
+ParsedFamily ParseFamily(const httplib::Request& req, const Device& device) {
     nlohmann::json body = ParseJsonBody(req);
     const auto children = body.is_object() ? body.find("children") : body.end();
     if (!body.is_object() || children == body.end() || !children->is_array())
@@ -31,6 +31,7 @@ ParsedFamily ParseFamily(const httplib::Request& req) {
     if (children->size() > kMostEntries ||
         (removed != body.end() && removed->size() > kMostEntries))
         throw Refusal(400, codes::kBadRequest, "The request names too many children");
+    CheckFamilyDevice(device);
     ParsedFamily parsed;
     // An entry the service cannot read is left out rather than refusing the rest: the device
     // would otherwise send the same refused call for ever.

@@ -13,7 +13,7 @@ namespace velto::server {
 namespace {
 
 // The pupil's id as the request names it.
-std::string ParsePhasesRequest(const httplib::Request& req) {
+std::string ParsePhasesRequest(const httplib::Request& req, const Device&) {
     nlohmann::json body = ParseJsonBody(req);
     if (!body.is_object() || !body.contains("id") || !body["id"].is_string())
         throw Refusal(400, codes::kBadRequest,

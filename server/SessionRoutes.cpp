@@ -29,7 +29,9 @@ std::optional<std::string> IdempotencyKey(const httplib::Request& req) {
 struct ParsedSave {
     std::optional<std::string> key;
     SessionRecord record;
-    // What a family's device calls its child now; empty for a pupil's record.
+    // A teacher's device names its pupil by number; a family's device names its child by the key
+    // in the record, and says what the child is called now (empty for a pupil's record).
+    std::int64_t pupilId = 0;
     std::string playerName;
 };
 
@@ -39,13 +41,19 @@ std::string PlayerName(const nlohmann::json& body) {
     return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-ParsedSave ParseSave(const httplib::Request& req) {
+// Everything a save can be refused for without the database, so that a record no device could
+// store never waits for the writer; the record's own faults come before its player's.
+ParsedSave ParseSave(const httplib::Request& req, const Device& device) {
     ParsedSave parsed;
     parsed.key = IdempotencyKey(req);
     nlohmann::json body = ParseJsonBody(req);
     std::string problem = ReadSessionRecord(body, parsed.record);
     if (!problem.empty())
         throw Refusal(400, codes::kBadRequest, "The session record is not valid: " + problem);
+    if (device.isParent)
+        CheckChildKeyOfDevice(device, parsed.record.playerId);
+    else
+        parsed.pupilId = PupilIdOf(device, parsed.record.playerId);
     parsed.playerName = PlayerName(body);
     return parsed;
 }
@@ -60,13 +68,17 @@ void AddSessionRoutes(HttpRoutes& http, const RouteContext& context) {
                                 session.deviceId = device.id;
                                 session.installationId = device.installationId;
                                 session.idempotencyKey = parsed.key;
-                                // A family's device names its child by the key it made for them,
-                                // and says what the child is called now.
-                                session.pupilId =
-                                    device.isParent
-                                        ? ChildOfFamilyDevice(sql, device, parsed.record.playerId,
-                                                              parsed.playerName, now())
-                                        : PupilOfDevice(sql, device, parsed.record.playerId);
+                                // Checked here, with the write: a pupil removed from the class
+                                // or a child removed from the family since the call arrived must
+                                // not get the record.
+                                if (device.isParent) {
+                                    parsed.pupilId =
+                                        ChildOfFamilyDevice(sql, device, parsed.record.playerId,
+                                                            parsed.playerName, now());
+                                } else {
+                                    CheckPupilOfDevice(sql, device, parsed.pupilId);
+                                }
+                                session.pupilId = parsed.pupilId;
                                 session.record = &parsed.record;
                                 session.text = req.body;
                                 session.now = now();

@@ -35,15 +35,16 @@ nlohmann::json ParseJsonBody(const httplib::Request& req);
 struct NoFields {};
 
 // A signed call's work, each step where it belongs, so the write transaction holds the call's
-// writes and nothing else. parse reads the request alone, after the signature's checks and before
-// any transaction; read looks things up in a read transaction, beside the writers; write runs in
-// the write transaction once the call's nonce is taken there. read and write may be left empty: a
+// writes and nothing else. parse reads the request and the device the checks found, with no
+// transaction: whatever can be refused without the database is refused there; read looks things
+// up in a read transaction, beside the writers; write runs in the write transaction once the
+// call's nonce is taken there. read and write may be left empty: a
 // call that only reads still takes its nonce, in a write transaction of that and nothing more.
 // The reply is write's, or read's when there is no write (OkReply when neither gives one). A
 // refusal thrown by any step rolls back whatever its transaction did, nonce included.
 template <class Parsed>
 struct SignedSteps {
-    std::function<Parsed(const httplib::Request&)> parse;
+    std::function<Parsed(const httplib::Request&, const Device&)> parse;
     std::function<nlohmann::json(Sql&, const Device&, Parsed&)> read;
     std::function<nlohmann::json(Sql&, const Device&, const httplib::Request&, Parsed&)> write;
 };
@@ -55,7 +56,7 @@ void SignedRoute(HttpRoutes& http, const RouteContext& context, const std::strin
               [&db = context.db, steps = std::move(steps)](const httplib::Request& req,
                                                            httplib::Response& res) {
                   const Device device = CheckOutsideWrites(db, req);
-                  Parsed parsed = steps.parse(req);
+                  Parsed parsed = steps.parse(req, device);
                   nlohmann::json reply;
                   if (steps.read)
                       db.Read([&](Sql& sql) { reply = steps.read(sql, device, parsed); });
@@ -71,7 +72,7 @@ void SignedRoute(HttpRoutes& http, const RouteContext& context, const std::strin
 template <class Parsed>
 void SignedRoute(
     HttpRoutes& http, const RouteContext& context, const std::string& path,
-    std::function<Parsed(const httplib::Request&)> parse,
+    std::function<Parsed(const httplib::Request&, const Device&)> parse,
     std::function<nlohmann::json(Sql&, const Device&, const httplib::Request&, Parsed&)> handler) {
     SignedRoute<Parsed>(http, context, path,
                         SignedSteps<Parsed>{std::move(parse), {}, std::move(handler)});

@@ -73,9 +73,13 @@ void RemoveFamilyChild(Sql& sql, std::int64_t pupilId, std::int64_t now) {
               {now, pupilId});
 }
 
+void CheckFamilyDevice(const Device& device) {
+    if (!device.isParent) throw Refusal(403, codes::kUnknownPupil, "This device is not a family's");
+}
+
 FamilyState SyncFamily(Sql& sql, const Device& device, const std::vector<ChildState>& onDevice,
                        const std::vector<std::string>& removedOnDevice, std::int64_t now) {
-    if (!device.isParent) throw Refusal(403, codes::kUnknownPupil, "This device is not a family's");
+    CheckFamilyDevice(device);
     const std::int64_t family = FamilyClass(sql, device.accountId, now);
     auto find = [&](const std::string& key) {
         return sql.Query(
@@ -122,10 +126,14 @@ FamilyState SyncFamily(Sql& sql, const Device& device, const std::vector<ChildSt
     return FamilyStateOf(sql, family);
 }
 
-std::int64_t ChildOfFamilyDevice(Sql& sql, const Device& device, const std::string& key,
-                                 const std::string& name, std::int64_t now) {
+void CheckChildKeyOfDevice(const Device& device, const std::string& key) {
     if (!device.isParent || !IsChildKey(key))
         throw Refusal(404, codes::kUnknownPupil, "There is no such child in this device's family");
+}
+
+std::int64_t ChildOfFamilyDevice(Sql& sql, const Device& device, const std::string& key,
+                                 const std::string& name, std::int64_t now) {
+    CheckChildKeyOfDevice(device, key);
     const std::int64_t family = FamilyClass(sql, device.accountId, now);
     const std::string clean = CleanChildName(name);
     auto rows = sql.Query(

@@ -54,6 +54,8 @@ FamilyState FamilyStateOf(Sql& sql, std::int64_t familyClass);
 // Each change is applied once however often the device sends it.
 FamilyState SyncFamily(Sql& sql, const Device& device, const std::vector<ChildState>& onDevice,
                        const std::vector<std::string>& removedOnDevice, std::int64_t now);
+// SyncFamily's refusal of a device that is not a family's, which needs no database.
+void CheckFamilyDevice(const Device& device);
 
 // The child leaves the family: the service's records of them go, and the key stays behind as a
 // mark, so a record still on its way from a device is refused instead of bringing them back.
@@ -66,5 +68,8 @@ void RemoveFamilyChild(Sql& sql, std::int64_t pupilId, std::int64_t now);
 // family's.
 std::int64_t ChildOfFamilyDevice(Sql& sql, const Device& device, const std::string& key,
                                  const std::string& name, std::int64_t now);
+// The refusal ChildOfFamilyDevice gives a key or a device it could never take, without the
+// database: a call names its child this way before it waits for the writer.
+void CheckChildKeyOfDevice(const Device& device, const std::string& key);
 
 }  // namespace velto::server

@@ -81,6 +81,18 @@ std::set<std::string> TablesOf(const std::vector<std::string>& statements) {
     return tables;
 }
 
+// A finished sequence as the game sends it, for the player it names.
+std::string SaveBody(const std::string& playerId, int xp = 5) {
+    return nlohmann::json{{"xp", xp},
+                          {"percentComplete", 0.5},
+                          {"phase", 2},
+                          {"sound", "s"},
+                          {"playerId", playerId},
+                          {"playerName", "Ada"},
+                          {"games", nlohmann::json::array()}}
+        .dump();
+}
+
 std::string CodeOf(const httplib::Result& result) {
     if (!result) return "(no reply)";
     auto reply = nlohmann::json::parse(result->body, nullptr, false);
@@ -98,6 +110,7 @@ TEST_P(SignedRoutesTest, RefusalsTakeNoWriteAndReadsWriteOnlyTheirNonce) {
     RunningService service(noting);
     SchoolFixture school = SeedSchool(*db);
     TestDevice device = service.Enrol(school.teacherId);
+    TestDevice family = service.Enrol(school.parentId, true);
     noting.Take();
 
     struct Case {
@@ -107,8 +120,11 @@ TEST_P(SignedRoutesTest, RefusalsTakeNoWriteAndReadsWriteOnlyTheirNonce) {
         const char* code;
         // The tables the write transaction may name; none for a call refused before it.
         std::set<std::string> writes;
+        // The teacher's device unless named.
+        TestDevice* from = nullptr;
     };
     const std::set<std::string> nonceOnly = {"devices", "nonces"};
+    const std::string stranger = std::to_string(school.stranger);
     const std::vector<Case> cases = {
         {"/classes/classes", "[]", 400, "bad-request", {}},
         {"/classes/classes", "{", 400, "bad-request", {}},
@@ -124,10 +140,41 @@ TEST_P(SignedRoutesTest, RefusalsTakeNoWriteAndReadsWriteOnlyTheirNonce) {
         {"/classes/classes", "{}", 200, "ok", nonceOnly},
         {"/students/phases", R"({"id":")" + std::to_string(school.amara) + "\"}", 200, "ok",
          nonceOnly},
+        // A save names a player no device of its kind could name: refused on its face.
+        {"/save-session", SaveBody(""), 404, "unknown-pupil", {}},
+        {"/save-session", SaveBody("amara"), 404, "unknown-pupil", {}},
+        {"/save-session", SaveBody("0"), 404, "unknown-pupil", {}},
+        {"/save-session", SaveBody("-" + stranger), 404, "unknown-pupil", {}},
+        {"/save-session", SaveBody(stranger + "x"), 404, "unknown-pupil", {}},
+        {"/save-session", SaveBody(" " + stranger), 404, "unknown-pupil", {}},
+        {"/save-session", SaveBody("99999999999999999999"), 404, "unknown-pupil", {}},
+        {"/save-session", SaveBody("child-key-1"), 404, "unknown-pupil", {}},
+        {"/save-session",
+         SaveBody(std::to_string(school.amara)),
+         404,
+         "unknown-pupil",
+         {},
+         &family},
+        {"/save-session", SaveBody("short"), 404, "unknown-pupil", {}, &family},
+        {"/save-session", SaveBody("Child-Key-1"), 404, "unknown-pupil", {}, &family},
+        {"/save-session", SaveBody("child/key/1"), 404, "unknown-pupil", {}, &family},
+        {"/save-session", SaveBody(std::string(65, 'k')), 404, "unknown-pupil", {}, &family},
+        // The record's own faults are told before its player's.
+        {"/save-session", SaveBody("amara", 16), 400, "bad-request", {}},
+        {"/save-session", SaveBody("short", 16), 400, "bad-request", {}, &family},
+        {"/family-children", "[]", 400, "bad-request", {}},
+        {"/family-children", R"({"children":[]})", 403, "unknown-pupil", {}},
+        // Whether a well-formed id is this teacher's pupil is settled with the write, so that a
+        // pupil removed meanwhile gets no record.
+        {"/save-session",
+         SaveBody(stranger),
+         404,
+         "unknown-pupil",
+         {"classes", "devices", "nonces", "pupils"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.path) + " " + c.body);
-        auto result = service.PostSigned(device, c.path, c.body);
+        SCOPED_TRACE(std::string(c.path) + " " + c.body + (c.from ? " (family)" : ""));
+        auto result = service.PostSigned(c.from ? *c.from : device, c.path, c.body);
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, c.status);
         EXPECT_EQ(CodeOf(result), c.code);
@@ -138,6 +185,16 @@ TEST_P(SignedRoutesTest, RefusalsTakeNoWriteAndReadsWriteOnlyTheirNonce) {
             ASSERT_EQ(transactions.size(), 1u);
             EXPECT_EQ(TablesOf(transactions[0]), c.writes);
         }
+    }
+
+    // Well-formed saves of both kinds of device are stored, with the write.
+    for (auto [from, player] : {std::pair{&device, std::to_string(school.amara)},
+                                std::pair{&family, std::string("child-key-1")}}) {
+        SCOPED_TRACE(player);
+        EXPECT_EQ(CodeOf(service.PostSigned(*from, "/save-session", SaveBody(player))), "ok");
+        auto transactions = noting.Take();
+        ASSERT_EQ(transactions.size(), 1u);
+        EXPECT_EQ(TablesOf(transactions[0]).count("sessions"), 1u);
     }
 
     // A nonce used once is refused again, before the write transaction.
