@@ -201,12 +201,21 @@ void SqliteDatabase::CheckpointLoop() {
                                                            : SQLITE_CHECKPOINT_PASSIVE;
         checkpointPages_ = 0;
         lock.unlock();
+        int logPages = 0, copiedPages = 0;
         const int result =
-            sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, mode, nullptr, nullptr);
+            sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, mode, &logPages, &copiedPages);
         if (result != SQLITE_OK && result != SQLITE_BUSY)
             LogLine("SQLite: a checkpoint failed: " + Reason(checkpointDb_));
         lock.lock();
+        if (checkpointWatcher_)
+            checkpointWatcher_(
+                {mode == SQLITE_CHECKPOINT_RESTART, result == SQLITE_BUSY, logPages, copiedPages});
     }
+}
+
+void SqliteDatabase::WatchCheckpoints(std::function<void(const Checkpoint&)> watcher) {
+    std::lock_guard lock(checkpointMutex_);
+    checkpointWatcher_ = std::move(watcher);
 }
 
 SqliteDatabase::~SqliteDatabase() {

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -44,6 +45,21 @@ class SqliteDatabase : public Database {
     static constexpr std::size_t kMostReaders = 16;
     // Writing transactions committed together at most.
     static constexpr std::size_t kMostPerCommit = 64;
+
+    // A checkpoint the log's own thread ran: passive, or a RESTART once the log had grown long;
+    // heldOff when readers or the writer kept it from finishing (a later commit asks again).
+    struct Checkpoint {
+        bool restart = false;
+        bool heldOff = false;
+        int logPages = 0;
+        int copiedPages = 0;
+    };
+    // Told of each checkpoint on that thread, so a test can wait for one instead of for time;
+    // it must be quick, as the writer waits for it to ask the next. Replaces an earlier watcher.
+    void WatchCheckpoints(std::function<void(const Checkpoint&)> watcher);
+    // The log's lengths that start a checkpoint, and that make it a RESTART.
+    static constexpr int CheckpointPages() { return kCheckpointPages; }
+    static constexpr int RestartPages() { return kRestartPages; }
 
   private:
     struct Job {
@@ -89,6 +105,7 @@ class SqliteDatabase : public Database {
     std::condition_variable checkpointDue_;
     int checkpointPages_ = 0;
     bool checkpointClosing_ = false;
+    std::function<void(const Checkpoint&)> checkpointWatcher_;
     std::thread checkpointer_;
 
     // Last: started once everything it uses is in place.
