@@ -325,6 +325,46 @@ constexpr const char* kChildNameChanged = R"sql(
 ALTER TABLE pupils ADD COLUMN name_changed_at BIGINT;
 )sql";
 
+// A save's games and attempts are written only by SaveSession, in the transaction that writes
+// their session, and deleted only by DeletePupilRecords, children first: checking each of a save's
+// 40 rows against its parent cost PostgreSQL about a fifth of a save and locked (and logged) every
+// parent row again. On PostgreSQL each connection also takes session ids in runs of its own, so
+// writers in parallel append to different leaves of the three indexes that start with a session's
+// id instead of queueing for the rightmost one; ids stay unique but no longer follow arrival across
+// connections (received_at does). SQLite rebuilds the two tables without the references.
+constexpr const char* kSqliteSaveRowsApart = R"sql(
+CREATE TABLE unchecked_session_attempts (
+  session_id INTEGER NOT NULL,
+  game_index INTEGER NOT NULL,
+  attempt_index INTEGER NOT NULL,
+  success INTEGER NOT NULL,
+  meta TEXT NOT NULL,
+  PRIMARY KEY (session_id, game_index, attempt_index)
+);
+INSERT INTO unchecked_session_attempts (session_id, game_index, attempt_index, success, meta)
+  SELECT session_id, game_index, attempt_index, success, meta FROM session_attempts;
+DROP TABLE session_attempts;
+ALTER TABLE unchecked_session_attempts RENAME TO session_attempts;
+CREATE TABLE unchecked_session_games (
+  session_id INTEGER NOT NULL,
+  game_index INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  sound TEXT NOT NULL,
+  words TEXT NOT NULL,
+  PRIMARY KEY (session_id, game_index)
+);
+INSERT INTO unchecked_session_games (session_id, game_index, name, sound, words)
+  SELECT session_id, game_index, name, sound, words FROM session_games;
+DROP TABLE session_games;
+ALTER TABLE unchecked_session_games RENAME TO session_games;
+)sql";
+
+constexpr const char* kPostgresSaveRowsApart = R"sql(
+ALTER TABLE session_attempts DROP CONSTRAINT session_attempts_session_id_game_index_fkey;
+ALTER TABLE session_games DROP CONSTRAINT session_games_session_id_fkey;
+ALTER TABLE sessions ALTER COLUMN id SET CACHE 1000;
+)sql";
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -339,6 +379,8 @@ const std::vector<Migration>& Migrations() {
          kTotalsLastPlayed},
         {8, "whether a parent registered from the game", kAccountOrigin, kAccountOrigin},
         {9, "when a family's child's name was last changed", kChildNameChanged, kChildNameChanged},
+        {10, "session ids in runs per connection, a save's own rows unchecked against each other",
+         kSqliteSaveRowsApart, kPostgresSaveRowsApart},
     };
     return list;
 }

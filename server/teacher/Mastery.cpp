@@ -245,7 +245,7 @@ std::vector<WrongAnswer> WrongAnswers(Sql& sql, std::int64_t pupilId, int phase,
         "JOIN session_games g ON g.session_id = a.session_id AND g.game_index = a.game_index "
         "WHERE s.pupil_id = ? AND s.phase = ? AND s.sound = ? AND a.success = 0" +
             std::string(since > 0 ? " AND s.received_at >= ?" : "") +
-            " ORDER BY s.id, a.game_index, a.attempt_index",
+            " ORDER BY s.received_at, s.id, a.game_index, a.attempt_index",
         params);
     std::vector<WrongAnswer> answers;
     for (const SqlRow& row : rows) {

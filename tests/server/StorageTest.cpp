@@ -14,8 +14,10 @@
 #include "server/Login.h"
 #include "server/SignedCall.h"
 #include "server/storage/Migrations.h"
+#include "server/storage/PostgresDatabase.h"
 #include "server/storage/SqliteDatabase.h"
 #include "server/store/StoreErrors.h"
+#include "server/teacher/Mastery.h"
 #include "service/PupilAvatars.h"
 #include "tests/server/Backends.h"
 
@@ -60,6 +62,66 @@ TEST_P(StorageTest, MigrationsRunOnceAndRefuseANewerDatabase) {
     } catch (const DatabaseError& e) {
         EXPECT_NE(std::string(e.what()).find("schema version 99"), std::string::npos) << e.what();
     }
+}
+
+// A school's stored sequences, written under the schema before the newest migration, read the
+// same after it, and saving and deleting go on as before.
+TEST_P(StorageTest, SessionsStoredBeforeTheNewestMigrationKeepTheirGamesAndAttempts) {
+    BackendData older{GetParam()};
+    SchoolFixture s;
+    std::vector<teacher::WrongAnswer> before;
+    const auto wrongs = [&](Sql& sql) { return teacher::WrongAnswers(sql, s.amara, 3, "sh"); };
+    const int newest = Migrations().back().version;
+    {
+        std::unique_ptr<Database> raw;
+        if (GetParam() == Backend::Postgres)
+            raw = std::make_unique<PostgresDatabase>(older.Url());
+        else
+            raw = std::make_unique<SqliteDatabase>(older.Folder() + "/velto.sqlite");
+        raw->Transact([&](Sql& sql) {
+            sql.Script(
+                "CREATE TABLE schema_migrations (version INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+                "applied_at BIGINT NOT NULL)");
+            for (const Migration& m : Migrations()) {
+                if (m.version == newest) break;
+                sql.Script(GetParam() == Backend::Postgres ? m.postgres : m.sqlite);
+                sql.Query("INSERT INTO schema_migrations VALUES (?, ?, 0)",
+                          {std::int64_t{m.version}, std::string(m.name)});
+            }
+        });
+        s = SeedSchool(*raw);
+        raw->Transact([&](Sql& sql) {
+            EnrolDevice(sql, "dev", s.teacherId, false, 1);
+            const std::int64_t device = ActiveDevice(sql, "dev")->id;
+            SessionRecord first = Record(7, 3, "sh"), second = Record(2, 3, "sh");
+            second.games[0].attempts.push_back({false, "{\"chosen\":\"b\"}"});
+            SaveSession(sql, {device, "dev", "k-1", s.amara, &first, "{}", 10});
+            SaveSession(sql, {device, "dev", "k-2", s.amara, &second, "{}", 20});
+            SaveSession(sql, {device, "dev", "k-3", s.ben, &first, "{}", 30});
+            before = wrongs(sql);
+        });
+    }
+    ASSERT_EQ(before.size(), 2u);
+    auto migrated = older.Open();
+    migrated->Transact([&](Sql& sql) {
+        EXPECT_EQ(sql.Query("SELECT MAX(version) FROM schema_migrations").at(0).Int(0), newest);
+        EXPECT_EQ(sql.Query("SELECT COUNT(*) FROM session_games").at(0).Int(0), 3);
+        EXPECT_EQ(sql.Query("SELECT COUNT(*) FROM session_attempts").at(0).Int(0), 7);
+        const std::vector<teacher::WrongAnswer> after = wrongs(sql);
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].chosen, before[i].chosen);
+            EXPECT_EQ(after[i].times, before[i].times);
+        }
+        SessionRecord third = Record(15, 3, "sh");
+        EXPECT_EQ(SaveSession(
+                      sql, {ActiveDevice(sql, "dev")->id, "dev", "k-4", s.amara, &third, "{}", 40}),
+                  SaveOutcome::Stored);
+        DeletePupilRecords(sql, s.amara);
+        EXPECT_EQ(sql.Query("SELECT COUNT(*) FROM session_attempts").at(0).Int(0), 2);
+        EXPECT_EQ(sql.Query("SELECT COUNT(*) FROM session_games").at(0).Int(0), 1);
+        EXPECT_EQ(CountSessions(sql), 1);
+    });
 }
 
 TEST_P(StorageTest, AFailedTransactionLeavesNothingAndTextIsStoredVerbatim) {
