@@ -80,7 +80,7 @@ nlohmann::json ParseJsonBody(const httplib::Request& req) {
 
 Device CheckOutsideWrites(Database& db, const httplib::Request& req) {
     Device device;
-    db.Read([&](Sql& sql) { device = CheckSignedCall(sql, req); });
+    db.ReadBeforeWrite([&](Sql& sql) { device = CheckSignedCall(sql, req); });
     return device;
 }
 

@@ -25,7 +25,7 @@ Device CheckSignedCall(Sql& sql, const httplib::Request& req);
 void ClaimSignedCall(Sql& sql, const Device& device, const httplib::Request& req);
 // Both in one transaction; throws Refusal.
 Device VerifySignedCall(Sql& sql, const httplib::Request& req);
-// CheckSignedCall in a read transaction of its own.
+// CheckSignedCall in a read transaction of its own, for a call whose write follows it.
 Device CheckOutsideWrites(Database& db, const httplib::Request& req);
 
 // The body as JSON; throws Refusal for an empty or broken body.

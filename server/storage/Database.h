@@ -61,6 +61,11 @@ class Database {
     // backend may run it beside writers (SQLite's readers do not wait for the write lock); one
     // that cannot runs it as Transact does.
     virtual void Read(const std::function<void(Sql&)>& work) { Transact(work); }
+    // As Read, for a read that, when it returns, is acted on only through a Transact after it (a
+    // signed call's checks before its write): that Transact's answer stands for what this read
+    // saw, so a backend may leave out what would make this read's own answer durable. A read that
+    // throws is an answer of its own, and is not let off.
+    virtual void ReadBeforeWrite(const std::function<void(Sql&)>& work) { Read(work); }
     virtual DatabaseKind Kind() const = 0;
 };
 

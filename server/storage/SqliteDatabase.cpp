@@ -129,7 +129,8 @@ struct SqliteDatabase::Reader {
     }
 };
 
-SqliteDatabase::SqliteDatabase(const std::string& path, SqliteSync sync) : path_(path) {
+SqliteDatabase::SqliteDatabase(const std::string& path, SqliteSync sync, SqliteLogSync syncLog)
+    : path_(path) {
     // SQLite's memory statistics take one lock for the whole process at every allocation, which
     // the writer and every reader then queue on. Nothing here reads them. This only takes effect
     // before SQLite's first use in the process; later it is refused, and changes nothing.
@@ -160,6 +161,14 @@ SqliteDatabase::SqliteDatabase(const std::string& path, SqliteSync sync) : path_
         throw DatabaseError("cannot open the SQLite database " + path + ": " + e.what());
     }
     statements_ = std::make_unique<SqliteStatements>(db_);
+    if (sync == SqliteSync::Full) {
+        // NORMAL leaves out only the sync inside COMMIT (a new log's header and every checkpoint
+        // are still synced by SQLite), and the syncer does that one beside the writer instead.
+        if (sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK)
+            syncer_ = std::make_unique<SqliteLogSyncer>(path + "-wal", std::move(syncLog));
+        else
+            LogLine("SQLite: every commit waits for its own sync: " + Reason(db_));
+    }
     // Copying the log into the file syncs the file: on the writer's connection, each checkpoint
     // held up every save behind it. Without a connection of its own, the writer keeps doing it.
     if (sqlite3_open_v2(path.c_str(), &checkpointDb_, flags, nullptr) == SQLITE_OK &&
@@ -225,6 +234,8 @@ SqliteDatabase::~SqliteDatabase() {
     }
     queued_.notify_one();
     writer_.join();
+    // Syncs and answers the last commits before their connection closes.
+    syncer_.reset();
     if (checkpointer_.joinable()) {
         {
             std::lock_guard lock(checkpointMutex_);
@@ -282,6 +293,16 @@ void SqliteDatabase::GiveBack(std::unique_ptr<Reader> reader) {
 }
 
 void SqliteDatabase::Read(const std::function<void(Sql&)>& work) {
+    ReadSynced(work, true);
+}
+
+void SqliteDatabase::ReadBeforeWrite(const std::function<void(Sql&)>& work) {
+    // The write after it commits later than anything this saw, and is answered only once that
+    // commit is on the disk: waiting here as well would only add a sync to every signed call.
+    ReadSynced(work, false);
+}
+
+void SqliteDatabase::ReadSynced(const std::function<void(Sql&)>& work, bool waitWhenDone) {
     std::unique_ptr<Reader> reader = TakeReader();
     try {
         reader->statements->Query("BEGIN", {});
@@ -290,12 +311,23 @@ void SqliteDatabase::Read(const std::function<void(Sql&)>& work) {
     } catch (...) {
         sqlite3_exec(reader->db, "ROLLBACK", nullptr, nullptr, nullptr);
         GiveBack(std::move(reader));
+        // A refusal is an answer too ("received before"), and may rest on what it saw.
+        if (syncer_) syncer_->WaitForWhatWasSeen();
         throw;
     }
     GiveBack(std::move(reader));
+    // Commits become visible before their sync is done: what was read waits for it, so nothing is
+    // told of a save that a power cut could still take back.
+    if (syncer_ && waitWhenDone) syncer_->WaitForWhatWasSeen();
+}
+
+std::uint64_t SqliteDatabase::LogSyncs() {
+    return syncer_ ? syncer_->Syncs() : 0;
 }
 
 void SqliteDatabase::Transact(const std::function<void(Sql&)>& work) {
+    if (syncer_)
+        if (std::exception_ptr failure = syncer_->Failure()) std::rethrow_exception(failure);
     Job job{&work};
     {
         std::unique_lock lock(queueMutex_);
@@ -317,17 +349,28 @@ void SqliteDatabase::WriteLoop() {
         std::vector<Job*> batch(queue_.begin(), queue_.begin() + take);
         queue_.erase(queue_.begin(), queue_.begin() + take);
         lock.unlock();
-        WriteBatch(batch);
-        lock.lock();
-        // Under the lock: a job lives on its caller's stack, which may unwind once done is set.
-        for (Job* j : batch) {
-            j->done = true;
-            j->finished.notify_one();
+        std::exception_ptr failure = syncer_ ? syncer_->Failure() : nullptr;
+        if (failure || !WriteBatch(batch)) {
+            Answer(batch, failure);
+            lock.lock();
+            continue;
         }
+        lock.lock();
     }
 }
 
-void SqliteDatabase::WriteBatch(const std::vector<Job*>& batch) {
+void SqliteDatabase::Answer(const std::vector<Job*>& batch, std::exception_ptr failure) {
+    // Under the lock: a job lives on its caller's stack, which may unwind once done is set.
+    std::lock_guard lock(queueMutex_);
+    for (Job* j : batch) {
+        // A refusal in a batch that never reached the disk may rest on what was lost with it.
+        if (failure) j->error = failure;
+        j->done = true;
+        j->finished.notify_one();
+    }
+}
+
+bool SqliteDatabase::WriteBatch(const std::vector<Job*>& batch) {
     auto failAll = [&](std::exception_ptr error) {
         for (Job* j : batch)
             if (!j->error) j->error = error;
@@ -338,7 +381,7 @@ void SqliteDatabase::WriteBatch(const std::vector<Job*>& batch) {
         statements_->Query("BEGIN IMMEDIATE", {});
     } catch (...) {
         failAll(std::current_exception());
-        return;
+        return false;
     }
     for (Job* j : batch) {
         try {
@@ -353,18 +396,25 @@ void SqliteDatabase::WriteBatch(const std::vector<Job*>& batch) {
                 failAll(std::make_exception_ptr(
                     DatabaseError("SQLite: the transaction was rolled back by an error of "
                                   "another request in it")));
-                return;
+                return false;
             }
             sqlite3_exec(db_, "ROLLBACK TO job; RELEASE job", nullptr, nullptr, nullptr);
         }
     }
+    const std::uint64_t commit = syncer_ ? syncer_->Begin() : 0;
     try {
         statements_->Query("COMMIT", {});
     } catch (...) {
         // A failed COMMIT may already have ended the transaction; rolling back again is harmless.
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         failAll(std::current_exception());
+        if (syncer_) syncer_->Committed(commit, {});
+        return false;
     }
+    if (!syncer_) return false;
+    syncer_->Committed(commit,
+                       [this, batch](std::exception_ptr failure) { Answer(batch, failure); });
+    return true;
 }
 
 }  // namespace velto::server

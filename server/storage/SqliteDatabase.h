@@ -4,8 +4,9 @@
 // connection, owned by a writer thread of its own, and those that wait while one commits are
 // committed together next, each inside a savepoint of its own: one sync for many requests, and a
 // request that fails undoes only its own work. The writer goes from one batch straight to the
-// next, and wakes only the requests whose work it has just committed; the log is copied back into
-// the file by a thread of its own, off the writer's way. A second process on the same
+// next; the sync of each commit is done by a thread of its own beside it, which then wakes the
+// requests whose work it has just put on the disk. The log is copied back into the file by
+// another thread, off the writer's way too. A second process on the same
 // file waits for the lock instead of failing. Reads run on connections of their own, which the log
 // lets go on beside the writer.
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "server/storage/Database.h"
+#include "server/storage/SqliteLogSyncer.h"
 
 struct sqlite3;
 
@@ -32,19 +34,24 @@ enum class SqliteSync { Full, Normal };
 class SqliteDatabase : public Database {
   public:
     // Opens or creates the file. Throws DatabaseError.
-    explicit SqliteDatabase(const std::string& path, SqliteSync sync = SqliteSync::Full);
+    // With Full, syncLog brings the log to the disk after a commit (fdatasync when empty).
+    explicit SqliteDatabase(const std::string& path, SqliteSync sync = SqliteSync::Full,
+                            SqliteLogSync syncLog = {});
     ~SqliteDatabase() override;
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
     void Transact(const std::function<void(Sql&)>& work) override;
     void Read(const std::function<void(Sql&)>& work) override;
+    void ReadBeforeWrite(const std::function<void(Sql&)>& work) override;
     DatabaseKind Kind() const override { return DatabaseKind::Sqlite; }
 
     // Reading connections open at most; a read finding them all busy waits for one.
     static constexpr std::size_t kMostReaders = 16;
     // Writing transactions committed together at most.
     static constexpr std::size_t kMostPerCommit = 64;
+    // Syncs of the log done beside the writer so far; 0 when SQLite syncs each commit itself.
+    std::uint64_t LogSyncs();
 
     // A checkpoint the log's own thread ran: passive, or a RESTART once the log had grown long;
     // heldOff when readers or the writer kept it from finishing (a later commit asks again).
@@ -70,7 +77,9 @@ class SqliteDatabase : public Database {
         std::condition_variable finished;
     };
     void WriteLoop();
-    void WriteBatch(const std::vector<Job*>& batch);
+    // True when the batch's requests are answered by the syncer once its commit is on the disk.
+    bool WriteBatch(const std::vector<Job*>& batch);
+    void Answer(const std::vector<Job*>& batch, std::exception_ptr failure);
 
     std::mutex queueMutex_;
     std::condition_variable queued_;
@@ -80,6 +89,8 @@ class SqliteDatabase : public Database {
     struct Reader;
     std::unique_ptr<Reader> TakeReader();
     void GiveBack(std::unique_ptr<Reader> reader);
+    // A read whose answer waits until everything it saw is on the disk, or only when it throws.
+    void ReadSynced(const std::function<void(Sql&)>& work, bool waitWhenDone);
 
     std::string path_;
     sqlite3* db_ = nullptr;
@@ -107,6 +118,10 @@ class SqliteDatabase : public Database {
     bool checkpointClosing_ = false;
     std::function<void(const Checkpoint&)> checkpointWatcher_;
     std::thread checkpointer_;
+
+    // Syncs the writer's commits; null when SQLite syncs each one inside COMMIT instead (Normal, or
+    // the log file could not be opened).
+    std::unique_ptr<SqliteLogSyncer> syncer_;
 
     // Last: started once everything it uses is in place.
     std::thread writer_;

@@ -517,14 +517,18 @@ TEST(SqliteFileTest, TheDataFolderAndItsFilesAreTheServiceUsersAlone) {
         EXPECT_EQ(fs::status(data / file).permissions() & fs::perms::all,
                   fs::perms::owner_read | fs::perms::owner_write);
     }
-    std::string synchronous;
-    db->Transact([&](Sql& sql) { synchronous = sql.Query("PRAGMA synchronous").at(0).Text(0); });
-    // FULL: a save answered "ok" is on the disk, power cut or not.
-    EXPECT_EQ(synchronous, "2");
+    // A save answered "ok" is on the disk, power cut or not: each commit is synced beside the
+    // writer before its requests are answered.
+    auto& full = dynamic_cast<SqliteDatabase&>(*db);
+    const std::uint64_t syncs = full.LogSyncs();
+    db->Transact([](Sql& sql) { sql.Query("UPDATE schools SET name = name"); });
+    EXPECT_GT(full.LogSyncs(), syncs);
     // The benchmark's file without a sync per commit, so what FULL costs is measured at all.
     SqliteDatabase normal((data / "normal.sqlite").string(), SqliteSync::Normal);
+    std::string synchronous;
     normal.Transact([&](Sql& sql) { synchronous = sql.Query("PRAGMA synchronous").at(0).Text(0); });
     EXPECT_EQ(synchronous, "1");
+    EXPECT_EQ(normal.LogSyncs(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageTest, testing::Values(Backend::Sqlite, Backend::Postgres),
