@@ -40,6 +40,8 @@ struct SqlRow {
 using SqlRows = std::vector<SqlRow>;
 
 // The statements of one transaction.
+enum class DatabaseKind { Sqlite, Postgres };
+
 class Sql {
   public:
     virtual ~Sql() = default;
@@ -47,9 +49,9 @@ class Sql {
     virtual SqlRows Query(std::string_view sql, const SqlParams& params = {}) = 0;
     // Several statements without parameters (schema migrations only).
     virtual void Script(std::string_view sql) = 0;
+    // Which database runs the statements, for the few a single backend can do in fewer of them.
+    virtual DatabaseKind Kind() const = 0;
 };
-
-enum class DatabaseKind { Sqlite, Postgres };
 
 class Database {
   public:

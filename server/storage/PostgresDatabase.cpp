@@ -119,6 +119,7 @@ class PostgresStatements : public Sql {
     }
 
     void Script(std::string_view sql) override { tx_.exec(std::string(sql)); }
+    DatabaseKind Kind() const override { return DatabaseKind::Postgres; }
 
   private:
     PostgresConnection& connection_;

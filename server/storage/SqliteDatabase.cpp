@@ -86,6 +86,7 @@ class SqliteStatements : public Sql {
             throw DatabaseError("SQLite: " + why);
         }
     }
+    DatabaseKind Kind() const override { return DatabaseKind::Sqlite; }
 
   private:
     sqlite3_stmt* Prepare(std::string_view sql) {

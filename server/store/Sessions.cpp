@@ -5,8 +5,8 @@
 namespace velto::server {
 namespace {
 
-// Rows go in with one statement per batch, which matters on PostgreSQL where every statement is a
-// round trip. Batches have a bounded size, so only a few statement shapes are ever prepared.
+// Rows go in with one statement per batch of them rather than one each. Batches have a bounded
+// size, so only a few statement shapes are ever prepared.
 constexpr std::size_t kBatchRows = 64;
 
 void InsertRows(Sql& sql, const std::string& head, std::size_t columns,
@@ -29,36 +29,99 @@ void InsertRows(Sql& sql, const std::string& head, std::size_t columns,
     }
 }
 
+// What a record adds to its pupil's totals for its phase and sound.
+struct Tally {
+    std::int64_t right = 0;
+    std::int64_t attempts = 0;
+    // A lost sequence is worth 1 XP and a skipped one 0.
+    std::int64_t won = 0;
+};
+
+Tally TallyOf(const SessionRecord& r) {
+    Tally t;
+    for (const GameRecord& game : r.games)
+        for (const auto& attempt : game.attempts) {
+            ++t.attempts;
+            t.right += attempt.success ? 1 : 0;
+        }
+    t.won = r.xp >= 2 ? 1 : 0;
+    return t;
+}
+
+constexpr const char* kAddToTotals =
+    " ON CONFLICT (pupil_id, phase, sound) DO UPDATE SET "
+    "right_answers = pupil_sound_totals.right_answers + excluded.right_answers, "
+    "attempts = pupil_sound_totals.attempts + excluded.attempts, "
+    "sequences = pupil_sound_totals.sequences + 1, "
+    "won = pupil_sound_totals.won + excluded.won, "
+    "best_percent = CASE WHEN excluded.best_percent > pupil_sound_totals.best_percent "
+    "THEN excluded.best_percent ELSE pupil_sound_totals.best_percent END, "
+    "last_played = CASE WHEN excluded.last_played > pupil_sound_totals.last_played "
+    "THEN excluded.last_played ELSE pupil_sound_totals.last_played END";
+
 // The pupil's running totals for the record's phase and sound, in the save's own transaction, so
 // they always agree with the sessions stored.
 void AddToTotals(Sql& sql, std::int64_t pupilId, const SessionRecord& r, std::int64_t now) {
-    std::int64_t right = 0;
-    std::int64_t attempts = 0;
-    for (const GameRecord& game : r.games)
-        for (const auto& attempt : game.attempts) {
-            ++attempts;
-            right += attempt.success ? 1 : 0;
-        }
-    // A lost sequence is worth 1 XP and a skipped one 0.
-    const std::int64_t won = r.xp >= 2 ? 1 : 0;
-    sql.Query(
-        "INSERT INTO pupil_sound_totals (pupil_id, phase, sound, right_answers, attempts, "
-        "sequences, won, best_percent, last_played) VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?) "
-        "ON CONFLICT (pupil_id, phase, sound) DO UPDATE SET "
-        "right_answers = pupil_sound_totals.right_answers + excluded.right_answers, "
-        "attempts = pupil_sound_totals.attempts + excluded.attempts, "
-        "sequences = pupil_sound_totals.sequences + 1, "
-        "won = pupil_sound_totals.won + excluded.won, "
-        "best_percent = CASE WHEN excluded.best_percent > pupil_sound_totals.best_percent "
-        "THEN excluded.best_percent ELSE pupil_sound_totals.best_percent END, "
-        "last_played = CASE WHEN excluded.last_played > pupil_sound_totals.last_played "
-        "THEN excluded.last_played ELSE pupil_sound_totals.last_played END",
-        {pupilId, std::int64_t{r.phase}, r.sound, right, attempts, won, r.percentComplete, now});
+    const Tally t = TallyOf(r);
+    static const std::string statement = [] {
+        std::string text =
+            "INSERT INTO pupil_sound_totals (pupil_id, phase, sound, right_answers, attempts, "
+            "sequences, won, best_percent, last_played) VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?)";
+        text += kAddToTotals;
+        return text;
+    }();
+    sql.Query(statement, {pupilId, std::int64_t{r.phase}, r.sound, t.right, t.attempts, t.won,
+                          r.percentComplete, now});
+}
+
+// On PostgreSQL the whole save is one statement: the session, its games and attempts (passed as
+// JSON arrays, so every record has the same statement) and the totals, each part taking the new
+// session's id from the first and adding nothing when the idempotency key was stored before. Each
+// statement is a round trip and two wake-ups on either side, which had been most of a save's time.
+SaveOutcome SaveInOneStatement(Sql& sql, const SessionToStore& s) {
+    const SessionRecord& r = *s.record;
+    nlohmann::json games = nlohmann::json::array();
+    nlohmann::json attempts = nlohmann::json::array();
+    for (std::size_t g = 0; g < r.games.size(); ++g) {
+        const GameRecord& game = r.games[g];
+        games.push_back(nlohmann::json::array({g, game.name, game.sound, game.words}));
+        for (std::size_t a = 0; a < game.attempts.size(); ++a)
+            attempts.push_back(nlohmann::json::array(
+                {g, a, game.attempts[a].success ? 1 : 0, game.attempts[a].meta}));
+    }
+    const Tally t = TallyOf(r);
+    SqlParam key = s.idempotencyKey ? SqlParam(*s.idempotencyKey) : SqlParam(nullptr);
+    static const std::string statement = [] {
+        std::string text =
+            "WITH s AS (INSERT INTO sessions (device_id, installation_id, idempotency_key, "
+            "pupil_id, phase, sound, xp, percent_complete, record, received_at) VALUES (?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?) ON CONFLICT (installation_id, idempotency_key) DO NOTHING "
+            "RETURNING id, pupil_id, phase, sound, percent_complete, received_at), "
+            "g AS (INSERT INTO session_games (session_id, game_index, name, sound, words) "
+            "SELECT s.id, (e->>0)::integer, e->>1, e->>2, e->>3 FROM s, "
+            "json_array_elements(?::json) AS e), "
+            "a AS (INSERT INTO session_attempts (session_id, game_index, attempt_index, success, "
+            "meta) SELECT s.id, (e->>0)::integer, (e->>1)::integer, (e->>2)::integer, e->>3 "
+            "FROM s, json_array_elements(?::json) AS e), "
+            "t AS (INSERT INTO pupil_sound_totals (pupil_id, phase, sound, right_answers, "
+            "attempts, sequences, won, best_percent, last_played) SELECT s.pupil_id, s.phase, "
+            "s.sound, ?::bigint, ?::bigint, 1, ?::bigint, s.percent_complete, s.received_at "
+            "FROM s";
+        text += kAddToTotals;
+        text += ") SELECT id FROM s";
+        return text;
+    }();
+    auto inserted =
+        sql.Query(statement, {s.deviceId, s.installationId, key, s.pupilId, std::int64_t{r.phase},
+                              r.sound, std::int64_t{r.xp}, r.percentComplete, s.text, s.now,
+                              games.dump(), attempts.dump(), t.right, t.attempts, t.won});
+    return inserted.empty() ? SaveOutcome::AlreadyStored : SaveOutcome::Stored;
 }
 
 }  // namespace
 
 SaveOutcome SaveSession(Sql& sql, const SessionToStore& s) {
+    if (sql.Kind() == DatabaseKind::Postgres) return SaveInOneStatement(sql, s);
     const SessionRecord& r = *s.record;
     SqlParam key = s.idempotencyKey ? SqlParam(*s.idempotencyKey) : SqlParam(nullptr);
     auto inserted = sql.Query(

@@ -53,6 +53,7 @@ class HookedSql : public Sql {
         return inner_.Query(sql, params);
     }
     void Script(std::string_view sql) override { inner_.Script(sql); }
+    DatabaseKind Kind() const override { return inner_.Kind(); }
 
   private:
     Sql& inner_;
