@@ -124,6 +124,35 @@ TEST_P(StorageTest, SessionsStoredBeforeTheNewestMigrationKeepTheirGamesAndAttem
     });
 }
 
+// Two copies' connections take session ids from runs of their own, so a later save may have the
+// smaller id; a pupil's wrong answers still come in the order they were played.
+TEST_P(StorageTest, WrongAnswersFollowArrivalWhateverTheSessionIds) {
+    if (GetParam() != Backend::Postgres) GTEST_SKIP() << "SQLite's ids follow arrival";
+    SchoolFixture s = SeedSchool(*db);
+    PostgresDatabase first(data.Url(), 2), second(data.Url(), 2);
+    first.Transact([&](Sql& sql) { EnrolDevice(sql, "dev", s.teacherId, false, 1); });
+    std::int64_t device = 0;
+    db->Read([&](Sql& sql) { device = ActiveDevice(sql, "dev")->id; });
+    int n = 0;
+    for (Database* copy : {&first, &second, &first}) {
+        ++n;
+        SessionRecord r = Record(5, 3, "sh");
+        r.games[0].attempts = {{false, "{\"chosen\":\"" + std::to_string(n) + "\"}"}};
+        copy->Transact([&](Sql& sql) {
+            SaveSession(sql, {device, "dev", "k-" + std::to_string(n), s.amara, &r, "{}", 10 * n});
+        });
+    }
+    db->Read([&](Sql& sql) {
+        // The second save's id is past the third's.
+        EXPECT_GT(sql.Query("SELECT id FROM sessions WHERE received_at = 20").at(0).Int(0),
+                  sql.Query("SELECT id FROM sessions WHERE received_at = 30").at(0).Int(0));
+        std::string order;
+        for (const teacher::WrongAnswer& w : teacher::WrongAnswers(sql, s.amara, 3, "sh"))
+            order += w.chosen;
+        EXPECT_EQ(order, "123");
+    });
+}
+
 TEST_P(StorageTest, AFailedTransactionLeavesNothingAndTextIsStoredVerbatim) {
     SchoolFixture s = SeedSchool(*db);
     const std::string before = TableCounts(*db);
