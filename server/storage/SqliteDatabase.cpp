@@ -162,6 +162,12 @@ SqliteDatabase::SqliteDatabase(const std::string& path, SqliteSync sync, SqliteL
         throw DatabaseError("cannot open the SQLite database " + path + ": " + e.what());
     }
     statements_ = std::make_unique<SqliteStatements>(db_);
+    // Each request's savepoint keeps the pages it changes as they were before it, so that it alone
+    // can be undone; past 64 KiB SQLite writes those copies to a temporary file, and writing them
+    // there took a fifth of the writer's time. In memory, a batch of saves holds a few megabytes
+    // of them until its commit; a large deletion, as many as the pages it changes.
+    if (sqlite3_exec(db_, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr) != SQLITE_OK)
+        LogLine("SQLite: a request's undo copies stay in a temporary file: " + Reason(db_));
     if (sync == SqliteSync::Full) {
         // NORMAL leaves out only the sync inside COMMIT (a new log's header and every checkpoint
         // are still synced by SQLite), and the syncer does that one beside the writer instead.
