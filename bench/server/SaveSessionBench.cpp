@@ -291,12 +291,13 @@ void Print(const std::string& label, const Figures& f) {
                  label.c_str(), f.requests, f.perSecond, f.p50, f.p99, f.failures);
 }
 
-// One backend: the raw floor, then the service beside it.
+// One backend: the raw floor, then the service beside it (on serviceDb when given: the database
+// opened as the service itself opens it, where the floor's has more connections).
 // Without goals it only measures, for a row that compares two runs.
 Figures Backend(const std::string& name, server::Database& db, int clients, double seconds,
-                double leastRatio, bool goals = true) {
+                double leastRatio, bool goals = true, server::Database* serviceDb = nullptr) {
     server::ServiceOptions options;
-    test::RunningService service(db, options);
+    test::RunningService service(serviceDb ? *serviceDb : db, options);
     test::SchoolFixture school = test::SeedSchool(db);
     std::vector<test::TestDevice> devices;
     for (int i = 0; i < clients; ++i)
@@ -497,11 +498,13 @@ int main(int argc, char** argv) {
             setenv("VELTO_PG_FSYNC", "1", 1);
             velto::test::PostgresCluster cluster;
             {
-                // The raw floor from as many connections as clients.
-                velto::server::PostgresDatabase db(cluster.Fresh(),
-                                                   static_cast<std::size_t>(clients));
+                // The raw floor from as many connections as clients; the service with the pool a
+                // copy of it opens.
+                const std::string url = cluster.Fresh();
+                velto::server::PostgresDatabase db(url, static_cast<std::size_t>(clients));
                 velto::server::ApplyMigrations(db);
-                Backend("postgresql", db, clients, seconds, 0.6);
+                auto serviceDb = velto::server::OpenDatabase(url, "");
+                Backend("postgresql", db, clients, seconds, 0.6, true, serviceDb.get());
             }
             {
                 auto nonceDb = velto::server::OpenDatabase(cluster.Fresh(), "");

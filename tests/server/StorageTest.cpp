@@ -311,11 +311,16 @@ TEST_P(StorageTest, ARecordIsStoredOncePerIdempotencyKeyAndTheBestResultCounts) 
     });
 }
 
-TEST_P(StorageTest, ManyAttemptsGoInBatches) {
+TEST_P(StorageTest, ManyAttemptsGoInBatchesAndTheirTextIsStoredAsSent) {
     SchoolFixture s = SeedSchool(*db);
     SessionRecord big = Record(10, 4, "igh");
     big.games.assign(9, big.games[0]);
     big.games[8].attempts.assign(150, {true, "{}"});
+    // Text that quoting or escaping on the way in would change.
+    const std::string sly = "{\"chosen\":\"a'\\\"?$1 \u00e9\\n\"}";
+    big.games[7].name = "Hang'man \"?\" $2";
+    big.games[7].words = "[\"ch\\\\ip\",\"\u00e9t\u00e9\"]";
+    big.games[7].attempts[1].meta = sly;
     db->Transact([&](Sql& sql) {
         EnrolDevice(sql, "dev", s.teacherId, false, 5);
         SaveSession(sql,
@@ -325,6 +330,14 @@ TEST_P(StorageTest, ManyAttemptsGoInBatches) {
                       .at(0)
                       .Int(0),
                   150);
+        SqlRow game = sql.Query("SELECT name, words FROM session_games WHERE game_index = 7").at(0);
+        EXPECT_EQ(game.Text(0), big.games[7].name);
+        EXPECT_EQ(game.Text(1), big.games[7].words);
+        EXPECT_EQ(sql.Query("SELECT meta, success FROM session_attempts WHERE game_index = 7 "
+                            "AND attempt_index = 1")
+                      .at(0)
+                      .Text(0),
+                  sly);
     });
 }
 
