@@ -14,9 +14,10 @@
 #include <sstream>
 #include <thread>
 
+#include "harness/BrokenPipes.h"
+#include "harness/ServiceHarness.h"
 #include "tests/server/Backends.h"
 #include "tests/server/Process.h"
-#include "harness/ServiceHarness.h"
 
 namespace velto::test {
 namespace {
@@ -38,6 +39,7 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 TEST(DistrictTest, ACopyKilledUnderLoadLosesNoSaveAndStoresNoneTwice) {
     if (!std::filesystem::exists(kHaproxy)) GTEST_SKIP() << "haproxy is not installed";
+    IgnoreBrokenPipes();
     const std::string url = PostgresCluster::Shared().Fresh();
     auto db = server::OpenDatabase(url, "");
     SchoolFixture school = SeedSchool(*db);
@@ -53,14 +55,29 @@ TEST(DistrictTest, ACopyKilledUnderLoadLosesNoSaveAndStoresNoneTwice) {
     std::vector<std::unique_ptr<Process>> copies;
     std::string servers;
     for (int i = 0; i < 3; ++i) {
-        const int port = UnusedLoopbackPort();
-        copies.push_back(std::make_unique<Process>(
-            VELTO_SERVICE_BINARY,
-            std::vector<std::string>{"--listen", "127.0.0.1:" + std::to_string(port), "--database",
-                                     url, "--quiet"}));
-        ASSERT_TRUE(copies.back()->WaitForLine("listening on"));
-        servers +=
-            "  server copy" + std::to_string(i) + " 127.0.0.1:" + std::to_string(port) + " check\n";
+        // The port was free a moment ago, but every connection made on the machine meanwhile
+        // (this test's own to PostgreSQL among them) may have taken it as its local end before
+        // the copy got to listen there: another is tried then, and any other failure is told.
+        std::string why;
+        for (int attempt = 0; attempt < 5 && copies.size() == static_cast<std::size_t>(i);
+             ++attempt) {
+            const int port = UnusedLoopbackPort();
+            auto copy = std::make_unique<Process>(
+                VELTO_SERVICE_BINARY,
+                std::vector<std::string>{"--listen", "127.0.0.1:" + std::to_string(port),
+                                         "--database", url, "--quiet"});
+            if (copy->WaitForLine("listening on")) {
+                copies.push_back(std::move(copy));
+                servers += "  server copy" + std::to_string(i) +
+                           " 127.0.0.1:" + std::to_string(port) + " check\n";
+                break;
+            }
+            copy->Signal(SIGKILL);
+            why = copy->Finish().err;
+            std::printf("copy %d did not start on port %d: %s", i, port, why.c_str());
+            if (why.find("the port is in use") == std::string::npos) break;
+        }
+        ASSERT_EQ(copies.size(), static_cast<std::size_t>(i + 1)) << "copy " << i << ": " << why;
     }
     const int front = UnusedLoopbackPort();
     // Health checked often, so the test need not wait long for the dead copy to leave.
@@ -88,7 +105,10 @@ TEST(DistrictTest, ACopyKilledUnderLoadLosesNoSaveAndStoresNoneTwice) {
              !health->get_header_value("Strict-Transport-Security").empty();
         if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ASSERT_TRUE(up) << "haproxy never answered /health";
+    if (!up) {
+        haproxy.Signal(SIGKILL);
+        FAIL() << "haproxy never answered /health: " << haproxy.Finish().err;
+    }
 
     // Clients send as the game's outbox does: a save that gets no "ok" goes again with the same
     // idempotency key and a new nonce.
@@ -99,6 +119,18 @@ TEST(DistrictTest, ACopyKilledUnderLoadLosesNoSaveAndStoresNoneTwice) {
     std::atomic<int> afterKill{0};
     std::atomic<bool> killed{false};
     std::vector<std::thread> clients;
+    // On every way out, a failed wait included: threads still running when the vector goes would
+    // end the whole test binary in std::terminate, with the failure's cause and every later
+    // test's result lost.
+    struct StopAndJoin {
+        std::atomic<bool>& stop;
+        std::vector<std::thread>& threads;
+        ~StopAndJoin() {
+            stop = true;
+            for (std::thread& t : threads)
+                if (t.joinable()) t.join();
+        }
+    } stopAndJoin{stop, clients};
     const std::string body = nlohmann::json{{"xp", 9},
                                             {"percentComplete", 0.6},
                                             {"phase", 2},
@@ -134,7 +166,8 @@ TEST(DistrictTest, ACopyKilledUnderLoadLosesNoSaveAndStoresNoneTwice) {
     {
         std::unique_lock lock(mutex);
         ASSERT_TRUE(progress.wait_for(lock, std::chrono::seconds(60),
-                                      [&] { return acknowledged.size() >= 200; }));
+                                      [&] { return acknowledged.size() >= 200; }))
+            << acknowledged.size() << " saves acknowledged in a minute";
     }
     copies[1]->Signal(SIGKILL);
     killed = true;

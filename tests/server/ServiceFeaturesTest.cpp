@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "harness/BrokenPipes.h"
 #include "harness/ServiceHarness.h"
 
 namespace velto::test {
@@ -34,6 +35,7 @@ TEST(ServiceFeaturesTest, HttpsWithACertificateMadeByOpenssl) {
     SeedSchool(service.db());
     EXPECT_EQ(service.BaseUrl().rfind("https://127.0.0.1:", 0), 0u);
 
+    IgnoreBrokenPipes();
     httplib::SSLClient client("127.0.0.1", service.Port());
     client.set_ca_cert_path((certs / "cert.pem").c_str());
     client.enable_server_certificate_verification(true);
