@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "harness/BrokenPipes.h"
+
 namespace velto::test {
 
 struct ProcessResult {
@@ -46,8 +48,11 @@ class Process {
         ::close(in[0]);
         ::close(out[1]);
         ::close(err[1]);
-        if (!input.empty() && ::write(in[1], input.data(), input.size()) < 0) {
-            // The program may have ended before reading; its result tells.
+        if (!input.empty()) {
+            // The program may end before it reads (a command that takes no input): the write then
+            // fails and the program's result tells, instead of SIGPIPE ending the test binary.
+            IgnoreBrokenPipes();
+            [[maybe_unused]] const ssize_t written = ::write(in[1], input.data(), input.size());
         }
         ::close(in[1]);
         out_ = out[0];
