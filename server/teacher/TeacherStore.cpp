@@ -36,9 +36,12 @@ OwnPupil ReadPupil(const SqlRow& row) {
             ShownAvatar(row.Text(6), row.Int(0))};
 }
 
+// A pupil's sequences from the totals each save adds to (one sequence a session, in the same
+// transaction), a row per sound, instead of counting every session of theirs on each page.
 constexpr const char* kPupilColumns =
     "SELECT p.id, p.name, c.id, c.name, p.removed_at, "
-    "(SELECT COUNT(*) FROM sessions s WHERE s.pupil_id = p.id), p.avatar "
+    "(SELECT COALESCE(SUM(t.sequences), 0) FROM pupil_sound_totals t WHERE t.pupil_id = p.id), "
+    "p.avatar "
     "FROM pupils p JOIN classes c ON c.id = p.class_id ";
 
 }  // namespace
