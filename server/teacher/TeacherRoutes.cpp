@@ -6,6 +6,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "server/FormFields.h"
 #include "server/Log.h"
@@ -13,6 +14,7 @@
 #include "server/Passwords.h"
 #include "server/store/Accounts.h"
 #include "server/teacher/Mastery.h"
+#include "server/teacher/PageThreads.h"
 #include "server/teacher/Pages.h"
 #include "server/teacher/SessionRenewals.h"
 #include "server/teacher/TeacherStore.h"
@@ -329,11 +331,12 @@ class Routes : public std::enable_shared_from_this<Routes> {
             Page(res, 500, MessagePage("Please try again", "Something went wrong.", nullptr));
         }
     }
-    // The server's handlers share the routes, which so live as long as the server.
+    // The server's handlers share the routes, which so live as long as the server. A page is
+    // made on the page threads, which give way to the saves when the cores are all busy.
     void Get(HttpRoutes& http, const std::string& pattern, Handler handler) {
         http.Get(pattern, [self = shared_from_this(), handler](const httplib::Request& req,
                                                                httplib::Response& res) {
-            self->Guard("GET", req, res, handler);
+            self->pageThreads_.Run([&] { self->Guard("GET", req, res, handler); });
         });
     }
     void Post(HttpRoutes& http, const std::string& pattern, Handler handler) {
@@ -635,6 +638,7 @@ class Routes : public std::enable_shared_from_this<Routes> {
     const RouteContext& context_;
     bool secure_;
     SessionRenewals renewals_;
+    PageThreads pageThreads_{std::thread::hardware_concurrency()};
 };
 
 }  // namespace
