@@ -1,0 +1,158 @@
+// The service on its SQLite file, killed with SIGKILL while saves pour in and started again on the
+// same file: every save a client was told "ok" is stored, and none twice, as the game's outbox
+// sends a save again with the same idempotency key until it hears "ok".
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "harness/BrokenPipes.h"
+#include "harness/LoopbackPort.h"
+#include "harness/ServiceHarness.h"
+#include "harness/TempFolder.h"
+#include "tests/server/Process.h"
+
+namespace velto::test {
+namespace {
+
+// The service on the data folder, on a free port; null when it did not start.
+std::unique_ptr<Process> StartService(const std::string& dataDir, int& port) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        port = UnusedLoopbackPort();
+        auto service = std::make_unique<Process>(
+            VELTO_SERVICE_BINARY,
+            std::vector<std::string>{"--listen", "127.0.0.1:" + std::to_string(port), "--data-dir",
+                                     dataDir, "--quiet"});
+        if (service->WaitForLine("listening on")) return service;
+        service->Signal(SIGKILL);
+        // Another connection on the machine may have taken the port meanwhile.
+        if (service->Finish().err.find("the port is in use") == std::string::npos) break;
+    }
+    return nullptr;
+}
+
+TEST(SqliteKillTest, AServiceKilledWhileSavingLosesNoAnsweredSaveAndStoresNoneTwice) {
+    IgnoreBrokenPipes();
+    TempFolder data;
+    auto db = server::OpenDatabase("", data.path());
+    const SchoolFixture school = SeedSchool(*db);
+    std::vector<TestDevice> devices;
+    for (int c = 0; c < 8; ++c) {
+        TestDevice device{NewInstallationId(), ""};
+        db->Transact([&](server::Sql& sql) {
+            device.key = server::EnrolDevice(sql, device.installation, school.teacherId, false, 1);
+        });
+        devices.push_back(device);
+    }
+
+    int firstPort = 0;
+    std::unique_ptr<Process> service = StartService(data.path(), firstPort);
+    ASSERT_TRUE(service) << "the service did not start";
+    std::atomic<int> port{firstPort};
+
+    std::mutex mutex;
+    std::condition_variable progress;
+    std::set<std::string> acknowledged;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> restarted{false};
+    int afterRestart = 0;
+    std::vector<std::thread> clients;
+    // Joined on every way out: a thread left running would end the test binary.
+    struct StopAndJoin {
+        std::atomic<bool>& stop;
+        std::vector<std::thread>& threads;
+        ~StopAndJoin() {
+            stop = true;
+            for (std::thread& t : threads)
+                if (t.joinable()) t.join();
+        }
+    } stopAndJoin{stop, clients};
+    const std::string body = nlohmann::json{{"xp", 9},
+                                            {"percentComplete", 0.6},
+                                            {"phase", 2},
+                                            {"sound", "s"},
+                                            {"playerId", std::to_string(school.amara)},
+                                            {"games", nlohmann::json::array()}}
+                                 .dump();
+    for (int c = 0; c < static_cast<int>(devices.size()); ++c) {
+        clients.emplace_back([&, c, device = devices[c]]() mutable {
+            auto connect = [&] {
+                auto http = std::make_unique<httplib::Client>("127.0.0.1", port.load());
+                http->set_keep_alive(true);
+                http->set_connection_timeout(1, 0);
+                http->set_read_timeout(5, 0);
+                return http;
+            };
+            auto http = connect();
+            for (int n = 0; !stop; ++n) {
+                const std::string key = "c" + std::to_string(c) + "-" + std::to_string(n);
+                for (int tries = 0; tries < 500 && !stop; ++tries) {
+                    httplib::Headers headers = device.Sign(body);
+                    headers.emplace("Idempotency-Key", key);
+                    auto reply = http->Post("/save-session", headers, body, "application/json");
+                    if (reply && reply->body == R"({"status":"ok"})") {
+                        std::lock_guard lock(mutex);
+                        acknowledged.insert(key);
+                        if (restarted) ++afterRestart;
+                        progress.notify_all();
+                        break;
+                    }
+                    // Down, or not up yet: a moment, and the service's current port.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    http = connect();
+                }
+            }
+        });
+    }
+    // Killed three times, each once 300 more saves have been answered since it last started.
+    for (int kill = 0; kill < 3; ++kill) {
+        {
+            std::unique_lock lock(mutex);
+            const std::size_t until = acknowledged.size() + 300;
+            ASSERT_TRUE(progress.wait_for(lock, std::chrono::seconds(60),
+                                          [&] { return acknowledged.size() >= until; }))
+                << acknowledged.size() << " saves acknowledged before kill " << kill;
+        }
+        service->Signal(SIGKILL);
+        service->Finish();
+        int nextPort = 0;
+        service = StartService(data.path(), nextPort);
+        ASSERT_TRUE(service) << "the service did not start again on its file";
+        port = nextPort;
+        restarted = true;
+    }
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(progress.wait_for(lock, std::chrono::seconds(60), [&] {
+            return afterRestart >= 300;
+        })) << "saves stalled after the service started again";
+    }
+    stop = true;
+    for (std::thread& t : clients)
+        t.join();
+
+    std::set<std::string> stored;
+    std::int64_t rows = 0;
+    db->Read([&](server::Sql& sql) {
+        for (const server::SqlRow& row :
+             sql.Query("SELECT idempotency_key FROM sessions WHERE idempotency_key IS NOT NULL"))
+            stored.insert(row.Text(0));
+        rows = sql.Query("SELECT COUNT(*) FROM sessions").at(0).Int(0);
+    });
+    std::size_t lost = 0;
+    for (const std::string& key : acknowledged)
+        lost += stored.count(key) ? 0 : 1;
+    EXPECT_EQ(lost, 0u) << "of " << acknowledged.size() << " acknowledged";
+    EXPECT_EQ(rows, static_cast<std::int64_t>(stored.size())) << "a save was stored twice";
+    std::printf("sqlite kill: %zu saves acknowledged (%d after the first restart), %lld stored\n",
+                acknowledged.size(), afterRestart, static_cast<long long>(rows));
+}
+
+}  // namespace
+}  // namespace velto::test
