@@ -57,6 +57,7 @@ class SqliteStatements : public Sql {
             if (step != SQLITE_ROW) {
                 std::string why = Reason(db_);
                 sqlite3_reset(statement);
+                sqlite3_clear_bindings(statement);
                 throw DatabaseError("SQLite: " + why);
             }
             SqlRow row;
@@ -75,6 +76,8 @@ class SqliteStatements : public Sql {
             rows.push_back(std::move(row));
         }
         sqlite3_reset(statement);
+        // The texts were bound without a copy of their own, and go with params.
+        sqlite3_clear_bindings(statement);
         return rows;
     }
 
@@ -90,9 +93,11 @@ class SqliteStatements : public Sql {
 
   private:
     sqlite3_stmt* Prepare(std::string_view sql) {
-        std::string key(sql);
-        auto found = cache_.find(key);
+        // Looked up by the text as given: a copy of it only to look it up was an allocation for
+        // every statement run.
+        auto found = cache_.find(sql);
         if (found != cache_.end()) return found->second;
+        std::string key(sql);
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db_, key.c_str(), static_cast<int>(key.size()), &statement,
                                nullptr) != SQLITE_OK)
@@ -109,14 +114,21 @@ class SqliteStatements : public Sql {
         else if (auto* d = std::get_if<double>(&param))
             sqlite3_bind_double(statement, index, *d);
         else {
+            // Not copied: params outlive the statement's steps, and a record's text is kilobytes.
             const std::string& s = std::get<std::string>(param);
             sqlite3_bind_text(statement, index, s.data(), static_cast<int>(s.size()),
-                              SQLITE_TRANSIENT);
+                              SQLITE_STATIC);
         }
     }
 
     sqlite3* db_;
-    std::unordered_map<std::string, sqlite3_stmt*> cache_;
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> cache_;
 };
 
 }  // namespace
