@@ -215,6 +215,7 @@ struct HttpServer::Impl {
             auto [ec] = co_await stream->async_handshake(asio::ssl::stream_base::server, kNoThrow);
             if (ec) co_return;
         }
+        const Ends ends = EndsOf(Socket(*stream));
         beast::flat_buffer buffer;
         for (int served = 0; served < limits.maxRequestsPerConnection; ++served) {
             SetWaiting(id, true);
@@ -284,7 +285,7 @@ struct HttpServer::Impl {
             const bool keepAlive = parser.keep_alive() && !stopping &&
                                    limits.keepAlive.count() > 0 &&
                                    served + 1 < limits.maxRequestsPerConnection;
-            auto request = MakeRequest(parser.release(), Socket(*stream));
+            auto request = MakeRequest(parser.release(), ends);
             httplib::Response response;
             co_await OnWorkers([&] {
                 try {
@@ -329,8 +330,24 @@ struct HttpServer::Impl {
         LogEvent("a connection from " + address + " closed: " + what + " took too long");
     }
 
+    // Where a connection comes from and arrives at, read once: they hold for all its requests.
+    struct Ends {
+        std::string remoteAddress;
+        int remotePort = 0;
+        std::string localAddress;
+        int localPort = 0;
+    };
+
+    static Ends EndsOf(tcp::socket& socket) {
+        boost::system::error_code ignored;
+        const tcp::endpoint remote = socket.remote_endpoint(ignored);
+        const tcp::endpoint local = socket.local_endpoint(ignored);
+        return {remote.address().to_string(), remote.port(), local.address().to_string(),
+                local.port()};
+    }
+
     std::unique_ptr<httplib::Request> MakeRequest(http::request<http::string_body> message,
-                                                  tcp::socket& socket) {
+                                                  const Ends& ends) {
         auto req = std::make_unique<httplib::Request>();
         req->method = std::string(message.method_string());
         req->version = message.version() == 10 ? "HTTP/1.0" : "HTTP/1.1";
@@ -343,13 +360,10 @@ struct HttpServer::Impl {
         for (const auto& field : message)
             req->headers.emplace(std::string(field.name_string()), std::string(field.value()));
         req->body = std::move(message.body());
-        boost::system::error_code ignored;
-        const tcp::endpoint remote = socket.remote_endpoint(ignored);
-        const tcp::endpoint local = socket.local_endpoint(ignored);
-        req->remote_addr = remote.address().to_string();
-        req->remote_port = remote.port();
-        req->local_addr = local.address().to_string();
-        req->local_port = local.port();
+        req->remote_addr = ends.remoteAddress;
+        req->remote_port = ends.remotePort;
+        req->local_addr = ends.localAddress;
+        req->local_port = ends.localPort;
         return req;
     }
 
