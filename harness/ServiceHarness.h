@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "harness/TempFolder.h"
 #include "server/Passwords.h"
 #include "server/Service.h"
 #include "server/Signature.h"
@@ -21,7 +22,6 @@
 #include "server/store/Classes.h"
 #include "server/store/Devices.h"
 #include "server/store/Sessions.h"
-#include "harness/TempFolder.h"
 
 namespace velto::test {
 
@@ -109,16 +109,23 @@ inline std::string NewInstallationId() {
     return server::RandomHex(64);
 }
 
+// Tests have the service close each connection after its reply; a benchmark keeps them open for
+// the next request, as the service a school runs does with the game's client.
+enum class Connections { CloseEach, KeepOpen };
+
 class RunningService {
   public:
     // A fresh SQLite file.
-    RunningService(server::ServiceOptions options = {})
+    RunningService(server::ServiceOptions options = {},
+                   Connections connections = Connections::CloseEach)
         : owned_(server::OpenDatabase("", folder_.path())), db_(*owned_) {
-        Begin(std::move(options));
+        Begin(std::move(options), connections);
     }
     // A database the test opened (PostgreSQL, or a second service on the same database).
-    RunningService(server::Database& db, server::ServiceOptions options = {}) : db_(db) {
-        Begin(std::move(options));
+    RunningService(server::Database& db, server::ServiceOptions options = {},
+                   Connections connections = Connections::CloseEach)
+        : db_(db) {
+        Begin(std::move(options), connections);
     }
 
     server::Database& db() { return db_; }
@@ -202,10 +209,10 @@ class RunningService {
     }
 
   private:
-    void Begin(server::ServiceOptions options) {
+    void Begin(server::ServiceOptions options, Connections connections) {
         options.port = 0;
-        // The game's HTTP client keeps its connections; the service's stop would wait for them.
-        options.keepAliveSeconds = 0;
+        // What a test leaves of its clients is closed with each reply, never kept past it.
+        if (connections == Connections::CloseEach) options.keepAliveSeconds = 0;
         if (!options.clock) options.clock = [this] { return now.load(); };
         service_ = std::make_unique<server::Service>(db_, std::move(options));
         service_->Listen();

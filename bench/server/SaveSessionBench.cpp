@@ -297,7 +297,7 @@ void Print(const std::string& label, const Figures& f) {
 Figures Backend(const std::string& name, server::Database& db, int clients, double seconds,
                 double leastRatio, bool goals = true, server::Database* serviceDb = nullptr) {
     server::ServiceOptions options;
-    test::RunningService service(serviceDb ? *serviceDb : db, options);
+    test::RunningService service(serviceDb ? *serviceDb : db, options, test::Connections::KeepOpen);
     test::SchoolFixture school = test::SeedSchool(db);
     std::vector<test::TestDevice> devices;
     for (int i = 0; i < clients; ++i)
@@ -376,7 +376,8 @@ void Copies(const std::string& url, int clients, double seconds) {
         std::vector<int> ports;
         for (int c = 0; c < copies; ++c) {
             dbs.push_back(server::OpenDatabase(url, ""));
-            services.push_back(std::make_unique<test::RunningService>(*dbs.back()));
+            services.push_back(std::make_unique<test::RunningService>(
+                *dbs.back(), server::ServiceOptions{}, test::Connections::KeepOpen));
             ports.push_back(services.back()->Port());
         }
         std::vector<test::TestDevice> devices;
@@ -400,7 +401,7 @@ void Copies(const std::string& url, int clients, double seconds) {
 // A class of 30 with `sessions` sessions: the class page and CSV, and the saves of 50 clients
 // with and without a teacher reloading that page in a loop.
 void BigClass(int clients, double seconds, int sessions) {
-    test::RunningService service{test::WithTeacherPages()};
+    test::RunningService service{test::WithTeacherPages(), test::Connections::KeepOpen};
     test::SchoolFixture school = test::SeedSchool(service.db());
     server::teacher::TermSeedOptions seed;
     seed.teacherEmail = test::kTeacherEmail;

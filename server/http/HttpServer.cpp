@@ -219,6 +219,10 @@ struct HttpServer::Impl {
         beast::flat_buffer buffer;
         for (int served = 0; served < limits.maxRequestsPerConnection; ++served) {
             SetWaiting(id, true);
+            // Stop() closes the connections it finds waiting; one that starts to wait after its
+            // sweep sees stopping here (both under the same lock) instead of holding Stop() for
+            // the whole keep-alive wait.
+            if (stopping) break;
             AckAtOnce(lowest.socket());
             lowest.expires_after(served == 0 ? limits.headerDeadline : limits.keepAlive);
             http::request_parser<http::string_body> parser;

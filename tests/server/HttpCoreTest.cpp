@@ -6,11 +6,12 @@
 
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <thread>
 
-#include "server/Passwords.h"
 #include "harness/ServiceHarness.h"
 #include "harness/TeacherHarness.h"
+#include "server/Passwords.h"
 
 namespace velto::test {
 namespace {
@@ -233,6 +234,40 @@ TEST(HttpCoreTest, FortyParallelLoginsStayUnderAGigabyte) {
     EXPECT_EQ(refused.load(), 40);
     EXPECT_LT(ResidentBytes("VmHWM:") - before, 1024u * 1024 * 1024);
     EXPECT_LE(server::PasswordSlots(), 8);
+}
+
+// A reply still being made when the service stops goes out, and its kept-alive connection is
+// closed once it has gone, instead of holding the stop for the whole keep-alive wait.
+TEST(HttpCoreTest, StoppingWithAReplyInFlightOnAKeptAliveConnectionDoesNotWaitOutTheKeepAlive) {
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    server::ServiceOptions options;
+    options.keepAliveSeconds = 30;
+    options.extraRoutes.push_back([&](server::HttpRoutes& http, const server::RouteContext&, bool) {
+        http.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+            entered.set_value();
+            released.wait();
+            res.set_content("{}", "application/json");
+        });
+    });
+    RunningService service(options, Connections::KeepOpen);
+    const int fd = Connect(service.Port());
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(SendAll(fd, "GET /slow HTTP/1.1\r\nHost: x\r\n\r\n"));
+    entered.get_future().wait();
+    const auto start = std::chrono::steady_clock::now();
+    std::thread stopper([&] { service.service().Stop(); });
+    // Long enough for the stop to have closed the connections it found waiting.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    release.set_value();
+    const std::string reply = ReadReply(fd);
+    stopper.join();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::close(fd);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+    EXPECT_LT(seconds, 3.0);
 }
 
 TEST(HttpCoreTest, RangesOfAReplyAreNotServed) {
