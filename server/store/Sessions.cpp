@@ -1,6 +1,7 @@
 #include "server/store/Sessions.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace velto::server {
 namespace {
@@ -74,21 +75,63 @@ void AddToTotals(Sql& sql, std::int64_t pupilId, const SessionRecord& r, std::in
                           r.percentComplete, now});
 }
 
+// text as a JSON string. It is valid UTF-8 (it came out of the record's JSON), so only quotes,
+// backslashes and control characters need escaping.
+void AppendJsonString(std::string& out, const std::string& text) {
+    static const char kDigits[] = "0123456789abcdef";
+    out += '"';
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            out += "\\u00";
+            out += kDigits[byte >> 4];
+            out += kDigits[byte & 0x0f];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+// The rows of a record's games and attempts as the two JSON arrays the statement unpacks: each game
+// [index, name, sound, words] and each attempt [game, index, success, meta]. Written directly, not
+// built as a JSON document first: this runs on a writer lane, for every save.
+std::pair<std::string, std::string> GamesAndAttemptsJson(const SessionRecord& r) {
+    std::string games = "[";
+    std::string attempts = "[";
+    for (std::size_t g = 0; g < r.games.size(); ++g) {
+        const GameRecord& game = r.games[g];
+        if (g) games += ',';
+        games += '[' + std::to_string(g) + ',';
+        AppendJsonString(games, game.name);
+        games += ',';
+        AppendJsonString(games, game.sound);
+        games += ',';
+        AppendJsonString(games, game.words);
+        games += ']';
+        for (std::size_t a = 0; a < game.attempts.size(); ++a) {
+            if (attempts.size() > 1) attempts += ',';
+            attempts += '[' + std::to_string(g) + ',' + std::to_string(a) +
+                        (game.attempts[a].success ? ",1," : ",0,");
+            AppendJsonString(attempts, game.attempts[a].meta);
+            attempts += ']';
+        }
+    }
+    games += ']';
+    attempts += ']';
+    return {std::move(games), std::move(attempts)};
+}
+
 // On PostgreSQL the whole save is one statement: the session, its games and attempts (passed as
 // JSON arrays, so every record has the same statement) and the totals, each part taking the new
 // session's id from the first and adding nothing when the idempotency key was stored before. Each
 // statement is a round trip and two wake-ups on either side, which had been most of a save's time.
 SaveOutcome SaveInOneStatement(Sql& sql, const SessionToStore& s) {
     const SessionRecord& r = *s.record;
-    nlohmann::json games = nlohmann::json::array();
-    nlohmann::json attempts = nlohmann::json::array();
-    for (std::size_t g = 0; g < r.games.size(); ++g) {
-        const GameRecord& game = r.games[g];
-        games.push_back(nlohmann::json::array({g, game.name, game.sound, game.words}));
-        for (std::size_t a = 0; a < game.attempts.size(); ++a)
-            attempts.push_back(nlohmann::json::array(
-                {g, a, game.attempts[a].success ? 1 : 0, game.attempts[a].meta}));
-    }
+    auto [games, attempts] = GamesAndAttemptsJson(r);
     const Tally t = TallyOf(r);
     SqlParam key = s.idempotencyKey ? SqlParam(*s.idempotencyKey) : SqlParam(nullptr);
     static const std::string statement = [] {
@@ -114,7 +157,7 @@ SaveOutcome SaveInOneStatement(Sql& sql, const SessionToStore& s) {
     auto inserted =
         sql.Query(statement, {s.deviceId, s.installationId, key, s.pupilId, std::int64_t{r.phase},
                               r.sound, std::int64_t{r.xp}, r.percentComplete, s.text, s.now,
-                              games.dump(), attempts.dump(), t.right, t.attempts, t.won});
+                              std::move(games), std::move(attempts), t.right, t.attempts, t.won});
     return inserted.empty() ? SaveOutcome::AlreadyStored : SaveOutcome::Stored;
 }
 

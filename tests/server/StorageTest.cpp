@@ -321,6 +321,7 @@ TEST_P(StorageTest, ManyAttemptsGoInBatchesAndTheirTextIsStoredAsSent) {
     big.games[7].name = "Hang'man \"?\" $2";
     big.games[7].words = "[\"ch\\\\ip\",\"\u00e9t\u00e9\"]";
     big.games[7].attempts[1].meta = sly;
+    big.games[6].sound = "tab\there\x01\x1f";
     db->Transact([&](Sql& sql) {
         EnrolDevice(sql, "dev", s.teacherId, false, 5);
         SaveSession(sql,
@@ -333,6 +334,8 @@ TEST_P(StorageTest, ManyAttemptsGoInBatchesAndTheirTextIsStoredAsSent) {
         SqlRow game = sql.Query("SELECT name, words FROM session_games WHERE game_index = 7").at(0);
         EXPECT_EQ(game.Text(0), big.games[7].name);
         EXPECT_EQ(game.Text(1), big.games[7].words);
+        EXPECT_EQ(sql.Query("SELECT sound FROM session_games WHERE game_index = 6").at(0).Text(0),
+                  big.games[6].sound);
         EXPECT_EQ(sql.Query("SELECT meta, success FROM session_attempts WHERE game_index = 7 "
                             "AND attempt_index = 1")
                       .at(0)
