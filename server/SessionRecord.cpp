@@ -7,16 +7,33 @@ using nlohmann::json;
 
 constexpr std::size_t kMaxName = 200;
 
+// Where in the record a member is ("game 2: attempt 0: "), written out only for an error: a sound
+// record has dozens of members and no error.
+struct Where {
+    std::size_t game = 0;
+    std::size_t attempt = 0;
+    bool inGame = false;
+    bool inAttempt = false;
+
+    std::string Text() const {
+        std::string text;
+        if (inGame) text = "game " + std::to_string(game) + ": ";
+        if (inAttempt) text += "attempt " + std::to_string(attempt) + ": ";
+        return text;
+    }
+    Where Attempt(std::size_t index) const { return {game, index, inGame, true}; }
+};
+
 bool ReadText(const json& object, const char* key, std::size_t maxBytes, std::string& out,
-              std::string& error, const std::string& where) {
+              std::string& error, const Where& where) {
     auto found = object.find(key);
     if (found == object.end() || !found->is_string()) {
-        error = where + "\"" + key + "\" must be a string";
+        error = where.Text() + "\"" + key + "\" must be a string";
         return false;
     }
     out = found->get<std::string>();
     if (!IsStorableText(out, maxBytes)) {
-        error = where + "\"" + key + "\" is too long or holds a NUL character";
+        error = where.Text() + "\"" + key + "\" is too long or holds a NUL character";
         return false;
     }
     return true;
@@ -38,27 +55,26 @@ bool ReadInt(const json& object, const char* key, int low, int high, int& out, s
     return true;
 }
 
-bool ReadAttempt(const json& attempt, AttemptRecord& out, std::string& error,
-                 const std::string& where) {
+bool ReadAttempt(const json& attempt, AttemptRecord& out, std::string& error, const Where& where) {
     if (!attempt.is_object()) {
-        error = where + "must be an object";
+        error = where.Text() + "must be an object";
         return false;
     }
     auto success = attempt.find("success");
     if (success == attempt.end() || !success->is_boolean()) {
-        error = where + "\"success\" must be true or false";
+        error = where.Text() + "\"success\" must be true or false";
         return false;
     }
     out.success = success->get<bool>();
     auto meta = attempt.find("meta");
     if (meta == attempt.end() || !meta->is_object()) {
-        error = where + "\"meta\" must be an object";
+        error = where.Text() + "\"meta\" must be an object";
         return false;
     }
     for (auto& [key, value] : meta->items()) {
         if (!value.is_string() || !IsStorableText(key, kMaxName) ||
-            !IsStorableText(value.get<std::string>(), 10000)) {
-            error = where + "\"meta\" must hold strings only";
+            !IsStorableText(value.get_ref<const std::string&>(), 10000)) {
+            error = where.Text() + "\"meta\" must hold strings only";
             return false;
         }
     }
@@ -66,9 +82,9 @@ bool ReadAttempt(const json& attempt, AttemptRecord& out, std::string& error,
     return true;
 }
 
-bool ReadGame(const json& game, GameRecord& out, std::string& error, const std::string& where) {
+bool ReadGame(const json& game, GameRecord& out, std::string& error, const Where& where) {
     if (!game.is_object()) {
-        error = where + "must be an object";
+        error = where.Text() + "must be an object";
         return false;
     }
     if (!ReadText(game, "name", kMaxName, out.name, error, where) ||
@@ -76,25 +92,23 @@ bool ReadGame(const json& game, GameRecord& out, std::string& error, const std::
         return false;
     auto words = game.find("words");
     if (words == game.end() || !words->is_array()) {
-        error = where + "\"words\" must be an array";
+        error = where.Text() + "\"words\" must be an array";
         return false;
     }
     for (const json& word : *words)
-        if (!word.is_string() || !IsStorableText(word.get<std::string>(), kMaxName)) {
-            error = where + "\"words\" must hold strings only";
+        if (!word.is_string() || !IsStorableText(word.get_ref<const std::string&>(), kMaxName)) {
+            error = where.Text() + "\"words\" must hold strings only";
             return false;
         }
     out.words = words->dump();
     auto attempts = game.find("attempts");
     if (attempts == game.end() || !attempts->is_array()) {
-        error = where + "\"attempts\" must be an array";
+        error = where.Text() + "\"attempts\" must be an array";
         return false;
     }
     out.attempts.resize(attempts->size());
     for (std::size_t i = 0; i < attempts->size(); ++i)
-        if (!ReadAttempt((*attempts)[i], out.attempts[i], error,
-                         where + "attempt " + std::to_string(i) + ": "))
-            return false;
+        if (!ReadAttempt((*attempts)[i], out.attempts[i], error, where.Attempt(i))) return false;
     return true;
 }
 
@@ -116,15 +130,14 @@ std::string ReadSessionRecord(const json& record, SessionRecord& out) {
     out.percentComplete = percent->get<double>();
     if (!(out.percentComplete >= 0 && out.percentComplete <= 1))
         return "\"percentComplete\" must be from 0 to 1";
-    if (!ReadText(record, "sound", kMaxName, out.sound, error, "") ||
-        !ReadText(record, "playerId", kMaxName, out.playerId, error, ""))
+    if (!ReadText(record, "sound", kMaxName, out.sound, error, Where{}) ||
+        !ReadText(record, "playerId", kMaxName, out.playerId, error, Where{}))
         return error;
     auto games = record.find("games");
     if (games == record.end() || !games->is_array()) return "\"games\" must be an array";
     out.games.resize(games->size());
     for (std::size_t i = 0; i < games->size(); ++i)
-        if (!ReadGame((*games)[i], out.games[i], error, "game " + std::to_string(i) + ": "))
-            return error;
+        if (!ReadGame((*games)[i], out.games[i], error, Where{i, 0, true, false})) return error;
     return "";
 }
 
