@@ -16,6 +16,7 @@
 
 #include "harness/BrokenPipes.h"
 #include "harness/ServiceHarness.h"
+#include "tests/server/AcknowledgedSaves.h"
 #include "tests/server/Backends.h"
 #include "tests/server/Process.h"
 
@@ -119,25 +120,8 @@ TEST(DistrictTest, ACopyKilledUnderLoadLosesNoSaveAndStoresNoneTwice) {
     std::atomic<int> afterKill{0};
     std::atomic<bool> killed{false};
     std::vector<std::thread> clients;
-    // On every way out, a failed wait included: threads still running when the vector goes would
-    // end the whole test binary in std::terminate, with the failure's cause and every later
-    // test's result lost.
-    struct StopAndJoin {
-        std::atomic<bool>& stop;
-        std::vector<std::thread>& threads;
-        ~StopAndJoin() {
-            stop = true;
-            for (std::thread& t : threads)
-                if (t.joinable()) t.join();
-        }
-    } stopAndJoin{stop, clients};
-    const std::string body = nlohmann::json{{"xp", 9},
-                                            {"percentComplete", 0.6},
-                                            {"phase", 2},
-                                            {"sound", "s"},
-                                            {"playerId", std::to_string(school.amara)},
-                                            {"games", nlohmann::json::array()}}
-                                 .dump();
+    StopAndJoin stopAndJoin{stop, clients};
+    const std::string body = KillTestSave(school.amara);
     for (int c = 0; c < 8; ++c) {
         TestDevice device{NewInstallationId(), ""};
         db->Transact([&](server::Sql& sql) {
@@ -181,21 +165,12 @@ TEST(DistrictTest, ACopyKilledUnderLoadLosesNoSaveAndStoresNoneTwice) {
     for (std::thread& t : clients)
         t.join();
 
-    std::set<std::string> stored;
-    std::int64_t rows = 0;
-    db->Transact([&](server::Sql& sql) {
-        for (const server::SqlRow& row :
-             sql.Query("SELECT idempotency_key FROM sessions WHERE idempotency_key IS NOT NULL"))
-            stored.insert(row.Text(0));
-        rows = sql.Query("SELECT COUNT(*) FROM sessions").at(0).Int(0);
-    });
-    std::size_t lost = 0;
-    for (const std::string& key : acknowledged)
-        lost += stored.count(key) ? 0 : 1;
-    EXPECT_EQ(lost, 0u) << "of " << acknowledged.size() << " acknowledged";
-    EXPECT_EQ(rows, static_cast<std::int64_t>(stored.size())) << "a save was stored twice";
+    StoredSaves stored;
+    db->Transact(
+        [&](server::Sql& sql) { stored = ExpectAcknowledgedStoredOnce(sql, acknowledged); });
     std::printf("district: %zu saves acknowledged (%d after the kill), %lld stored, %zu lost\n",
-                acknowledged.size(), afterKill.load(), static_cast<long long>(rows), lost);
+                acknowledged.size(), afterKill.load(), static_cast<long long>(stored.rows),
+                stored.lost);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "harness/LoopbackPort.h"
 #include "harness/ServiceHarness.h"
 #include "harness/TempFolder.h"
+#include "tests/server/AcknowledgedSaves.h"
 #include "tests/server/Process.h"
 
 namespace velto::test {
@@ -63,23 +64,8 @@ TEST(SqliteKillTest, AServiceKilledWhileSavingLosesNoAnsweredSaveAndStoresNoneTw
     std::atomic<bool> restarted{false};
     int afterRestart = 0;
     std::vector<std::thread> clients;
-    // Joined on every way out: a thread left running would end the test binary.
-    struct StopAndJoin {
-        std::atomic<bool>& stop;
-        std::vector<std::thread>& threads;
-        ~StopAndJoin() {
-            stop = true;
-            for (std::thread& t : threads)
-                if (t.joinable()) t.join();
-        }
-    } stopAndJoin{stop, clients};
-    const std::string body = nlohmann::json{{"xp", 9},
-                                            {"percentComplete", 0.6},
-                                            {"phase", 2},
-                                            {"sound", "s"},
-                                            {"playerId", std::to_string(school.amara)},
-                                            {"games", nlohmann::json::array()}}
-                                 .dump();
+    StopAndJoin stopAndJoin{stop, clients};
+    const std::string body = KillTestSave(school.amara);
     for (int c = 0; c < static_cast<int>(devices.size()); ++c) {
         clients.emplace_back([&, c, device = devices[c]]() mutable {
             auto connect = [&] {
@@ -137,21 +123,10 @@ TEST(SqliteKillTest, AServiceKilledWhileSavingLosesNoAnsweredSaveAndStoresNoneTw
     for (std::thread& t : clients)
         t.join();
 
-    std::set<std::string> stored;
-    std::int64_t rows = 0;
-    db->Read([&](server::Sql& sql) {
-        for (const server::SqlRow& row :
-             sql.Query("SELECT idempotency_key FROM sessions WHERE idempotency_key IS NOT NULL"))
-            stored.insert(row.Text(0));
-        rows = sql.Query("SELECT COUNT(*) FROM sessions").at(0).Int(0);
-    });
-    std::size_t lost = 0;
-    for (const std::string& key : acknowledged)
-        lost += stored.count(key) ? 0 : 1;
-    EXPECT_EQ(lost, 0u) << "of " << acknowledged.size() << " acknowledged";
-    EXPECT_EQ(rows, static_cast<std::int64_t>(stored.size())) << "a save was stored twice";
+    StoredSaves stored;
+    db->Read([&](server::Sql& sql) { stored = ExpectAcknowledgedStoredOnce(sql, acknowledged); });
     std::printf("sqlite kill: %zu saves acknowledged (%d after the first restart), %lld stored\n",
-                acknowledged.size(), afterRestart, static_cast<long long>(rows));
+                acknowledged.size(), afterRestart, static_cast<long long>(stored.rows));
 }
 
 }  // namespace
