@@ -77,8 +77,13 @@ ChildChange RenameChild(Sql& sql, std::int64_t parentId, std::int64_t childId,
     if (!ChildOf(sql, parentId, childId)) return {false, "There is no such child."};
     if (clean.empty()) return {false, NameRefusal()};
     if (NameTaken(sql, parentId, clean, childId)) return {false, clean + " is here already."};
-    sql.Query("UPDATE pupils SET name = ?, name_changed_at = ? WHERE id = ?",
-              {clean, now * 1000, childId});
+    // The page's clock counts whole seconds and a device keeps the later name: a rename in the
+    // same second as the name it replaces (a slip corrected at once) must still be later than it,
+    // or a device that has the old name keeps it and plays as a second child of the new one.
+    sql.Query(
+        "UPDATE pupils SET name = ?, name_changed_at = CASE WHEN name_changed_at IS NOT NULL AND "
+        "name_changed_at >= ? THEN name_changed_at + 1 ELSE ? END WHERE id = ?",
+        {clean, now * 1000, now * 1000, childId});
     return {true, ""};
 }
 

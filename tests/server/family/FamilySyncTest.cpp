@@ -122,6 +122,14 @@ TEST_P(FamilySyncTest, TheDeviceTakesInThePagesChangesAndKeepsItsOwnLaterOnes) {
          [](FamilySyncTest& t) { t.PageRenames("Mia", "Mila"); },
          {"Mila", "Leo"},
          {"Mila", "Leo"}},
+        {"added on the page and renamed there in the same second, the device between",
+         [](FamilySyncTest& t) {
+             t.PageAdds("Zoe");
+             EXPECT_TRUE(t.Sync());
+             t.PageRenames("Zoe", "Zoey");
+         },
+         {"Mia", "Leo", "Zoey"},
+         {"Mia", "Leo", "Zoey"}},
         {"renamed on the device offline after the page's rename: the device's wins",
          [](FamilySyncTest& t) {
              t.PageRenames("Mia", "Mila");
