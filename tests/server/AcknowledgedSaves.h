@@ -41,6 +41,23 @@ struct StopAndJoin {
     }
 };
 
+// Sends one save under its idempotency key until the service answers "ok" (true) or the test stops
+// or the tries run out (false); after any other outcome `reconnect` makes the client again, by the
+// test's own rule for a service that is down or has moved.
+template <class Http, class Device, class Reconnect>
+bool SaveUntilAcknowledged(Http& http, Device& device, const std::string& body,
+                           const std::string& key, int tries, const std::atomic<bool>& stop,
+                           Reconnect reconnect) {
+    for (int t = 0; t < tries && !stop; ++t) {
+        auto headers = device.Sign(body);
+        headers.emplace("Idempotency-Key", key);
+        auto reply = http->Post("/save-session", headers, body, "application/json");
+        if (reply && reply->body == R"({"status":"ok"})") return true;
+        http = reconnect();
+    }
+    return false;
+}
+
 struct StoredSaves {
     std::size_t lost = 0;
     std::int64_t rows = 0;

@@ -131,18 +131,11 @@ TEST(DistrictTest, ACopyKilledUnderLoadLosesNoSaveAndStoresNoneTwice) {
             auto http = client();
             for (int n = 0; !stop; ++n) {
                 const std::string key = "c" + std::to_string(c) + "-" + std::to_string(n);
-                for (int tries = 0; tries < 50 && !stop; ++tries) {
-                    httplib::Headers headers = device.Sign(body);
-                    headers.emplace("Idempotency-Key", key);
-                    auto reply = http->Post("/save-session", headers, body, "application/json");
-                    if (reply && reply->body == R"({"status":"ok"})") {
-                        std::lock_guard lock(mutex);
-                        acknowledged.insert(key);
-                        if (killed) ++afterKill;
-                        progress.notify_all();
-                        break;
-                    }
-                    http = client();
+                if (SaveUntilAcknowledged(http, device, body, key, 50, stop, client)) {
+                    std::lock_guard lock(mutex);
+                    acknowledged.insert(key);
+                    if (killed) ++afterKill;
+                    progress.notify_all();
                 }
             }
         });

@@ -78,20 +78,16 @@ TEST(SqliteKillTest, AServiceKilledWhileSavingLosesNoAnsweredSaveAndStoresNoneTw
             auto http = connect();
             for (int n = 0; !stop; ++n) {
                 const std::string key = "c" + std::to_string(c) + "-" + std::to_string(n);
-                for (int tries = 0; tries < 500 && !stop; ++tries) {
-                    httplib::Headers headers = device.Sign(body);
-                    headers.emplace("Idempotency-Key", key);
-                    auto reply = http->Post("/save-session", headers, body, "application/json");
-                    if (reply && reply->body == R"({"status":"ok"})") {
-                        std::lock_guard lock(mutex);
-                        acknowledged.insert(key);
-                        if (restarted) ++afterRestart;
-                        progress.notify_all();
-                        break;
-                    }
-                    // Down, or not up yet: a moment, and the service's current port.
+                // Down, or not up yet: a moment, and the service's current port.
+                const auto again = [&] {
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    http = connect();
+                    return connect();
+                };
+                if (SaveUntilAcknowledged(http, device, body, key, 500, stop, again)) {
+                    std::lock_guard lock(mutex);
+                    acknowledged.insert(key);
+                    if (restarted) ++afterRestart;
+                    progress.notify_all();
                 }
             }
         });
